@@ -1,0 +1,69 @@
+// What a platform backend gives the engine: a renderer, audio voices, input and a clock.
+// Engine headers never include SDL; the SDL backend and the headless twin implement these.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace eng {
+
+// Draws in output pixels (origin top-left, y down). The engine maps the canvas to pixels.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual Vec2 outputSize() const = 0;
+    virtual void beginFrame(Color clear) = 0;
+    // Draws `sprite` (or a flat rectangle when null) into `dst`. `fill` crops the
+    // picture from the right, keeping the left `fill` fraction (0..1).
+    virtual void drawImage(const Sprite* sprite, const Rect& dst, Color tint, float fill) = 0;
+    // Text centred vertically in `box`, aligned horizontally as the style says.
+    // `pixelSize` is the font height in pixels.
+    virtual void drawText(const std::string& utf8, const Rect& box, const TextStyle& style, float pixelSize) = 0;
+    // Restricts drawing to `clip` (pixels); null removes the restriction.
+    virtual void setClip(const Rect* clip) = 0;
+    virtual void endFrame() = 0;
+    // Writes the last finished frame to a PNG file; false with a logged error on failure.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+};
+
+// One voice per audio player; a new play on a voice cuts off what it was playing.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual int createVoice() = 0;
+    virtual void destroyVoice(int voice) = 0;
+    virtual void play(int voice, const AudioClip& clip, float volume, bool loop) = 0;
+    virtual void stop(int voice) = 0;
+    virtual void setVolume(int voice, float volume) = 0;
+    virtual bool isPlaying(int voice) const = 0;
+};
+
+enum class InputType { PointerDown, PointerUp, PointerMove, Wheel, BackKeyUp, DownKey, UpKey, FocusGained, FocusLost, Quit };
+
+struct InputEvent {
+    InputType type;
+    float x = 0, y = 0;    // pixels, for pointer events
+    float wheel = 0;       // positive: away from the user (scroll up)
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // May be null: a headless run that renders nothing.
+    virtual Renderer* renderer() = 0;
+    virtual AudioDevice& audio() = 0;
+    // Events since the last call, in arrival order.
+    virtual std::vector<InputEvent> pollEvents() = 0;
+    // Seconds the frame that is about to run covers. Headless: the fixed step.
+    virtual double frameDelta() = 0;
+    // Seconds since the backend started (real time; headless: simulated).
+    virtual double realTime() const = 0;
+    virtual bool hasFocus() const = 0;
+    // Waits for the display when the backend has one (vsync), otherwise returns.
+    virtual void present() {}
+};
+
+}  // namespace eng

@@ -1,0 +1,56 @@
+// The headless twin of the window backend: a fixed frame time, no window, silent
+// audio that remembers what it played, and an optional offscreen renderer.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+
+namespace eng {
+
+class NullAudio : public AudioDevice {
+public:
+    int createVoice() override;
+    void destroyVoice(int voice) override;
+    void play(int voice, const AudioClip& clip, float volume, bool loop) override;
+    void stop(int voice) override;
+    void setVolume(int voice, float volume) override;
+    bool isPlaying(int voice) const override;
+    // Every clip name played, oldest first.
+    const std::vector<std::string>& played() const { return played_; }
+
+private:
+    struct Voice {
+        bool playing = false;
+        float volume = 1;
+    };
+    std::map<int, Voice> voices_;
+    int next_ = 0;
+    std::vector<std::string> played_;
+};
+
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(double frameTime = 1.0 / 60.0, std::unique_ptr<Renderer> renderer = nullptr);
+    Renderer* renderer() override { return renderer_.get(); }
+    void setRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
+    AudioDevice& audio() override { return audio_; }
+    NullAudio& nullAudio() { return audio_; }
+    std::vector<InputEvent> pollEvents() override { return {}; }
+    double frameDelta() override;
+    double realTime() const override { return now_; }
+    bool hasFocus() const override { return focus_; }
+    void setFocus(bool f) { focus_ = f; }
+    double frameTime() const { return frameTime_; }
+
+private:
+    double frameTime_;
+    double now_ = 0;
+    bool focus_ = true;
+    std::unique_ptr<Renderer> renderer_;
+    NullAudio audio_;
+};
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+// The engine log: info and error lines, safe from any thread; tests read them back.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct LogLine {
+    bool error = false;
+    std::string text;
+};
+
+class Log {
+public:
+    static void info(const std::string& text);
+    static void error(const std::string& text);
+    // Every line written since the last clear, oldest first.
+    static std::vector<LogLine> lines();
+    static void clear();
+    // Echo to standard error (on by default; tests may turn it off).
+    static void setEcho(bool on);
+};
+
+}  // namespace eng

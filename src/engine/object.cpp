@@ -1,0 +1,160 @@
+#include "engine/object.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace eng {
+
+bool isAlive(ObjectId id) {
+    World* w = World::currentOrNull();
+    return w && w->alive(id);
+}
+
+World& Component::world() const { return owner_->world(); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    bool was = isActiveAndEnabled();
+    enabled_ = on;
+    bool now = isActiveAndEnabled();
+    if (was && !now) OnDisable();
+    if (!was && now) OnEnable();
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+
+void Component::Invoke(const std::string& name, std::function<void()> fn, float seconds) {
+    world().invoke(*this, name, std::move(fn), seconds);
+}
+void Component::CancelInvoke(const std::string& name) { world().cancelInvoke(*this, name); }
+bool Component::IsInvoking(const std::string& name) const { return world().isInvoking(*this, name); }
+void Component::StartCoroutine(Task task) { world().startCoroutine(*this, std::move(task)); }
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::collectActive(std::vector<std::pair<Component*, bool>>& out) const {
+    for (auto& c : components_) out.emplace_back(c.get(), c->isActiveAndEnabled());
+    for (auto* ch : children_) ch->collectActive(out);
+}
+
+void GameObject::setActive(bool on) {
+    if (active_ == on) return;
+    std::vector<std::pair<Component*, bool>> before;
+    collectActive(before);
+    active_ = on;
+    for (auto& [c, was] : before) {
+        bool now = c->isActiveAndEnabled();
+        if (was && !now) c->OnDisable();
+        if (!was && now) c->OnEnable();
+    }
+}
+
+GameObject* GameObject::child(int i) const {
+    if (i < 0 || i >= childCount()) {
+        Log::error("Child index " + std::to_string(i) + " out of range on '" + name + "'");
+        return nullptr;
+    }
+    return children_[i];
+}
+
+GameObject* GameObject::findChild(const std::string& childName) const {
+    for (auto* c : children_)
+        if (c->name == childName) return c;
+    return nullptr;
+}
+
+GameObject* GameObject::findPath(const std::string& path) const {
+    const GameObject* cur = this;
+    size_t start = 0;
+    while (cur && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        cur = cur->findChild(part);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+int GameObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : world_->roots();
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void GameObject::setSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : world_->roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void GameObject::setAsLastSibling() { setSiblingIndex(1 << 30); }
+
+void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) {
+            Log::error("Cannot parent '" + name + "' under its own descendant");
+            return;
+        }
+    Vec3 wp = worldPosition();
+    float ws = worldScale();
+    auto& oldList = parent_ ? parent_->children_ : world_->roots_;
+    oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
+    parent_ = newParent;
+    (parent_ ? parent_->children_ : world_->roots_).push_back(this);
+    if (keepWorldPosition) {
+        float ps = parent_ ? parent_->worldScale() : 1.0f;
+        scale = ps != 0 ? ws / ps : ws;
+        setWorldPosition(wp);
+    }
+}
+
+float GameObject::worldScale() const {
+    float s = scale;
+    for (const GameObject* p = parent_; p; p = p->parent_) s *= p->scale;
+    return s;
+}
+
+Vec3 GameObject::worldPosition() const {
+    if (!parent_) return localPosition;
+    return parent_->worldPosition() + localPosition * parent_->worldScale();
+}
+
+void GameObject::setWorldPosition(Vec3 p) {
+    if (!parent_) {
+        localPosition = p;
+        return;
+    }
+    float ps = parent_->worldScale();
+    Vec3 rel = p - parent_->worldPosition();
+    localPosition = ps != 0 ? rel * (1.0f / ps) : rel;
+}
+
+Rect GameObject::worldRect() const {
+    Vec3 c = worldPosition();
+    float s = worldScale();
+    float w = size.x * s, h = size.y * s;
+    return {c.x - w / 2, c.y - h / 2, w, h};
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> c, bool wantsStart, bool wantsUpdate) {
+    Component* raw = c.get();
+    raw->owner_ = this;
+    components_.push_back(std::move(c));
+    world_->onAttach(raw, wantsStart, wantsUpdate);
+    return raw;
+}
+
+}  // namespace eng

@@ -1,0 +1,194 @@
+// Screen objects, components and weak handles.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace eng {
+
+class World;
+class GameObject;
+class Component;
+struct Task;
+
+// Index and generation into the world's object table; a stale id reads as gone.
+struct ObjectId {
+    uint32_t index = UINT32_MAX;
+    uint32_t gen = 0;
+    constexpr bool operator==(const ObjectId&) const = default;
+};
+
+// Is the object behind `id` still there (in the current world)?
+bool isAlive(ObjectId id);
+
+// A weak reference to an object or a component: reads empty once the object is gone.
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* p);  // defined below
+    T* get() const { return ptr_ && isAlive(id_) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Handle& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+
+private:
+    ObjectId id_;
+    T* ptr_ = nullptr;
+};
+using ObjectRef = Handle<GameObject>;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    World& world() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled, and the object shown with all its parents.
+    bool isActiveAndEnabled() const;
+
+    // Lifecycle hooks, called by the world.
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Delayed call on scaled time; dies with this component.
+    void Invoke(const std::string& name, std::function<void()> fn, float seconds);
+    void CancelInvoke(const std::string& name);
+    bool IsInvoking(const std::string& name) const;
+    // Starts a timed sequence owned by this component; it runs to its first wait at once.
+    void StartCoroutine(Task task);
+
+protected:
+    Component() = default;
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool wantsStart_ = false;
+    bool wantsUpdate_ = false;
+};
+
+class GameObject {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    World& world() const { return *world_; }
+    ObjectId id() const { return id_; }
+
+    std::string name;
+    std::string tag;
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool on);
+
+    GameObject* parent() const { return parent_; }
+    // Children in sibling order; a destroyed child stays here until the end of the frame.
+    const std::vector<GameObject*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    GameObject* child(int i) const;
+    // Direct child by name, inactive ones included; null when none.
+    GameObject* findChild(const std::string& childName) const;
+    // Path of names below this object ("Image/Star1"); null when a step is missing.
+    GameObject* findPath(const std::string& path) const;
+
+    int siblingIndex() const;
+    // Clamped to 0 .. siblings - 1.
+    void setSiblingIndex(int index);
+    void setAsLastSibling();
+    void setParent(GameObject* newParent, bool keepWorldPosition = true);
+
+    // Positions: y up, centre of the canvas at 0,0. Local is relative to the parent.
+    Vec3 localPosition;
+    Vec2 size;           // canvas units, before scale
+    float scale = 1.0f;  // uniform local scale
+    Vec3 worldPosition() const;
+    void setWorldPosition(Vec3 p);
+    float worldScale() const;
+    // Canvas-space rectangle (lower-left corner, y up).
+    Rect worldRect() const;
+
+    // Roots draw in ascending order (ads above everything, for example).
+    int sortOrder = 0;
+    bool dontDestroyOnLoad = false;
+    bool destroyPending() const { return destroyPending_; }
+
+    template <class T, class... Args>
+    T* addComponent(Args&&... args);
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    T* getComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    GameObject() = default;
+    Component* attach(std::unique_ptr<Component> c, bool wantsStart, bool wantsUpdate);
+    void collectActive(std::vector<std::pair<Component*, bool>>& out) const;
+
+    World* world_ = nullptr;
+    ObjectId id_;
+    bool active_ = true;
+    bool destroyPending_ = false;
+    double destroyAt_ = 0;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+Handle<T>::Handle(T* p) : ptr_(p) {
+    if (!p) return;
+    if constexpr (std::is_base_of_v<GameObject, T>) {
+        id_ = p->id();
+    } else {
+        id_ = p->gameObject().id();
+    }
+}
+
+template <class T, class... Args>
+T* GameObject::addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    // A component takes part in the start and update passes only when it overrides them.
+    constexpr bool wantsStart = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+    constexpr bool wantsUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    return static_cast<T*>(attach(std::make_unique<T>(std::forward<Args>(args)...), wantsStart, wantsUpdate));
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (auto* t = o->getComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,279 @@
+#include "engine/platform.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+#include "engine/log.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#if defined(__linux__)
+#include <spawn.h>
+#include <thread>
+extern char** environ;
+#endif
+
+namespace fs = std::filesystem;
+
+namespace eng::platform {
+namespace {
+
+// Text that came from outside may hold control characters; keep them out of the log.
+std::string printable(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+std::string defaultDataDir(const std::string& appFolder) {
+#ifdef _WIN32
+    const char* appData = std::getenv("APPDATA");
+    fs::path base = (appData && *appData) ? fs::path(appData) : fs::current_path();
+    return (base / appFolder).string();
+#else
+    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/" + appFolder;
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        home = h;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    } else {
+        home = ".";
+    }
+    return home + "/.local/share/" + appFolder;
+#endif
+}
+
+bool makeDirs(const std::string& dir, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (fs::is_directory(dir)) return true;
+    error = ec ? ec.message() : "a file of that name is in the way";
+    return false;
+}
+
+#ifdef _WIN32
+
+bool writeFileAtomic(const std::string& path, const std::string& content, std::string& error) {
+    const fs::path target(path);
+    const fs::path tmp(path + ".tmp");
+    HANDLE h = CreateFileW(tmp.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = "cannot create " + tmp.string() + " (Windows error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    DWORD written = 0;
+    bool ok = WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+              written == content.size() && FlushFileBuffers(h);
+    DWORD err = GetLastError();
+    CloseHandle(h);
+    if (ok && !MoveFileExW(tmp.wstring().c_str(), target.wstring().c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        err = GetLastError();
+    }
+    if (!ok) {
+        DeleteFileW(tmp.wstring().c_str());
+        error = "cannot write " + path + " (Windows error " + std::to_string(err) + ")";
+    }
+    return ok;
+}
+
+#else
+
+bool writeFileAtomic(const std::string& path, const std::string& content, std::string& error) {
+    const std::string tmp = path + ".tmp";
+    auto fail = [&](const std::string& what, int err) {
+        error = what + ": " + std::strerror(err);
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create " + tmp, errno);
+    size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return fail("cannot write " + tmp, err);
+        }
+        done += static_cast<size_t>(n);
+    }
+    // The data must be on disk before the rename makes it the real file.
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail("cannot sync " + tmp, err);
+    }
+    if (::close(fd) != 0) return fail("cannot close " + tmp, errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, errno);
+    // Make the rename itself durable. Some file systems cannot sync a directory;
+    // the file is already safely in place then, so that is not a failure.
+    std::string dir = fs::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+#endif
+
+bool isAllowedUrl(const std::string& url) {
+    static const char* const kSchemes[] = {"http://", "https://", "market://"};
+    bool schemeOk = false;
+    for (const char* scheme : kSchemes) {
+        size_t n = std::strlen(scheme);
+        if (url.size() > n && lowerAscii(url.substr(0, n)) == scheme) schemeOk = true;
+    }
+    if (!schemeOk) return false;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
+
+bool openUrl(const std::string& url) {
+    if (!isAllowedUrl(url)) {
+        Log::error("Refused to open link \"" + printable(url) +
+                   "\": only http, https and market links without spaces are opened");
+        return false;
+    }
+#if defined(__linux__)
+    // The address is one argv element of the opener; no shell ever sees it.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        Log::error("Could not open link \"" + printable(url) + "\": cannot start xdg-open (" +
+                   std::strerror(rc) + ")");
+        return false;
+    }
+    // Reap the opener whenever it ends so it never lingers as a zombie; the game
+    // does not wait for the browser.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+#else
+    Log::error("Opening links is not supported on this platform");
+    return false;
+#endif
+}
+
+namespace {
+
+bool validId(const std::string& id) {
+    if (id.empty() || id.size() > 128) return false;
+    for (unsigned char c : id) {
+        if (!std::isalnum(c) && c != '-' && c != '_') return false;
+    }
+    return true;
+}
+
+std::string makeId() {
+    std::random_device rd;
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        char buf[9];
+        std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(rd()));
+        id += buf;
+    }
+    return id;
+}
+
+}  // namespace
+
+std::string deviceId(const std::string& dataDir) {
+    // One id per data directory for the whole process, even if it cannot be saved.
+    static std::mutex mutex;
+    static std::map<std::string, std::string> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto it = cache.find(dataDir); it != cache.end()) return it->second;
+
+    const std::string path = (fs::path(dataDir) / "device-id").string();
+    std::error_code ec;
+    bool exists = fs::exists(path, ec);
+    if (exists) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            // Keep the file as it is: a later run that can read it gets the old id back.
+            std::string id = makeId();
+            Log::error("Device id in " + path + " could not be read; using a new id for this session");
+            return cache[dataDir] = id;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string id = ss.str();
+        while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
+        if (validId(id)) return cache[dataDir] = id;
+        Log::error("Device id in " + path + " is not valid; a new one replaces it");
+    }
+
+    std::string id = makeId();
+    std::string error;
+    if (!makeDirs(dataDir, error) || !writeFileAtomic(path, id + "\n", error)) {
+        Log::error("Could not save the device id to " + path + ": " + error);
+    }
+    return cache[dataDir] = id;
+}
+
+std::string executableDir() {
+#if defined(__linux__)
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !exe.empty()) return exe.parent_path().string();
+#endif
+    std::error_code ec2;
+    fs::path cwd = fs::current_path(ec2);
+    return ec2 ? std::string(".") : cwd.string();
+}
+
+}  // namespace eng::platform

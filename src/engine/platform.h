@@ -1,0 +1,28 @@
+// Operating-system services. Everything here is portable C++ or behind #ifdefs.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace eng::platform {
+
+// The default data directory: $XDG_DATA_HOME/tiletrio, else ~/.local/share/tiletrio.
+std::string defaultDataDir(const std::string& appFolder);
+bool makeDirs(const std::string& dir, std::string& error);
+
+// Replaces `path` with `content` so that a crash at any moment leaves either the old
+// or the new file: writes "<path>.tmp", syncs it, renames it over `path`, syncs the
+// directory. On failure the old file is untouched and `error` says why.
+bool writeFileAtomic(const std::string& path, const std::string& content, std::string& error);
+
+// Opens a web address in the system browser. Only http, https and market schemes
+// pass; the address goes to the opener as one argument, never through a shell.
+bool openUrl(const std::string& url);
+bool isAllowedUrl(const std::string& url);
+
+// A random id made once and kept in the data directory ("device-id").
+std::string deviceId(const std::string& dataDir);
+
+// Directory of the running executable (for finding assets next to it).
+std::string executableDir();
+
+}  // namespace eng::platform

@@ -1,0 +1,135 @@
+// Audio voices over SDL_mixer (one mixer channel each), and the silent stand-in.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/sdl/sdl_backend.h"
+
+namespace eng::sdl {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChunkSamples = 1024;
+// Channels are added in blocks when every voice is taken.
+constexpr int kChannelBlock = 16;
+
+int toMixerVolume(float volume) {
+    if (!(volume > 0.0f)) return 0;  // also NaN
+    return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
+}
+
+class MixerAudio final : public AudioDevice {
+public:
+    MixerAudio() { grow(); }
+
+    ~MixerAudio() override {
+        Mix_HaltChannel(-1);
+        for (auto& [path, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    int createVoice() override {
+        auto free = std::find(used_.begin(), used_.end(), false);
+        if (free == used_.end()) {
+            grow();
+            free = std::find(used_.begin(), used_.end(), false);
+        }
+        *free = true;
+        return static_cast<int>(free - used_.begin());
+    }
+
+    void destroyVoice(int voice) override {
+        if (!valid(voice)) return;
+        Mix_HaltChannel(voice);
+        Mix_Volume(voice, MIX_MAX_VOLUME);
+        used_[voice] = false;
+    }
+
+    void play(int voice, const AudioClip& clip, float volume, bool loop) override {
+        if (!valid(voice)) return;
+        Mix_HaltChannel(voice);
+        Mix_Chunk* chunk = load(clip);
+        if (!chunk) return;
+        Mix_Volume(voice, toMixerVolume(volume));
+        if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0)
+            Log::error("cannot play '" + clip.path + "': " + Mix_GetError());
+    }
+
+    void stop(int voice) override {
+        if (valid(voice)) Mix_HaltChannel(voice);
+    }
+
+    void setVolume(int voice, float volume) override {
+        if (valid(voice)) Mix_Volume(voice, toMixerVolume(volume));
+    }
+
+    bool isPlaying(int voice) const override { return valid(voice) && Mix_Playing(voice) != 0; }
+
+private:
+    bool valid(int voice) const { return voice >= 0 && voice < static_cast<int>(used_.size()) && used_[voice]; }
+
+    void grow() {
+        const int count = static_cast<int>(used_.size()) + kChannelBlock;
+        Mix_AllocateChannels(count);
+        used_.resize(count, false);
+    }
+
+    // Cached by path, failures too, so a missing file is reported once.
+    Mix_Chunk* load(const AudioClip& clip) {
+        auto it = chunks_.find(clip.path);
+        if (it != chunks_.end()) return it->second;
+        Mix_Chunk* chunk = nullptr;
+        if (clip.path.empty()) {
+            Log::error("audio clip '" + clip.name + "' has no file");
+        } else {
+            // Opened here so a missing file is reported as such, not as a decoder error.
+            SDL_RWops* file = SDL_RWFromFile(clip.path.c_str(), "rb");
+            chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
+            if (!chunk) Log::error("cannot load audio clip '" + clip.path + "': " + Mix_GetError());
+        }
+        chunks_.emplace(clip.path, chunk);
+        return chunk;
+    }
+
+    std::vector<bool> used_;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+};
+
+class SilentAudio final : public AudioDevice {
+public:
+    int createVoice() override { return next_++; }
+    void destroyVoice(int) override {}
+    void play(int, const AudioClip&, float, bool) override {}
+    void stop(int) override {}
+    void setVolume(int, float) override {}
+    bool isPlaying(int) const override { return false; }
+
+private:
+    int next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> makeMixerAudio(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("cannot start audio: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
+        error = std::string("cannot open the audio device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return std::make_unique<MixerAudio>();
+}
+
+std::unique_ptr<AudioDevice> makeSilentAudio() { return std::make_unique<SilentAudio>(); }
+
+}  // namespace eng::sdl

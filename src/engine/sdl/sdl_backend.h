@@ -1,0 +1,48 @@
+// The SDL2 platform backend: a window with its renderer, audio and input, and an
+// offscreen renderer for runs without a display. No SDL header leaks out of here.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/types.h"
+
+namespace eng::sdl {
+
+struct WindowOptions {
+    std::string title = "Tile Trio";
+    int width = 540, height = 960;     // screen coordinates; drawing happens at the drawable size
+    std::string fontPath;              // TrueType font for every text; empty: text is skipped
+    bool vsync = true;                 // false: present as fast as possible
+    bool audio = true;                 // false: a silent audio device
+};
+
+// A resizable, high-DPI aware window with an accelerated renderer (software when
+// none is available) and the mixer audio device (silent when audio cannot open).
+// Null with `error` set when no window can be made.
+std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::string& error);
+
+// A renderer drawing into memory: needs no display, works with SDL_VIDEODRIVER=dummy.
+std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, const std::string& fontPath,
+                                                std::string& error);
+
+// SDL_mixer, one mixer channel per voice. Null with `error` set when audio cannot open.
+std::unique_ptr<AudioDevice> makeMixerAudio(std::string& error);
+// Voices that play nothing and are never playing.
+std::unique_ptr<AudioDevice> makeSilentAudio();
+
+// The pixels of a renderer's last finished frame, row by row from the top.
+struct FramePixels {
+    int width = 0, height = 0;
+    std::vector<Color> pixels;
+    bool empty() const { return pixels.empty(); }
+    Color at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Reads back the last finished frame of a renderer made here (tests, tools).
+// Empty, with an error logged, for any other renderer or when reading fails.
+FramePixels readFrame(Renderer& renderer);
+
+}  // namespace eng::sdl

@@ -1,0 +1,310 @@
+#include "engine/sdl/sdl_renderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace eng::sdl {
+namespace {
+
+// The engine letterboxes a 1080 x 1920 canvas; nine-slice borders are authored for it.
+constexpr float kCanvasWidth = 1080.0f, kCanvasHeight = 1920.0f;
+// A picture that could not be loaded still shows where it belongs.
+constexpr Color kPlaceholder{128, 128, 128, 255};
+
+SDL_Rect toPixels(const Rect& r) {
+    const int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    const int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void fillRect(SDL_Renderer* r, const SDL_FRect& dst, Color c) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(r, &dst);
+}
+
+}  // namespace
+
+SdlRenderer::TtfUse::TtfUse() {
+    ok = TTF_Init() == 0;
+    if (!ok) Log::error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+}
+
+SdlRenderer::TtfUse::~TtfUse() {
+    if (ok) TTF_Quit();
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Target target, const std::string& fontPath)
+    : surface_(surface), renderer_(renderer), target_(target), sprites_(renderer), text_(renderer, fontPath) {
+    const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
+    const int got = IMG_Init(wanted);
+    if ((got & IMG_INIT_PNG) == 0) Log::error(std::string("cannot start PNG decoding: ") + IMG_GetError());
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    Vec2 size = outputSize();
+    canvasScale_ = std::min(size.x / kCanvasWidth, size.y / kCanvasHeight);
+}
+
+SdlRenderer::~SdlRenderer() {
+    dropFrameTexture();
+}
+
+void SdlRenderer::dropFrameTexture() {
+    if (!frame_) return;
+    if (SDL_GetRenderTarget(renderer_.get()) == frame_) SDL_SetRenderTarget(renderer_.get(), nullptr);
+    SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+}
+
+Vec2 SdlRenderer::outputSize() const {
+    // While a frame texture is the target this is its size, which is the output size
+    // the frame began with.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::beginFrame(Color clear) {
+    SDL_Renderer* r = renderer_.get();
+    if (target_ == Target::Window) {
+        SDL_SetRenderTarget(r, nullptr);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        if (frame_) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(frame_, nullptr, nullptr, &tw, &th);
+            if (tw != w || th != h) dropFrameTexture();  // the window was resized
+        }
+        if (!frame_ && !frameTargetFailed_ && w > 0 && h > 0) {
+            if (SDL_RenderTargetSupported(r))
+                frame_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (frame_) {
+                SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+                SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+            } else {
+                frameTargetFailed_ = true;
+                Log::error(std::string("no render-target support (") + SDL_GetError() +
+                           "): drawing straight to the window, screenshots unavailable");
+            }
+        }
+        if (frame_ && SDL_SetRenderTarget(r, frame_) != 0) {
+            Log::error(std::string("cannot draw into the frame texture: ") + SDL_GetError());
+            dropFrameTexture();
+            frameTargetFailed_ = true;
+        }
+    }
+    clip_.reset();
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(r, nullptr);
+    Vec2 size = outputSize();
+    canvasScale_ = std::min(size.x / kCanvasWidth, size.y / kCanvasHeight);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    inFrame_ = true;
+}
+
+void SdlRenderer::drawImage(const Sprite* sprite, const Rect& dst, Color tint, float fill) {
+    // Written so that NaN sizes or fills draw nothing.
+    if (clipEmpty_ || !(fill > 0.0f) || !(dst.w > 0.0f) || !(dst.h > 0.0f)) return;
+    const SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+    if (fill >= 1.0f) {
+        drawWhole(sprite, d, tint);
+        return;
+    }
+    // Cropping by clip keeps nine-slice borders intact and matches a cropped source
+    // exactly for stretched pictures.
+    const Rect part{dst.x, dst.y, dst.w * fill, dst.h};
+    if (applyClip(clip_ ? clip_->intersect(part) : part)) drawWhole(sprite, d, tint);
+    applyClip(clip_);
+}
+
+void SdlRenderer::drawWhole(const Sprite* sprite, const SDL_FRect& dst, Color tint) {
+    SDL_Renderer* r = renderer_.get();
+    if (!sprite) {
+        fillRect(r, dst, tint);
+        return;
+    }
+    const SpriteCache::Texture& t = sprites_.get(*sprite);
+    if (!t.texture) {
+        Color c = kPlaceholder;
+        c.a = tint.a;
+        fillRect(r, dst, c);
+        return;
+    }
+    SDL_SetTextureColorMod(t.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t.texture, tint.a);
+    if (sprite->sliceBorder > 0)
+        drawNineSlice(t.texture, t.width, t.height, sprite->sliceBorder, dst);
+    else
+        SDL_RenderCopyF(r, t.texture, nullptr, &dst);
+}
+
+void SdlRenderer::drawNineSlice(SDL_Texture* texture, int texW, int texH, int border, const SDL_FRect& dst) {
+    // Corners keep their authored size on the canvas and shrink only when the box is
+    // too small to hold two of them.
+    const int bx = std::min(border, texW / 2), by = std::min(border, texH / 2);
+    const float dx = std::min(bx * canvasScale_, dst.w / 2.0f);
+    const float dy = std::min(by * canvasScale_, dst.h / 2.0f);
+    const int sx[4] = {0, bx, texW - bx, texW};
+    const int sy[4] = {0, by, texH - by, texH};
+    const float px[4] = {dst.x, dst.x + dx, dst.x + dst.w - dx, dst.x + dst.w};
+    const float py[4] = {dst.y, dst.y + dy, dst.y + dst.h - dy, dst.y + dst.h};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            const SDL_FRect out{px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]};
+            if (src.w <= 0 || src.h <= 0 || out.w <= 0.0f || out.h <= 0.0f) continue;
+            SDL_RenderCopyF(renderer_.get(), texture, &src, &out);
+        }
+    }
+}
+
+void SdlRenderer::drawText(const std::string& utf8, const Rect& box, const TextStyle& style, float pixelSize) {
+    if (clipEmpty_) return;
+    text_.draw(utf8, box, style, pixelSize);
+}
+
+bool SdlRenderer::applyClip(const std::optional<Rect>& clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_.get(), nullptr);
+        return true;
+    }
+    SDL_Rect rect = toPixels(*clip);
+    if (rect.w <= 0 || rect.h <= 0) {
+        // SDL treats an empty clip differently per driver; draw nothing at all instead.
+        return false;
+    }
+    SDL_RenderSetClipRect(renderer_.get(), &rect);
+    return true;
+}
+
+void SdlRenderer::setClip(const Rect* clip) {
+    clip_ = clip ? std::optional<Rect>(*clip) : std::nullopt;
+    clipEmpty_ = !applyClip(clip_);
+}
+
+void SdlRenderer::endFrame() {
+    if (!inFrame_) return;
+    inFrame_ = false;
+    SDL_Renderer* r = renderer_.get();
+    clip_.reset();
+    clipEmpty_ = false;
+    SDL_RenderSetClipRect(r, nullptr);
+    if (target_ == Target::Window) {
+        if (frame_) {
+            SDL_SetRenderTarget(r, nullptr);
+            SDL_RenderSetClipRect(r, nullptr);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            SDL_RenderCopy(r, frame_, nullptr, nullptr);
+        }
+        SDL_RenderPresent(r);
+    } else {
+        SDL_RenderFlush(r);
+    }
+    sprites_.endFrame();
+    anyFrameFinished_ = true;
+}
+
+bool SdlRenderer::readRaw(Uint32 format, int bytesPerPixel, std::vector<uint8_t>& out, int& w, int& h) {
+    if (!anyFrameFinished_ && !inFrame_) {
+        Log::error("cannot read the frame back: nothing has been drawn yet");
+        return false;
+    }
+    SDL_Renderer* r = renderer_.get();
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    if (target_ == Target::Window) {
+        if (!frame_) {
+            Log::error("cannot read the frame back: this renderer draws straight to the window");
+            return false;
+        }
+        if (previous != frame_) SDL_SetRenderTarget(r, frame_);
+    }
+    w = 0;
+    h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    out.assign(static_cast<size_t>(w) * h * bytesPerPixel, 0);
+    const SDL_Rect all{0, 0, w, h};
+    const int rc = w > 0 && h > 0 ? SDL_RenderReadPixels(r, &all, format, out.data(), w * bytesPerPixel) : -1;
+    if (target_ == Target::Window && previous != frame_) SDL_SetRenderTarget(r, previous);
+    if (rc != 0) {
+        Log::error(std::string("cannot read the frame back: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+FramePixels SdlRenderer::readFrame() {
+    FramePixels frame;
+    std::vector<uint8_t> raw;
+    if (!readRaw(SDL_PIXELFORMAT_RGBA32, 4, raw, frame.width, frame.height)) return {};
+    frame.pixels.resize(static_cast<size_t>(frame.width) * frame.height);
+    for (size_t i = 0; i < frame.pixels.size(); ++i)
+        frame.pixels[i] = Color{raw[i * 4], raw[i * 4 + 1], raw[i * 4 + 2], raw[i * 4 + 3]};
+    return frame;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    std::vector<uint8_t> raw;
+    int w = 0, h = 0;
+    // The screen has no transparency; an opaque PNG says so.
+    if (!readRaw(SDL_PIXELFORMAT_RGB24, 3, raw, w, h)) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(raw.data(), w, h, 24, w * 3, SDL_PIXELFORMAT_RGB24);
+    if (!s) {
+        Log::error(std::string("cannot save the screenshot: ") + SDL_GetError());
+        return false;
+    }
+    const int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        Log::error("cannot write the screenshot '" + path + "': " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderer::onDeviceReset() {
+    sprites_.clear();
+    text_.clearTextures();
+    dropFrameTexture();
+}
+
+FramePixels readFrame(Renderer& renderer) {
+    if (auto* sdl = dynamic_cast<SdlRenderer*>(&renderer)) return sdl->readFrame();
+    Log::error("readFrame: this renderer was not made by the SDL backend");
+    return {};
+}
+
+std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, const std::string& fontPath,
+                                                std::string& error) {
+    constexpr int kMaxSide = 16384;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        error = "offscreen size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
+        return nullptr;
+    }
+    // No subsystem is needed to draw into memory, so this works without any display.
+    if (SDL_Init(0) != 0) {
+        error = std::string("cannot start SDL: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        error = std::string("cannot make the offscreen surface: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        error = std::string("cannot make the offscreen renderer: ") + SDL_GetError();
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderer>(renderer, surface, SdlRenderer::Target::Surface, fontPath);
+}
+
+}  // namespace eng::sdl

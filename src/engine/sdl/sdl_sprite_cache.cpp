@@ -1,0 +1,116 @@
+#include "engine/sdl/sdl_sprite_cache.h"
+
+#include <SDL_image.h>
+
+#include "engine/log.h"
+
+namespace eng::sdl {
+namespace {
+
+// Run-time pictures unused this many frames (about ten seconds) lose their texture.
+constexpr uint64_t kEncodedIdleFrames = 600;
+constexpr uint64_t kSweepEvery = 120;
+
+}  // namespace
+
+uint64_t sampleHash(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](size_t from, size_t count) {
+        for (size_t i = from; i < from + count && i < bytes.size(); ++i) {
+            h ^= bytes[i];
+            h *= 1099511628211ull;
+        }
+    };
+    constexpr size_t kSpan = 64;
+    mix(0, kSpan);
+    if (bytes.size() > 3 * kSpan) {
+        mix(bytes.size() / 2, kSpan);
+        mix(bytes.size() - kSpan, kSpan);
+    }
+    return h;
+}
+
+bool SpriteCache::matches(const Entry& entry, const Sprite& sprite) {
+    return entry.path == sprite.path && entry.encodedSize == sprite.encoded.size() &&
+           (sprite.encoded.empty() || entry.encodedSample == sampleHash(sprite.encoded));
+}
+
+const SpriteCache::Texture& SpriteCache::get(const Sprite& sprite) {
+    auto it = entries_.find(&sprite);
+    if (it != entries_.end() && !matches(it->second, sprite)) {
+        if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
+        entries_.erase(it);
+        it = entries_.end();
+    }
+    if (it == entries_.end()) {
+        Entry entry;
+        entry.path = sprite.path;
+        entry.encodedSize = sprite.encoded.size();
+        entry.encodedSample = sprite.encoded.empty() ? 0 : sampleHash(sprite.encoded);
+        entry.texture = decode(sprite);
+        it = entries_.emplace(&sprite, std::move(entry)).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+}
+
+SpriteCache::Texture SpriteCache::decode(const Sprite& sprite) const {
+    const std::string what = "sprite '" + sprite.name + "'";
+    SDL_Surface* surface = nullptr;
+    if (!sprite.encoded.empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(sprite.encoded.data(), static_cast<int>(sprite.encoded.size()));
+        surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!surface) {
+            Log::error(what + ": cannot decode its " + std::to_string(sprite.encoded.size()) +
+                       " bytes: " + IMG_GetError());
+            return {};
+        }
+    } else if (!sprite.path.empty()) {
+        surface = IMG_Load(sprite.path.c_str());
+        if (!surface) {
+            Log::error(what + ": cannot load '" + sprite.path + "': " + IMG_GetError());
+            return {};
+        }
+    } else {
+        Log::error(what + " has neither a file nor picture bytes");
+        return {};
+    }
+
+    Texture out;
+    out.width = surface->w;
+    out.height = surface->h;
+    out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!out.texture) {
+        Log::error(what + ": cannot make a texture: " + SDL_GetError());
+        return {};
+    }
+    SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+    // Icons are drawn at many sizes; smooth them.
+    SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+    return out;
+}
+
+void SpriteCache::endFrame() {
+    ++frame_;
+    if (frame_ % kSweepEvery != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const Entry& e = it->second;
+        // Only run-time pictures churn; sprites from files live for the process. Failed
+        // ones stay so their error is not logged again.
+        if (e.encodedSize > 0 && e.texture.texture && frame_ - e.lastUsed > kEncodedIdleFrames) {
+            SDL_DestroyTexture(e.texture.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SpriteCache::clear() {
+    for (auto& [sprite, entry] : entries_)
+        if (entry.texture.texture) SDL_DestroyTexture(entry.texture.texture);
+    entries_.clear();
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,58 @@
+// Decoded sprite textures, made on first use and kept for the sprite's lifetime.
+#pragma once
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/types.h"
+
+namespace eng::sdl {
+
+class SpriteCache {
+public:
+    struct Texture {
+        SDL_Texture* texture = nullptr;   // null: the sprite has no usable picture
+        int width = 0, height = 0;
+    };
+
+    explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~SpriteCache() { clear(); }
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // The texture for `sprite`, decoding it the first time. A picture that cannot be
+    // decoded logs one error and yields a null texture from then on.
+    const Texture& get(const Sprite& sprite);
+    // Call once per frame: forgets run-time sprites not drawn for a while, so pictures
+    // downloaded and dropped again do not pile up as textures.
+    void endFrame();
+    // Drops every texture (the GPU lost them); they are decoded again on next use.
+    void clear();
+
+private:
+    struct Entry {
+        // What the sprite at this address looked like when decoded: an address that
+        // comes back holding a different picture gets a new texture.
+        std::string path;
+        size_t encodedSize = 0;
+        uint64_t encodedSample = 0;
+        Texture texture;
+        uint64_t lastUsed = 0;
+    };
+
+    static bool matches(const Entry& entry, const Sprite& sprite);
+    Texture decode(const Sprite& sprite) const;
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<const Sprite*, Entry> entries_;
+    uint64_t frame_ = 0;
+};
+
+// A cheap fingerprint of encoded bytes: a few spread-out samples, not the whole buffer.
+uint64_t sampleHash(const std::vector<uint8_t>& bytes);
+
+}  // namespace eng::sdl

@@ -1,0 +1,238 @@
+// The desktop/mobile backend: one window, its renderer, mixer audio, input and clock.
+#include <SDL.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/log.h"
+#include "engine/sdl/sdl_backend.h"
+#include "engine/sdl/sdl_renderer.h"
+
+namespace eng::sdl {
+namespace {
+
+// A stall (a dragged window, a breakpoint, a slow disk) must not teleport the game.
+constexpr double kMaxFrameDelta = 0.1;
+// Pacing used only when the display does not wait for vertical sync itself.
+constexpr double kPacedFrame = 1.0 / 60.0;
+// No finger is down.
+constexpr SDL_FingerID kNoFinger = -1;
+
+class WindowBackend final : public Backend {
+public:
+    WindowBackend(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer, std::unique_ptr<AudioDevice> audio,
+                  bool pace)
+        : window_(window), renderer_(std::move(renderer)), audio_(std::move(audio)), pace_(pace) {
+        frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+        start_ = SDL_GetPerformanceCounter();
+        lastDelta_ = start_;
+        lastPresent_ = start_;
+    }
+
+    ~WindowBackend() override {
+        audio_.reset();
+        renderer_.reset();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    Renderer* renderer() override { return renderer_.get(); }
+    AudioDevice& audio() override { return *audio_; }
+    bool hasFocus() const override { return focus_; }
+
+    double realTime() const override {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_;
+    }
+
+    double frameDelta() override {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double delta = static_cast<double>(now - lastDelta_) / frequency_;
+        lastDelta_ = now;
+        return std::clamp(delta, 0.0, kMaxFrameDelta);
+    }
+
+    void present() override {
+        if (!pace_) return;
+        const double due = static_cast<double>(lastPresent_) / frequency_ + kPacedFrame;
+        const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency_;
+        if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000.0));
+        lastPresent_ = SDL_GetPerformanceCounter();
+    }
+
+    std::vector<InputEvent> pollEvents() override {
+        // Window coordinates to output pixels; differs from 1 on high-DPI screens.
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        output_ = renderer_->outputSize();
+        scaleX_ = ww > 0 ? output_.x / ww : 1.0f;
+        scaleY_ = wh > 0 ? output_.y / wh : 1.0f;
+
+        std::vector<InputEvent> out;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (std::optional<InputEvent> ev = translate(e)) out.push_back(*ev);
+        }
+        return out;
+    }
+
+private:
+    InputEvent pointer(InputType type, float windowX, float windowY) const {
+        return InputEvent{type, windowX * scaleX_, windowY * scaleY_, 0};
+    }
+
+    std::optional<InputEvent> focus(bool gained) {
+        // A finger lifted while away is never reported; don't let it block the next touch.
+        if (!gained) finger_ = kNoFinger;
+        if (focus_ == gained) return std::nullopt;
+        focus_ = gained;
+        return InputEvent{gained ? InputType::FocusGained : InputType::FocusLost};
+    }
+
+    std::optional<InputEvent> translate(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            return InputEvent{InputType::Quit};
+
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events; SDL's mouse copies of them would tap twice.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+            return pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputType::PointerDown : InputType::PointerUp,
+                           static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            return pointer(InputType::PointerMove, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // Likewise the finger copies of mouse clicks, where the platform makes them.
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return std::nullopt;
+            // One finger is the pointer; a second finger meanwhile is ignored, so every
+            // press gets exactly one matching release.
+            if (e.type == SDL_FINGERDOWN) {
+                if (finger_ != kNoFinger) return std::nullopt;
+                finger_ = e.tfinger.fingerId;
+            } else if (e.tfinger.fingerId != finger_) {
+                return std::nullopt;
+            }
+            InputType type = e.type == SDL_FINGERDOWN ? InputType::PointerDown
+                             : e.type == SDL_FINGERUP ? InputType::PointerUp
+                                                      : InputType::PointerMove;
+            if (e.type == SDL_FINGERUP) finger_ = kNoFinger;
+            return InputEvent{type, e.tfinger.x * output_.x, e.tfinger.y * output_.y, 0};
+        }
+
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+            float amount = e.wheel.preciseY;
+#else
+            float amount = static_cast<float>(e.wheel.y);
+#endif
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
+            if (amount == 0.0f) return std::nullopt;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            InputEvent ev = pointer(InputType::Wheel, static_cast<float>(mx), static_cast<float>(my));
+            ev.wheel = amount;
+            return ev;
+        }
+
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                return InputEvent{InputType::BackKeyUp};
+            return std::nullopt;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) return std::nullopt;
+            if (e.key.keysym.sym == SDLK_DOWN) return InputEvent{InputType::DownKey};
+            if (e.key.keysym.sym == SDLK_UP) return InputEvent{InputType::UpKey};
+            return std::nullopt;
+
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return focus(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return focus(false);
+            return std::nullopt;
+        // Mobile apps are sent to the background without always losing window focus first.
+        case SDL_APP_DIDENTERFOREGROUND:
+            return focus(true);
+        case SDL_APP_WILLENTERBACKGROUND:
+            return focus(false);
+
+        case SDL_RENDER_DEVICE_RESET:
+            renderer_->onDeviceReset();
+            return std::nullopt;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    SDL_Window* window_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<AudioDevice> audio_;
+    bool pace_;
+    bool focus_ = true;                // a new window is taken as focused until told otherwise
+    SDL_FingerID finger_ = kNoFinger;
+    Vec2 output_;
+    float scaleX_ = 1, scaleY_ = 1;
+    double frequency_ = 1;
+    Uint64 start_ = 0, lastDelta_ = 0, lastPresent_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::string& error) {
+    // The Android back button must reach the game as a key, not close the activity.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Clicking an unfocused window should also press what is under the pointer.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+#ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start video: ") + SDL_GetError();
+        return nullptr;
+    }
+    const int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) {
+        Log::info(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        error = std::string("cannot make a renderer: ") + SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    // The software renderer reports vsync but never waits for the display.
+    const bool vsynced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    Log::info(std::string("renderer: ") + (info.name ? info.name : "?") + (vsynced ? ", vsync" : ", no vsync"));
+    auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr, SdlRenderer::Target::Window, options.fontPath);
+
+    std::unique_ptr<AudioDevice> audio;
+    if (options.audio) {
+        std::string audioError;
+        audio = makeMixerAudio(audioError);
+        if (!audio) Log::error(audioError + "; the game goes on without sound");
+    }
+    if (!audio) audio = makeSilentAudio();
+
+    // Vsync asked for but not granted: pace frames ourselves rather than spin.
+    const bool pace = options.vsync && !vsynced;
+    return std::make_unique<WindowBackend>(window, std::move(sdlRenderer), std::move(audio), pace);
+}
+
+}  // namespace eng::sdl

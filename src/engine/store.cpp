@@ -1,0 +1,260 @@
+#include "engine/store.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/platform.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace eng {
+
+int32_t MemoryStore::getInt(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+void MemoryStore::setInt(const std::string& key, int32_t value) { values_[key] = value; }
+
+void MemoryStore::deleteAll() { values_.clear(); }
+
+namespace {
+
+constexpr const char* kFileName = "store.json";
+constexpr const char* kLockName = "store.lock";
+
+// Takes the data directory for this process. Returns the handle (>= 0), -1 when
+// another instance holds it (error left empty) or -2 with `error` set.
+int lockDirectory(const std::string& dir, std::string& error) {
+    const std::string lockPath = (fs::path(dir) / kLockName).string();
+#ifdef _WIN32
+    // An exclusive share mode is the lock: a second open fails until this handle closes.
+    HANDLE h = CreateFileW(fs::path(lockPath).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD err = GetLastError();
+        if (err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION) return -1;
+        error = "cannot open " + lockPath + " (Windows error " + std::to_string(err) + ")";
+        return -2;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), 0);
+    if (fd < 0) {
+        CloseHandle(h);
+        error = "cannot open " + lockPath;
+        return -2;
+    }
+    return fd;
+#else
+    // flock belongs to the open file description, so even a second open inside this
+    // same process is refused; the kernel drops it when the process dies.
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open " + lockPath + " (" + std::strerror(errno) + ")";
+        return -2;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        if (err == EWOULDBLOCK) {
+            ::close(fd);
+            return -1;
+        }
+        // A file system without locks should not keep the player out of the game.
+        Log::error("Could not lock " + lockPath + " (" + std::strerror(err) +
+                   "); a second running Tile Trio on this directory would not be detected");
+    }
+    return fd;
+#endif
+}
+
+void unlockDirectory(int handle) {
+#ifdef _WIN32
+    _close(handle);
+#else
+    ::close(handle);
+#endif
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &now);
+#else
+    localtime_r(&now, &tm);
+#endif
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+std::string quoted(const std::string& key) {
+    return json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// Fills `out` from the file's text; returns why it is unusable, empty when it is fine.
+std::string parseValues(const std::string& text, std::map<std::string, int32_t>& out) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        return "it is not valid JSON, error at byte " + std::to_string(e.byte);
+    }
+    if (!doc.is_object()) return "it does not hold a JSON object";
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    for (const auto& [key, value] : doc.items()) {
+        if (!value.is_number_integer()) return "the value of " + quoted(key) + " is not a whole number";
+        bool inRange = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                                  : value.get<int64_t>() >= lo && value.get<int64_t>() <= hi;
+        if (!inRange) return "the value of " + quoted(key) + " is outside the 32-bit range";
+        out[key] = static_cast<int32_t>(value.get<int64_t>());
+    }
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<FileStore> FileStore::open(const std::string& dataDir, std::string& error) {
+    std::string why;
+    if (!platform::makeDirs(dataDir, why)) {
+        error = "Cannot create data directory " + dataDir + ": " + why;
+        return nullptr;
+    }
+    int handle = lockDirectory(dataDir, why);
+    if (handle == -1) {
+        error = "Another Tile Trio is already running with data directory " + dataDir;
+        return nullptr;
+    }
+    if (handle < 0) {
+        error = "Cannot use data directory " + dataDir + ": " + why;
+        return nullptr;
+    }
+    std::unique_ptr<FileStore> store(new FileStore());
+    store->lockHandle_ = handle;
+    store->dir_ = dataDir;
+    store->path_ = (fs::path(dataDir) / kFileName).string();
+    // A temporary file left by a killed run never became the real file; we hold the
+    // lock, so nobody else is writing it.
+    std::error_code ec;
+    fs::remove(store->path_ + ".tmp", ec);
+    store->load();
+    return store;
+}
+
+void FileStore::load() {
+    std::error_code ec;
+    if (fs::symlink_status(path_, ec).type() == fs::file_type::not_found) return;
+
+    std::string text, reason;
+    errno = 0;
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (!f) {
+        if (errno == ENOENT) return;
+        reason = std::string("it cannot be opened: ") + std::strerror(errno);
+    } else {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        if (std::ferror(f)) reason = std::string("it cannot be read: ") + std::strerror(errno);
+        std::fclose(f);
+    }
+    if (reason.empty()) {
+        std::map<std::string, int32_t> parsed;
+        reason = parseValues(text, parsed);
+        if (reason.empty()) {
+            values_ = std::move(parsed);
+            return;
+        }
+    }
+    quarantine(reason);
+}
+
+void FileStore::quarantine(const std::string& reason) {
+    const std::string base = path_ + ".corrupt-" + timestamp();
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::symlink_status(aside, ec).type() != fs::file_type::not_found; ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    fs::rename(path_, aside, ec);
+    if (!ec) {
+        quarantined_ = aside;
+        Log::error("Saved progress in " + path_ + " could not be read (" + reason + "); it was kept as " +
+                   aside + " and the game starts fresh");
+        return;
+    }
+    // Never write over progress we could not read and could not save elsewhere.
+    memoryOnly_ = true;
+    Log::error("Saved progress in " + path_ + " could not be read (" + reason +
+               ") and could not be moved aside (" + ec.message() +
+               "); it is left untouched and progress made now is kept in memory only and lost on exit");
+}
+
+FileStore::~FileStore() {
+    commit();
+    if (lockHandle_ >= 0) unlockDirectory(lockHandle_);
+}
+
+int32_t FileStore::getInt(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second;
+}
+
+void FileStore::setInt(const std::string& key, int32_t value) {
+    auto [it, inserted] = values_.try_emplace(key, value);
+    if (!inserted) {
+        if (it->second == value) return;
+        it->second = value;
+    }
+    dirty_ = true;
+}
+
+void FileStore::deleteAll() {
+    if (values_.empty()) return;
+    values_.clear();
+    dirty_ = true;
+}
+
+void FileStore::commit() {
+    if (!dirty_ || memoryOnly_) return;
+    json doc = json::object();
+    for (const auto& [key, value] : values_) doc[key] = value;
+    const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    std::string error;
+    if (!platform::writeFileAtomic(path_, text, error)) {
+        // Values stay in memory and dirty; the next frame tries again.
+        if (!writeFailing_) {
+            Log::error("Could not save progress to " + path_ + " (" + error +
+                       "); it is kept in memory and saving is retried");
+        }
+        writeFailing_ = true;
+        return;
+    }
+    dirty_ = false;
+    if (writeFailing_) Log::info("Progress saved to " + path_ + " again");
+    writeFailing_ = false;
+}
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+// Tween animations on a screen object, addressed by id ("Move", "Destroy", ...).
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/types.h"
+
+namespace eng {
+
+enum class TweenKind {
+    Move,        // by endValue, relative to where the object stands when rebuilt
+    ScaleTo,     // to endValue.x
+    PunchScale,  // up by endValue.x and back
+    FadeIn,      // image alpha 0 -> its colour's alpha
+};
+enum class Ease { Linear, OutQuad, InOutSine, OutBack, InBack };
+
+struct TweenDef {
+    std::string id;
+    TweenKind kind = TweenKind::Move;
+    Vec3 endValue;
+    float duration = 0.3f;
+    Ease ease = Ease::OutQuad;
+    bool autoPlay = false;  // plays each time the object is shown
+};
+
+class TweenAnimation : public Component {
+public:
+    explicit TweenAnimation(std::vector<TweenDef> defs = {});
+    void OnEnable() override;
+
+    // The first animation's end value and duration (the one a tile moves with).
+    Vec3& endValue() { return anims_.at(0).def.endValue; }
+    float duration() const { return anims_.at(0).def.duration; }
+    void setDuration(float d) { for (auto& a : anims_) a.def.duration = d; }
+    // Called when the first animation completes.
+    std::function<void()> onComplete;
+
+    // Re-reads the start state from where the object stands now.
+    void rebuild();
+    void play();                       // every animation
+    void playById(const std::string& id);
+    // Back to where the running (or last) move started; stops.
+    void rewind();
+    void restart();
+    bool isPlaying() const;
+    // Advances the running animations; the world calls it in the tween phase.
+    // Returns false when nothing is running any more.
+    bool step(float dt);
+
+private:
+    struct Anim {
+        TweenDef def;
+        bool built = false, playing = false;
+        float t = 0;
+        Vec3 startPos;
+        float startScale = 1;
+    };
+    void start(Anim& a);
+    void applyAt(Anim& a, float u);
+    std::vector<Anim> anims_;
+};
+
+}  // namespace eng

@@ -1,0 +1,75 @@
+// Small value types shared by the whole engine.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct Vec2 {
+    float x = 0, y = 0;
+};
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    constexpr Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr bool operator==(const Vec3&) const = default;
+    float length() const { return std::sqrt(x * x + y * y + z * z); }
+};
+
+// Moves `from` toward `to` by at most `maxStep`, landing exactly on `to` when closer.
+inline Vec3 moveTowards(Vec3 from, Vec3 to, float maxStep) {
+    Vec3 d = to - from;
+    float len = d.length();
+    if (len <= maxStep || len == 0.0f) return to;
+    return from + d * (maxStep / len);
+}
+
+struct Color {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    constexpr bool operator==(const Color&) const = default;
+};
+
+// Axis-aligned rectangle; x,y is the lower-left corner in canvas units (y up),
+// or the upper-left corner in pixels (y down) where a backend says so.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
+    bool overlaps(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    Rect intersect(const Rect& o) const {
+        float nx = std::max(x, o.x), ny = std::max(y, o.y);
+        float nr = std::min(x + w, o.x + o.w), nt = std::min(y + h, o.y + o.h);
+        return {nx, ny, std::max(0.0f, nr - nx), std::max(0.0f, nt - ny)};
+    }
+};
+
+// A picture. Identity matters: two images show "the same sprite" only when they
+// hold the very same Sprite object. Pixels are decoded by the renderer on first use.
+struct Sprite {
+    std::string name;
+    std::string path;                  // file on disk, or empty when `encoded` holds the bytes
+    std::vector<uint8_t> encoded;      // PNG/JPEG bytes for sprites made at run time
+    int sliceBorder = 0;               // nine-slice border in source pixels (0: stretch)
+};
+using SpriteRef = std::shared_ptr<const Sprite>;
+
+struct AudioClip {
+    std::string name;
+    std::string path;
+};
+using ClipRef = std::shared_ptr<const AudioClip>;
+
+enum class HAlign { Left, Center, Right };
+
+struct TextStyle {
+    float size = 48;                   // canvas units
+    Color color{40, 40, 40, 255};
+    HAlign align = HAlign::Center;
+    bool bold = true;
+};
+
+}  // namespace eng

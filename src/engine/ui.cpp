@@ -1,0 +1,103 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+
+#include "engine/backend.h"
+#include "engine/world.h"
+
+namespace eng {
+
+void Image::draw(Renderer& r, const Rect& px, float) {
+    if (color.a == 0) return;
+    Rect dst = px;
+    if (preserveAspect && dst.w != dst.h) {
+        float side = std::min(dst.w, dst.h);
+        dst = {dst.x + (dst.w - side) / 2, dst.y + (dst.h - side) / 2, side, side};
+    }
+    r.drawImage(sprite.get(), dst, color, fill_);
+}
+
+void Text::draw(Renderer& r, const Rect& px, float pixelScale) {
+    if (text.empty() || color.a == 0) return;
+    TextStyle s = style;
+    s.color = {static_cast<uint8_t>(style.color.r * color.r / 255), static_cast<uint8_t>(style.color.g * color.g / 255),
+               static_cast<uint8_t>(style.color.b * color.b / 255), static_cast<uint8_t>(style.color.a * color.a / 255)};
+    r.drawText(text, px, s, style.size * pixelScale);
+}
+
+void Button::click() {
+    // Listeners captured first: a listener may add or clear others.
+    auto listeners = onClick;
+    for (auto& fn : listeners) fn();
+}
+
+void Layout::Awake() { world().registerLayout(this); }
+void Layout::OnDestroy() { world().unregisterLayout(this); }
+
+void GridLayout::apply() {
+    int k = 0;
+    int cols = std::max(1, columns);
+    for (GameObject* c : gameObject().children()) {
+        if (!c->activeSelf()) continue;
+        c->localPosition.x = startX + (k % cols) * pitchX;
+        c->localPosition.y = startY - (k / cols) * pitchY;
+        if (cellSize.x > 0) c->size = cellSize;
+        ++k;
+    }
+}
+
+void HorizontalLayout::apply() {
+    int k = 0;
+    for (GameObject* c : gameObject().children()) {
+        if (!c->activeSelf()) continue;
+        c->localPosition.x = startX + k * pitch;
+        c->localPosition.y = y;
+        if (cellSize.x > 0) c->size = cellSize;
+        ++k;
+    }
+}
+
+void ScrollView::Awake() { world().registerScroll(this); }
+void ScrollView::OnDestroy() { world().unregisterScroll(this); }
+
+void ScrollView::scrollBy(float dy) {
+    offset_ += dy;
+    userScrolled_ = true;
+    apply();
+}
+
+// Lowest and highest edge of the content's children, in the content's local frame.
+// Hidden children count too, so that a board whose tiles are taken does not jump.
+static void extent(const GameObject& o, float& lo, float& hi) {
+    for (const GameObject* c : o.children()) {
+        if (c->tag == "ScrollIgnore" || c->size.y <= 0) continue;
+        float h = c->size.y * c->scale / 2;
+        lo = std::min(lo, c->localPosition.y - h);
+        hi = std::max(hi, c->localPosition.y + h);
+    }
+}
+
+void ScrollView::apply() {
+    GameObject* c = content.get();
+    if (!c) return;
+    float view = gameObject().size.y;
+    float lo = 1e9f, hi = -1e9f;
+    extent(*c, lo, hi);
+    if (lo > hi) return;
+    lo -= padding;
+    hi += padding;
+    // Offset 0 puts the lowest content at the bottom edge of the view.
+    // The content sits in the view's frame at the view's centre when its offset is 0.
+    float bottomAligned = -view / 2 - lo * c->scale;
+    maxOffset_ = std::max(0.0f, (hi - lo) - view);
+    if (!userScrolled_ && stickToBottom) offset_ = 0;
+    offset_ = std::clamp(offset_, 0.0f, maxOffset_);
+    if (maxOffset_ == 0) {
+        // Content that fits is centred in the view.
+        c->localPosition.y = -(lo + hi) / 2;
+    } else {
+        c->localPosition.y = bottomAligned - offset_;
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,638 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/log.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+
+namespace eng {
+
+namespace {
+World* g_current = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+constexpr float kDragThreshold = 24.0f;  // canvas units before a press becomes a drag
+}  // namespace
+
+World::World(Backend& backend, KeyValueStore& store) : backend_(backend), store_(store) {
+    g_current = this;
+    time_.realtimeSinceStartup = backend_.realTime();
+}
+
+World::~World() {
+    for (auto* r : std::vector<GameObject*>(roots_)) destroyNow(r);
+    for (auto& t : timers_)
+        if (t.co) t.co.destroy();
+    for (auto& t : endOfFrame_)
+        if (t.co) t.co.destroy();
+    if (g_current == this) g_current = nullptr;
+}
+
+World& World::current() {
+    assert(g_current && "no world is running");
+    return *g_current;
+}
+World* World::currentOrNull() { return g_current; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& World::newObject(const std::string& name, GameObject* parent) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& s = slots_[index];
+    s.obj.reset(new GameObject());
+    GameObject* o = s.obj.get();
+    o->world_ = this;
+    o->id_ = {index, s.gen};
+    o->name = name;
+    o->parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(o);
+    ++liveObjects_;
+    return *o;
+}
+
+GameObject& World::createObject(const std::string& name, GameObject* parent) {
+    return newObject(name, parent);
+}
+
+GameObject& World::instantiate(const Template& t, GameObject* parent) {
+    ++building_;
+    GameObject& root = newObject(t.name, parent);
+    if (t.build) t.build(root);
+    --building_;
+    // Creation hooks run once the whole tree exists, before the caller goes on.
+    if (building_ == 0) runAwakeQueue();
+    return root;
+}
+
+void World::onAttach(Component* c, bool wantsStart, bool wantsUpdate) {
+    c->wantsStart_ = wantsStart;
+    c->wantsUpdate_ = wantsUpdate;
+    all_.push_back(c);
+    if (wantsStart) starts_.push_back(c);
+    if (wantsUpdate) updates_.push_back(c);
+    if (building_ > 0) {
+        awakeQueue_.push_back(c);
+    } else {
+        c->Awake();
+        if (c->isActiveAndEnabled()) c->OnEnable();
+    }
+}
+
+void World::runAwakeQueue() {
+    // In the order the components were added; hooks may instantiate more.
+    auto queue = std::move(awakeQueue_);
+    awakeQueue_.clear();
+    for (Component* c : queue) {
+        c->Awake();
+        if (c->isActiveAndEnabled()) c->OnEnable();
+    }
+}
+
+void World::destroy(GameObject* obj, float delay) {
+    if (!obj || obj->destroyPending_) return;
+    if (delay > 0) {
+        double at = time_.time + delay;
+        if (obj->destroyAt_ > 0 && obj->destroyAt_ <= at) return;
+        bool queued = obj->destroyAt_ > 0;
+        obj->destroyAt_ = at;
+        if (!queued) delayedDestroy_.push_back(obj);
+        return;
+    }
+    obj->destroyPending_ = true;
+    destroyQueue_.push_back(obj);
+}
+
+GameObject* World::get(ObjectId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.gen == id.gen ? s.obj.get() : nullptr;
+}
+
+bool World::alive(ObjectId id) const { return get(id) != nullptr; }
+
+static GameObject* findIn(GameObject* o, const std::string& name) {
+    if (!o->activeSelf() || o->destroyPending()) return nullptr;
+    if (o->name == name) return o;
+    for (auto* c : o->children())
+        if (auto* f = findIn(c, name)) return f;
+    return nullptr;
+}
+
+GameObject* World::find(const std::string& name) const {
+    for (auto* r : roots_)
+        if (auto* f = findIn(r, name)) return f;
+    return nullptr;
+}
+
+void World::destroyNow(GameObject* obj) {
+    // Children first, last child first, so hooks see an intact parent.
+    while (!obj->children_.empty()) destroyNow(obj->children_.back());
+    for (auto& c : obj->components_) c->OnDestroy();
+    auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
+    list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+    for (auto& c : obj->components_) {
+        Component* raw = c.get();
+        auto drop = [raw](std::vector<Component*>& v) {
+            for (auto& p : v)
+                if (p == raw) p = nullptr;
+        };
+        drop(all_);
+        if (raw->wantsStart_) drop(starts_);
+        if (raw->wantsUpdate_) drop(updates_);
+    }
+    Slot& s = slots_[obj->id_.index];
+    ++s.gen;
+    freeSlots_.push_back(obj->id_.index);
+    --liveObjects_;
+    s.obj.reset();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::registerScene(SceneDef def) {
+    int n = def.number;
+    scenes_[n] = std::move(def);
+}
+
+void World::loadScene(int number) {
+    if (!scenes_.count(number)) {
+        Log::error("No scene number " + std::to_string(number));
+        return;
+    }
+    pendingScene_ = number;
+}
+
+void World::loadScene(const std::string& name) {
+    for (auto& [n, d] : scenes_)
+        if (d.name == name) {
+            pendingScene_ = n;
+            return;
+        }
+    Log::error("No scene named '" + name + "'");
+}
+
+void World::loadSceneNow(int number) {
+    auto it = scenes_.find(number);
+    if (it == scenes_.end()) {
+        Log::error("No scene number " + std::to_string(number));
+        return;
+    }
+    unloadScene();
+    buildScene(it->second);
+}
+
+void World::unloadScene() {
+    for (auto* r : std::vector<GameObject*>(roots_))
+        if (!r->dontDestroyOnLoad) destroyNow(r);
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
+                                       [this](GameObject* o) {
+                                           for (auto& s : slots_)
+                                               if (s.obj.get() == o) return false;
+                                           return true;
+                                       }),
+                        destroyQueue_.end());
+}
+
+void World::buildScene(const SceneDef& def) {
+    activeScene_ = def.name;
+    activeSceneNumber_ = def.number;
+    ++building_;
+    def.build(*this);
+    --building_;
+    runAwakeQueue();
+}
+
+// ---------------------------------------------------------------- timers
+
+void World::invoke(Component& owner, const std::string& name, std::function<void()> fn, double seconds) {
+    Timer t;
+    t.owner = Handle<Component>(&owner);
+    t.ownerPtr = &owner;
+    t.name = name;
+    t.fn = std::move(fn);
+    t.due = time_.time + seconds;
+    timers_.push_back(std::move(t));
+}
+
+void World::cancelInvoke(Component& owner, const std::string& name) {
+    for (auto& t : timers_)
+        if (!t.co && t.ownerPtr == &owner && t.name == name) t.done = true;
+}
+
+bool World::isInvoking(const Component& owner, const std::string& name) const {
+    for (auto& t : timers_)
+        if (!t.co && !t.done && t.ownerPtr == &owner && t.name == name) return true;
+    return false;
+}
+
+void World::startCoroutine(Component& owner, Task task) {
+    Task::Handle h = task.release();
+    if (!h) return;
+    Timer t;
+    t.owner = Handle<Component>(&owner);
+    t.ownerPtr = &owner;
+    t.co = h;
+    resume(t);
+    if (t.co) {
+        if (h.promise().wait == WaitKind::EndOfFrame)
+            endOfFrame_.push_back(std::move(t));
+        else
+            timers_.push_back(std::move(t));
+    }
+}
+
+void World::resume(Timer& t) {
+    auto& p = t.co.promise();
+    p.wait = WaitKind::None;
+    p.externalDone.reset();
+    t.co.resume();
+    if (t.co.done()) {
+        t.co.destroy();
+        t.co = nullptr;
+        t.done = true;
+        return;
+    }
+    if (p.wait == WaitKind::Scaled) t.due = p.until;
+    if (p.wait == WaitKind::Realtime) t.due = p.until;
+}
+
+bool World::coroutineReady(Timer& t, bool endOfFrame) const {
+    auto& p = t.co.promise();
+    switch (p.wait) {
+        case WaitKind::Scaled: return time_.time + kTimeEpsilon >= t.due;
+        case WaitKind::Realtime: return time_.realtimeSinceStartup + kTimeEpsilon >= t.due;
+        case WaitKind::NextFrame: return true;
+        case WaitKind::EndOfFrame: return endOfFrame;
+        case WaitKind::External: return p.externalDone && *p.externalDone;
+        case WaitKind::None: return true;
+    }
+    return true;
+}
+
+void WaitForSeconds::await_suspend(Task::Handle h) const {
+    h.promise().wait = WaitKind::Scaled;
+    h.promise().until = World::current().time().time + seconds;
+}
+
+void WaitForSecondsRealtime::await_suspend(Task::Handle h) const {
+    h.promise().wait = WaitKind::Realtime;
+    h.promise().until = World::current().time().realtimeSinceStartup + seconds;
+}
+
+void Task::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::error(std::string("A timed sequence failed: ") + e.what());
+    } catch (...) {
+        Log::error("A timed sequence failed");
+    }
+}
+
+void World::runTimers() {
+    // Captured before callbacks: anything scheduled now waits for the next frame.
+    size_t n = timers_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Timer& t = timers_[i];
+        if (t.done) continue;
+        if (!t.owner) {  // the owner is gone: the call or sequence dies with it
+            if (t.co) t.co.destroy();
+            t.co = nullptr;
+            t.done = true;
+            continue;
+        }
+        if (t.co) {
+            if (!coroutineReady(t, false)) continue;
+            // Resumed from a local copy: the sequence may schedule more work and grow the list.
+            Timer local = std::move(t);
+            timers_[i].done = true;
+            timers_[i].co = nullptr;
+            Task::Handle h = local.co;
+            resume(local);
+            if (local.co && h.promise().wait == WaitKind::EndOfFrame)
+                endOfFrame_.push_back(std::move(local));
+            else if (local.co)
+                timers_[i] = std::move(local);
+        } else {
+            if (time_.time + kTimeEpsilon < t.due) continue;
+            t.done = true;
+            auto fn = std::move(t.fn);
+            fn();
+        }
+    }
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.done; }),
+                  timers_.end());
+}
+
+void World::runEndOfFrame() {
+    auto list = std::move(endOfFrame_);
+    endOfFrame_.clear();
+    for (auto& t : list) {
+        if (!t.owner) {
+            if (t.co) t.co.destroy();
+            continue;
+        }
+        Task::Handle h = t.co;
+        resume(t);
+        if (t.co) {
+            if (h.promise().wait == WaitKind::EndOfFrame)
+                endOfFrame_.push_back(std::move(t));  // the next frame's end
+            else
+                timers_.push_back(std::move(t));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::step() {
+    g_current = this;
+    double dt = backend_.frameDelta();
+    time_.unscaledDeltaTime = dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    time_.realtimeSinceStartup = backend_.realTime();
+    ++time_.frameCount;
+
+    processInput();
+    runUpdates();
+    runTimers();
+    runTweens();
+    runLayout();
+    if (afterFrame) afterFrame();
+    runEndOfFrame();
+    runDestruction();
+    if (pendingScene_ >= 0) {
+        int n = pendingScene_;
+        pendingScene_ = -1;
+        unloadScene();
+        buildScene(scenes_.at(n));
+    }
+    store_.commit();
+    render();
+    backend_.present();
+}
+
+void World::runUpdates() {
+    size_t ns = starts_.size();
+    for (size_t i = 0; i < ns; ++i) {
+        Component* c = starts_[i];
+        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    starts_.erase(std::remove_if(starts_.begin(), starts_.end(), [](Component* c) { return !c || c->started_; }),
+                  starts_.end());
+    size_t n = updates_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updates_[i];
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (c->wantsStart_ && !c->started_) continue;  // starts first, on its first frame
+        c->Update();
+    }
+}
+
+void World::registerTween(TweenAnimation* t) {
+    for (auto& h : tweens_)
+        if (h.get() == t) return;
+    tweens_.emplace_back(t);
+}
+
+void World::runTweens() {
+    float dt = static_cast<float>(time_.deltaTime);
+    size_t n = tweens_.size();
+    for (size_t i = 0; i < n; ++i) {
+        TweenAnimation* t = tweens_[i].get();
+        if (!t) continue;
+        if (!t->step(dt)) tweens_[i] = nullptr;
+    }
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Handle<TweenAnimation>& h) { return !h; }),
+                  tweens_.end());
+}
+
+void World::registerLayout(Layout* l) { layouts_.push_back(l); }
+void World::unregisterLayout(Layout* l) { std::erase(layouts_, l); }
+void World::registerScroll(ScrollView* s) { scrolls_.push_back(s); }
+void World::unregisterScroll(ScrollView* s) { std::erase(scrolls_, s); }
+
+void World::runLayout() {
+    for (Layout* l : layouts_)
+        if (l->isActiveAndEnabled()) l->apply();
+    for (ScrollView* s : scrolls_)
+        if (s->isActiveAndEnabled()) s->apply();
+}
+
+void World::runDestruction() {
+    if (!delayedDestroy_.empty()) {
+        std::vector<GameObject*> keep;
+        for (GameObject* o : delayedDestroy_) {
+            if (o->destroyPending_) continue;
+            if (time_.time + kTimeEpsilon >= o->destroyAt_) {
+                o->destroyPending_ = true;
+                destroyQueue_.push_back(o);
+            } else {
+                keep.push_back(o);
+            }
+        }
+        delayedDestroy_ = std::move(keep);
+    }
+    if (destroyQueue_.empty()) return;
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    // Deleting by id skips objects already gone with a destroyed parent.
+    std::vector<ObjectId> ids;
+    for (auto* o : queue) ids.push_back(o->id_);
+    for (auto id : ids)
+        if (GameObject* o = get(id)) {
+            // Delayed entries pointing at this subtree must not outlive it.
+            std::erase_if(delayedDestroy_, [o](GameObject* d) {
+                for (GameObject* p = d; p; p = p->parent_)
+                    if (p == o) return true;
+                return false;
+            });
+            destroyNow(o);
+        }
+    std::erase(all_, nullptr);
+    std::erase(updates_, nullptr);
+}
+
+// ---------------------------------------------------------------- canvas
+
+Vec2 World::outputSize() const {
+    Renderer* r = backend_.renderer();
+    return r ? r->outputSize() : Vec2{540, 960};
+}
+
+float World::canvasScale() const {
+    Vec2 o = outputSize();
+    return std::min(o.x / kCanvasWidth, o.y / kCanvasHeight);
+}
+
+Vec2 World::canvasToPixels(Vec3 p) const {
+    Vec2 o = outputSize();
+    float s = canvasScale();
+    return {o.x / 2 + p.x * s, o.y / 2 - p.y * s};
+}
+
+Vec2 World::pixelsToCanvas(float px, float py) const {
+    Vec2 o = outputSize();
+    float s = canvasScale();
+    return {(px - o.x / 2) / s, (o.y / 2 - py) / s};
+}
+
+static Rect toPixels(const World& w, const Rect& r) {
+    Vec2 tl = w.canvasToPixels({r.x, r.y + r.h, 0});
+    float s = w.canvasScale();
+    return {tl.x, tl.y, r.w * s, r.h * s};
+}
+
+static std::vector<GameObject*> sortedRoots(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> v = roots;
+    std::stable_sort(v.begin(), v.end(), [](GameObject* a, GameObject* b) { return a->sortOrder < b->sortOrder; });
+    return v;
+}
+
+void World::render() {
+    Renderer* r = backend_.renderer();
+    if (!r) return;
+    r->beginFrame(clearColor);
+    for (GameObject* root : sortedRoots(roots_)) renderObject(*r, *root, nullptr);
+    r->setClip(nullptr);
+    r->endFrame();
+}
+
+void World::renderObject(Renderer& r, GameObject& o, const Rect* clip) {
+    if (!o.activeSelf()) return;
+    Rect rect = o.worldRect();
+    Rect clipRect;
+    const Rect* childClip = clip;
+    bool clips = false;
+    for (auto& c : o.components_) {
+        if (!c->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+            if (clip && !rect.overlaps(*clip)) continue;
+            Rect px = toPixels(*this, rect);
+            g->draw(r, px, canvasScale() * o.worldScale());
+        } else if (dynamic_cast<ScrollView*>(c.get())) {
+            clipRect = clip ? rect.intersect(*clip) : rect;
+            childClip = &clipRect;
+            clips = true;
+        }
+    }
+    if (clips) {
+        Rect px = toPixels(*this, *childClip);
+        r.setClip(&px);
+    }
+    for (GameObject* ch : o.children_) renderObject(r, *ch, childClip);
+    if (clips) {
+        if (clip) {
+            Rect px = toPixels(*this, *clip);
+            r.setClip(&px);
+        } else {
+            r.setClip(nullptr);
+        }
+    }
+}
+
+GameObject* World::raycastIn(GameObject& o, Vec2 p, const Rect* clip, GameObject* best) const {
+    if (!o.activeSelf() || o.destroyPending_) return best;
+    Rect rect = o.worldRect();
+    Rect clipRect;
+    const Rect* childClip = clip;
+    bool inClip = !clip || clip->contains(p.x, p.y);
+    for (auto& c : o.components_) {
+        if (!c->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+            if (g->raycastTarget && inClip && rect.contains(p.x, p.y)) best = &o;
+        } else if (dynamic_cast<ScrollView*>(c.get())) {
+            clipRect = clip ? rect.intersect(*clip) : rect;
+            childClip = &clipRect;
+        }
+    }
+    for (GameObject* ch : o.children_) best = raycastIn(*ch, p, childClip, best);
+    return best;
+}
+
+GameObject* World::raycast(Vec2 canvasPoint) const {
+    GameObject* best = nullptr;
+    for (GameObject* root : sortedRoots(roots_)) best = raycastIn(*root, canvasPoint, nullptr, best);
+    return best;
+}
+
+Button* World::buttonAt(Vec2 p) const {
+    GameObject* hit = raycast(p);
+    return hit ? hit->getComponentInParent<Button>() : nullptr;
+}
+
+ScrollView* World::scrollAt(Vec2 p) const {
+    GameObject* hit = raycast(p);
+    return hit ? hit->getComponentInParent<ScrollView>() : nullptr;
+}
+
+// ---------------------------------------------------------------- input
+
+void World::processInput() {
+    backUp_ = downKey_ = upKey_ = false;
+    std::vector<InputEvent> events = backend_.pollEvents();
+    events.insert(events.end(), injected_.begin(), injected_.end());
+    injected_.clear();
+    for (const InputEvent& e : events) {
+        switch (e.type) {
+            case InputType::PointerDown: {
+                Vec2 p = pixelsToCanvas(e.x, e.y);
+                pointerDown_ = true;
+                dragging_ = false;
+                pressPoint_ = lastPointer_ = p;
+                Button* b = buttonAt(p);
+                pressed_ = Handle<Button>(b);
+                if (b) b->pressedVisual = true;
+                dragScroll_ = Handle<ScrollView>(scrollAt(p));
+                break;
+            }
+            case InputType::PointerMove: {
+                Vec2 p = pixelsToCanvas(e.x, e.y);
+                if (pointerDown_ && dragScroll_) {
+                    float dy = p.y - pressPoint_.y;
+                    if (!dragging_ && std::abs(dy) > kDragThreshold) {
+                        dragging_ = true;
+                        if (Button* b = pressed_.get()) b->pressedVisual = false;
+                        pressed_ = nullptr;  // a drag is no click
+                    }
+                    if (dragging_) dragScroll_->scrollBy(-(p.y - lastPointer_.y));
+                }
+                lastPointer_ = p;
+                break;
+            }
+            case InputType::PointerUp: {
+                Vec2 p = pixelsToCanvas(e.x, e.y);
+                Button* b = pressed_.get();
+                pressed_ = nullptr;
+                pointerDown_ = false;
+                dragging_ = false;
+                if (b) b->pressedVisual = false;
+                if (b && buttonAt(p) == b && b->interactable && b->isActiveAndEnabled()) b->click();
+                lastPointer_ = p;
+                break;
+            }
+            case InputType::Wheel:
+                if (ScrollView* s = scrollAt(lastPointer_)) s->scrollBy(e.wheel * 149.5f);
+                break;
+            case InputType::BackKeyUp: backUp_ = true; break;
+            case InputType::DownKey: downKey_ = true; break;
+            case InputType::UpKey: upKey_ = true; break;
+            case InputType::Quit: quit_ = true; break;
+            case InputType::FocusGained:
+            case InputType::FocusLost: break;
+        }
+    }
+}
+
+}  // namespace eng

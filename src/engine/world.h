@@ -1,0 +1,213 @@
+// The world owns the frame: objects, scenes, time, delayed calls, sequences, tweens,
+// layout, input dispatch, deferred destruction and rendering, in a fixed order:
+//   input -> updates (creation order) -> due delayed calls and sequences -> tweens
+//   -> layout -> end-of-frame waits -> destruction, scene loads, store commit -> render
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/object.h"
+#include "engine/store.h"
+#include "engine/task.h"
+
+namespace eng {
+
+class TweenAnimation;
+class Button;
+class ScrollView;
+class Layout;
+
+// A named factory that builds an object tree under the root it is given.
+struct Template {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+};
+
+struct SceneDef {
+    int number = 0;
+    std::string name;
+    std::function<void(World&)> build;
+};
+
+struct Time {
+    double deltaTime = 0;          // scaled; 0 while the time scale is 0
+    double unscaledDeltaTime = 0;
+    double timeScale = 1;
+    double time = 0;               // scaled seconds since start
+    double realtimeSinceStartup = 0;
+    long frameCount = 0;
+};
+
+// The reference canvas the screen is designed on; letterboxed into the output.
+inline constexpr float kCanvasWidth = 1080.0f;
+inline constexpr float kCanvasHeight = 1920.0f;
+
+class World {
+public:
+    World(Backend& backend, KeyValueStore& store);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world of this thread's run (one at a time).
+    static World& current();
+    static World* currentOrNull();
+
+    Backend& backend() { return backend_; }
+    KeyValueStore& store() { return store_; }
+    AudioDevice& audio() { return backend_.audio(); }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    bool hasFocus() const { return backend_.hasFocus(); }
+
+    // Objects.
+    GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
+    // Builds a copy of the template as the last child of `parent`; creation hooks have
+    // run when this returns.
+    GameObject& instantiate(const Template& t, GameObject* parent);
+    // Deferred to the end of the frame (or `delay` scaled seconds later).
+    void destroy(GameObject* obj, float delay = 0);
+    GameObject* get(ObjectId id) const;
+    bool alive(ObjectId id) const;
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // First active object of that name in the loaded scenes (depth first, roots in order).
+    GameObject* find(const std::string& name) const;
+    template <class T>
+    T* findComponent(bool includeInactive = false) const;
+    size_t objectCount() const { return liveObjects_; }
+
+    // Scenes, loaded at the end of the frame.
+    void registerScene(SceneDef def);
+    void loadScene(int number);
+    void loadScene(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    int activeSceneNumber() const { return activeSceneNumber_; }
+    // Loads at once (start of a run, before the first frame).
+    void loadSceneNow(int number);
+
+    // Delayed calls and sequences.
+    void invoke(Component& owner, const std::string& name, std::function<void()> fn, double seconds);
+    void cancelInvoke(Component& owner, const std::string& name);
+    bool isInvoking(const Component& owner, const std::string& name) const;
+    void startCoroutine(Component& owner, Task task);
+
+    // Runs one frame.
+    void step();
+    // Events injected by scripts and tests; they join the next frame's input phase.
+    void injectInput(const InputEvent& e) { injected_.push_back(e); }
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+    bool backKeyUp() const { return backUp_; }
+    bool downKey() const { return downKey_; }
+    bool upKey() const { return upKey_; }
+
+    // Canvas <-> output pixels.
+    Vec2 outputSize() const;
+    float canvasScale() const;
+    Vec2 canvasToPixels(Vec3 p) const;
+    Vec2 pixelsToCanvas(float px, float py) const;
+
+    // Rendering: draws every shown object into the backend's renderer, if any.
+    void render();
+    Color clearColor{30, 36, 48, 255};
+
+    // The topmost raycast target under a canvas point (null when none).
+    GameObject* raycast(Vec2 canvasPoint) const;
+
+    // Engine-internal registration, used by components.
+    void registerTween(TweenAnimation* t);
+    void registerLayout(Layout* l);
+    void unregisterLayout(Layout* l);
+    void registerScroll(ScrollView* s);
+    void unregisterScroll(ScrollView* s);
+    // Hook run after every frame's layout phase (tests and tools).
+    std::function<void()> afterFrame;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct Slot {
+        std::unique_ptr<GameObject> obj;
+        uint32_t gen = 1;
+    };
+    struct Timer {
+        Handle<Component> owner;
+        Component* ownerPtr = nullptr;
+        std::string name;                 // delayed calls
+        std::function<void()> fn;         // delayed calls
+        Task::Handle co;                  // sequences
+        double due = 0;
+        bool done = false;
+    };
+
+    GameObject& newObject(const std::string& name, GameObject* parent);
+    void onAttach(Component* c, bool wantsStart, bool wantsUpdate);
+    void runAwakeQueue();
+    bool coroutineReady(Timer& t, bool endOfFrame) const;
+    void resume(Timer& t);
+    void processInput();
+    void runUpdates();
+    void runTimers();
+    void runTweens();
+    void runLayout();
+    void runEndOfFrame();
+    void runDestruction();
+    void destroyNow(GameObject* obj);
+    void unloadScene();
+    void buildScene(const SceneDef& def);
+    void renderObject(Renderer& r, GameObject& o, const Rect* clip);
+    GameObject* raycastIn(GameObject& o, Vec2 p, const Rect* clip, GameObject* best) const;
+    Button* buttonAt(Vec2 p) const;
+    ScrollView* scrollAt(Vec2 p) const;
+
+    Backend& backend_;
+    KeyValueStore& store_;
+    Time time_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    size_t liveObjects_ = 0;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> starts_;
+    std::vector<Component*> updates_;
+    std::vector<Component*> all_;
+    std::vector<Timer> timers_;
+    std::vector<Timer> endOfFrame_;
+    std::vector<Handle<TweenAnimation>> tweens_;
+    std::vector<Layout*> layouts_;
+    std::vector<ScrollView*> scrolls_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<GameObject*> delayedDestroy_;
+    std::vector<InputEvent> injected_;
+    std::map<int, SceneDef> scenes_;
+    std::string activeScene_;
+    int activeSceneNumber_ = -1;
+    int pendingScene_ = -1;
+    int building_ = 0;
+    std::vector<Component*> awakeQueue_;
+    bool quit_ = false;
+    bool backUp_ = false, downKey_ = false, upKey_ = false;
+    // Pointer state: the button pressed, the scroll view being dragged.
+    Handle<Button> pressed_;
+    Handle<ScrollView> dragScroll_;
+    Vec2 pressPoint_{}, lastPointer_{};
+    bool pointerDown_ = false;
+    bool dragging_ = false;
+};
+
+template <class T>
+T* World::findComponent(bool includeInactive) const {
+    for (Component* c : all_) {
+        if (!c) continue;
+        if (auto* t = dynamic_cast<T*>(c)) {
+            if (c->gameObject().destroyPending()) continue;
+            if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,111 @@
+// The level controller: every piece of state of the level being played.
+#pragma once
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/task.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+class Objectscript;
+class CanvasManager;
+class SoundsManager;
+
+class GameManager : public eng::Component {
+public:
+    // Scene-set values come from the scene's configuration when it is built.
+    float GameStartingTime = 0;
+    float GameTime = 0;
+    float BonusTimeAdded = 0;
+    float DropTimeSpeed = 0;
+    float Hintcooldowntime = 0;
+    bool TimeCountdownStart = false;
+    bool BonusTimeAddedBool = false;
+    std::vector<eng::SpriteRef> Objects;
+    eng::SpriteRef TempSprite;
+    eng::Template GridObject;
+    eng::Template GridObjectAnimate;
+    eng::Template GridObjectAnimateBack;
+    eng::ObjectRef AnimationPoint;
+    eng::ObjectRef Gridobjectparent;
+    eng::ObjectRef Stackobjectparent;
+    int NumberofObjects = 0;
+    int VarietyOfObjects = 0;
+    int objectscounter = 0;
+    int MatchingCounter = 0;
+    int GainedCoins = 0;
+    int col = 1;
+    int rows = 1;
+    eng::Handle<Objectscript> objscript;
+    eng::Handle<CanvasManager> canvasmanager;
+    eng::Handle<SoundsManager> soundmanagerscript;
+    std::vector<int> NumberOfObjects;
+    std::vector<eng::ObjectRef> AllObjects;
+    std::vector<eng::ObjectRef> StackObjects;
+    std::vector<eng::ObjectRef> sortedObjects;
+    std::vector<int> ToBeDeletedIndex;
+    std::vector<eng::ObjectRef> DuplicateInstantiation;
+    eng::Handle<eng::Text> UndoText;
+    eng::Handle<eng::Text> HintText;
+    eng::Handle<eng::Text> RefreshText;
+    eng::Handle<eng::Text> CoinText;
+    eng::Handle<eng::Text> EarnedCoinText;
+    eng::Handle<eng::Text> TotalCoinText;
+    bool AnimateNow = false;
+    bool AnimateBackNow = false;
+    std::vector<eng::ObjectRef> TouchedObjects;
+    std::vector<eng::ObjectRef> TrainingObjectsList;
+    eng::ObjectRef test;
+    eng::ObjectRef Dummytest;
+    eng::ObjectRef DummytestBack;
+    eng::ObjectRef LastObjectSelected;
+    eng::ObjectRef LastStackedObject;
+    eng::Template CoinPrefeb;
+    eng::ObjectRef coinanimobject;
+    eng::ObjectRef TimeFillBar;
+    eng::ObjectRef star1;
+    eng::ObjectRef star2;
+    eng::ObjectRef star3;
+    eng::ObjectRef Hand;
+    int mycounterforUndo = 0;
+    int lastobjectselectedindex = 0;
+    int TotalElementsCounter = 0;
+    eng::SpriteRef starfill;
+    eng::SpriteRef starempty;
+    bool Testing = false;
+    bool Training = false;
+    bool StackCheckAgain = false;
+    bool instantiated = false;
+    int TrainingCounter = 0;
+    std::vector<int> MatchedObjIndex;
+    int LoopsofNumberofloops = 0;
+    int Hintcounter = 0;
+
+    // Set-up: builds the level named by the stored "Level".
+    void Awake() override;
+    // Per-frame step.
+    void Update() override;
+
+    void IconTouched(int x, int y);
+    void StackCheck(eng::GameObject* TouchedObject);
+    void Sortit();
+    void GridOff();
+    void instantiatedOn();
+    void TimeCounter();
+    void LevelFailed();
+
+private:
+    void InstantiateAllObjects();
+    eng::Task AnimationDownOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
+    eng::Task LevelWin();
+    void TutorialStep(eng::GameObject& t, int k, int& count);
+};
+
+// Helpers over a tile's parts.
+namespace tile {
+eng::Image* icon(eng::GameObject& t);         // child 0's image
+eng::SpriteRef iconSprite(eng::GameObject& t);
+const std::string& iconName(eng::GameObject& t);
+bool showsSprite(const eng::ObjectRef& star, const eng::SpriteRef& s);
+}  // namespace tile

@@ -1,0 +1,176 @@
+// Level set-up and board generation.
+#include <string>
+
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "game/board/game_manager.h"
+#include "game/board/objectscript.h"
+#include "game/shell/canvas_manager.h"
+#include "game/shell/prefs.h"
+#include "game/shell/sounds_manager.h"
+
+using namespace eng;
+
+namespace {
+
+struct LevelRow {
+    int level;
+    int tiles;
+    const char* container;
+    const char* border;
+};
+constexpr LevelRow kLevelTable[] = {
+    {1, 9, "3x3", "Border1"}, {2, 15, "4x4", "Border2"}, {3, 24, "5x5", "Border3"},
+    {4, 36, "6x6", "Border4"}, {5, 48, "7x7", "Border5"},
+};
+
+void setImageEnabled(const ObjectRef& o, bool on) {
+    if (!o) return;
+    if (auto* img = o->getComponent<Image>()) img->setEnabled(on);
+}
+
+}  // namespace
+
+namespace tile {
+Image* icon(GameObject& t) {
+    GameObject* c = t.childCount() > 0 ? t.child(0) : nullptr;
+    return c ? c->getComponent<Image>() : nullptr;
+}
+SpriteRef iconSprite(GameObject& t) {
+    Image* i = icon(t);
+    return i ? i->sprite : nullptr;
+}
+const std::string& iconName(GameObject& t) {
+    static const std::string none;
+    Image* i = icon(t);
+    return i && i->sprite ? i->sprite->name : none;
+}
+bool showsSprite(const ObjectRef& star, const SpriteRef& s) {
+    if (!star) return false;
+    Image* img = star->getComponent<Image>();
+    return img && img->sprite && img->sprite == s;
+}
+}  // namespace tile
+
+void GameManager::Awake() {
+    instantiated = false;
+    if (prefs::GetInt("Level") == 1) Invoke("instantiatedOn", [this] { instantiatedOn(); }, 0.5f);
+    TrainingCounter = 0;
+
+    NumberOfObjects.clear();
+    for (int n = 0; n <= 999; ++n)
+        if (n >= 63 && n % 3 == 0 && n % 7 == 0) NumberOfObjects.push_back(n);
+
+    if (UndoText) UndoText->text = std::to_string(prefs::GetInt("Undo"));
+    if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt("Shuffle"));
+    if (HintText) HintText->text = std::to_string(prefs::GetInt("Hint"));
+
+    GameTime = GameStartingTime;
+    Objects = Resources::loadFolder("Assets/Assets");
+
+    int level = prefs::GetInt("Level");
+    if (level < 6) {
+        for (const LevelRow& row : kLevelTable) {
+            if (row.level != level) continue;
+            NumberofObjects = row.tiles;
+            setImageEnabled(Gridobjectparent, false);
+            GameObject* area = Gridobjectparent ? Gridobjectparent->parent() : nullptr;
+            GameObject* container = area ? area->findChild(row.container) : nullptr;
+            if (!container) {
+                Log::error(std::string("Board container '") + row.container + "' is missing from the scene");
+                break;
+            }
+            Gridobjectparent = ObjectRef(container);
+            setImageEnabled(Gridobjectparent, true);
+            if (GameObject* b = area->findChild("BorderL")) b->setActive(false);
+            if (GameObject* b = area->findChild(row.border)) b->setActive(true);
+        }
+    } else {
+        int c = prefs::GetInt("LvlCounter");
+        // Levels past the end of the tile-count list keep its largest board.
+        size_t entry = std::min(static_cast<size_t>(level / 10), NumberOfObjects.size() - 1);
+        NumberofObjects = NumberOfObjects[entry];
+        GameStartingTime = 10;
+        if (c <= 9) {
+            GameTime = GameStartingTime;
+            VarietyOfObjects = 10 * prefs::GetInt("LvlCounter");
+        } else {
+            prefs::SetInt("LvlCounter", 1);
+            GameTime = GameStartingTime;
+            VarietyOfObjects = 10 * prefs::GetInt("LvlCounter");
+            Log::info(std::to_string(level) + "     Levelcounter" + std::to_string(prefs::GetInt("LvlCounter")));
+        }
+    }
+
+    InstantiateAllObjects();
+
+    if (level == 1) {
+        if (Hand) Hand->setActive(true);
+        TrainingCounter = 0;
+        Training = true;
+    }
+
+    objscript = Handle<Objectscript>(world().findComponent<Objectscript>());
+    canvasmanager = Handle<CanvasManager>(world().findComponent<CanvasManager>());
+    soundmanagerscript = Handle<SoundsManager>(world().findComponent<SoundsManager>());
+}
+
+void GameManager::InstantiateAllObjects() {
+    const int N = NumberofObjects;
+    if (N <= 0) return;
+    if (!Gridobjectparent) {
+        Log::error("The board container is missing; no tiles were made");
+        return;
+    }
+    if (Objects.empty()) {
+        Log::error("No icon sprites under Assets/Assets; no tiles were made");
+        return;
+    }
+    // An empty or oversized variety still draws inside the loaded list.
+    const int variety = std::min<int>(VarietyOfObjects, static_cast<int>(Objects.size()));
+    AllObjects.reserve(N);
+    for (int i = 0; i < N; ++i) {
+        GameObject& t = world().instantiate(GridObject, Gridobjectparent.get());
+        auto* rec = t.getComponent<Objectscript>();
+        if (i < N / 3) {
+            rec->objectID = i + 1;
+            int r = Random::range(0, variety);
+            tile::icon(t)->sprite = Objects[r];
+            DuplicateInstantiation.emplace_back(&t);
+            rec->pair = 1;
+        } else {
+            while (true) {
+                int a = Random::range(0, static_cast<int>(DuplicateInstantiation.size()));
+                GameObject& starter = *DuplicateInstantiation[a];
+                auto* srec = starter.getComponent<Objectscript>();
+                rec->objectID = srec->objectID;
+                if (srec->pair == 1 || srec->pair == 2) {
+                    tile::icon(t)->sprite = tile::iconSprite(starter);
+                    srec->pair += 1;
+                    break;
+                }
+            }
+        }
+        AllObjects.emplace_back(&t);
+        if (objectscounter < 7) {
+            rec->posx = rows;
+            rec->posy = col;
+            rows += 1;
+            objectscounter += 1;
+        } else {
+            objectscounter = 1;
+            col += 1;
+            rows = 1;
+            rec->posx = 1;
+            rec->posy = col;
+            rows = 2;
+        }
+        if (i == N - 1) Invoke("GridOff", [this] { GridOff(); }, 1.0f);
+    }
+}
+
+void GameManager::GridOff() {
+    if (!Gridobjectparent) return;
+    if (auto* layout = Gridobjectparent->getComponent<GridLayout>()) layout->setEnabled(false);
+}

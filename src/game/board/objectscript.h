@@ -1,0 +1,24 @@
+// The tile record carried by every tile, on the board and in the tray.
+#pragma once
+#include "engine/object.h"
+
+class GameManager;
+
+class Objectscript : public eng::Component {
+public:
+    bool Selected = false;
+    bool tweening = false;
+    bool tweening1 = false;
+    int posx = 0;
+    int posy = 0;
+    int pair = 0;
+    eng::Handle<GameManager> GMobject;
+    static bool Nonclickable;
+    int objectID = 0;
+
+    void Awake() override;
+    // The tile's button.
+    void selectButton();
+    // The tile's "Move" animation has completed.
+    void tweeningcompleted();
+};

@@ -1,0 +1,185 @@
+// Tile tap and tray entry, the per-frame step, and the first-level tutorial steps.
+#include "engine/log.h"
+#include "game/board/game_manager.h"
+#include "game/board/objectscript.h"
+#include "game/shell/prefs.h"
+#include "game/shell/sounds_manager.h"
+#include "game/scenes/scene_config.h"
+
+using namespace eng;
+
+bool Objectscript::Nonclickable = false;
+
+void Objectscript::Awake() { GMobject = Handle<GameManager>(world().findComponent<GameManager>()); }
+
+void Objectscript::selectButton() {
+    GameManager* gm = GMobject.get();
+    if (!gm || !gm->Stackobjectparent) return;
+    if (gm->Stackobjectparent->childCount() > 6) return;
+    Selected = true;
+    gm->IconTouched(posx, posy);
+    gameObject().setActive(false);
+}
+
+void Objectscript::tweeningcompleted() {
+    tweening = false;
+    if (auto* tw = gameObject().getComponent<TweenAnimation>()) tw->endValue() = {0, 0, 0};
+}
+
+namespace {
+void setButtonEnabled(GameObject& t, bool on) {
+    if (auto* b = t.getComponent<Button>()) b->setEnabled(on);
+}
+void setHandCaption(const ObjectRef& hand, const std::string& text) {
+    if (!hand) return;
+    GameObject* desc = hand->findChild("Desc");
+    if (!desc) return;
+    desc->setActive(true);
+    if (GameObject* label = desc->childCount() > 0 ? desc->child(0) : nullptr)
+        if (auto* t = label->getComponent<Text>()) t->text = text;
+}
+}  // namespace
+
+void GameManager::IconTouched(int x, int y) {
+    TotalElementsCounter = 0;
+    if (!Stackobjectparent) return;
+    if (StackObjects.size() > 6 || Stackobjectparent->childCount() > 6) return;
+
+    if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->ItemClick);
+
+    for (auto& t : AllObjects)
+        if (t && t->activeInHierarchy()) ++TotalElementsCounter;
+    if (TotalElementsCounter == 1) {
+        if (!tile::showsSprite(star1, starfill))
+            Invoke("LevelFailed", [this] { LevelFailed(); }, 1.0f);
+        else
+            StartCoroutine(LevelWin());
+    }
+
+    if (!TimeCountdownStart) TimeCountdownStart = true;
+
+    const int level = prefs::GetInt("Level");
+    const int k = TrainingCounter;
+    int tutorialCount = 0;
+    for (auto& ref : AllObjects) {
+        GameObject* t = ref.get();
+        if (!t) continue;
+        auto* rec = t->getComponent<Objectscript>();
+        if (rec->posy == y && rec->posx == x && t->activeInHierarchy()) {
+            GameObject& copy = world().instantiate(GridObject, Stackobjectparent.get());
+            test = ObjectRef(&copy);
+            copy.getComponent<Objectscript>()->objectID = rec->objectID;
+            if (!TouchedObjects.empty()) TouchedObjects.erase(TouchedObjects.begin());
+            TouchedObjects.emplace_back(&copy);
+
+            GameObject* trayFrame = Stackobjectparent->parent();
+            GameObject* from = trayFrame ? trayFrame->findChild("AnimationPosition") : nullptr;
+            if (!from) {
+                Log::error("The tray has no AnimationPosition; the tile cannot fly");
+                world().destroy(&copy);
+                return;
+            }
+            GameObject& flying = world().instantiate(GridObjectAnimate, from);
+            Dummytest = ObjectRef(&flying);
+            flying.setWorldPosition(t->worldPosition());
+            if (Image* img = tile::icon(flying)) img->sprite = tile::iconSprite(*t);
+            flying.setParent(from->parent(), true);
+
+            StartCoroutine(AnimationDownOff(ObjectRef(&copy), ObjectRef(&flying)));
+
+            tile::icon(copy)->sprite = tile::iconSprite(*t);
+            setButtonEnabled(copy, false);
+            if (auto* img = copy.getComponent<Image>()) img->setEnabled(false);
+            tile::icon(copy)->setEnabled(false);
+
+            LastObjectSelected = ref;
+            lastobjectselectedindex = t->siblingIndex();
+            t->setAsLastSibling();
+            LastStackedObject = ObjectRef(&copy);
+        } else if (rec->posy <= y && rec->posx == x && level >= 6) {
+            auto* tw = t->getComponent<TweenAnimation>();
+            if (rec->tweening) tw->rewind();
+            tw->endValue() = tw->endValue() + Vec3{0, -scene::kRowPitch, 0};
+            tw->rebuild();
+            tw->playById("Move");
+            rec->tweening = true;
+            if (rec->posy < y) rec->posy += 1;
+            t->setSiblingIndex(t->siblingIndex() + 7);
+        }
+        if (level == 1 && k <= 2) TutorialStep(*t, k, tutorialCount);
+    }
+    MatchingCounter = 0;
+    TrainingCounter += 1;
+}
+
+Task GameManager::AnimationDownOff(ObjectRef MainObject, ObjectRef AnimationObject) {
+    co_await WaitForSeconds{scene::kLandingDelay};
+    if (AnimationObject) world().destroy(AnimationObject.get());
+    GameObject* copy = MainObject.get();
+    // A copy taken back before it landed has nothing left to land.
+    if (!copy || copy->destroyPending()) co_return;
+    if (auto* img = copy->getComponent<Image>()) img->setEnabled(true);
+    if (Image* icon = tile::icon(*copy)) icon->setEnabled(true);
+    copy->setActive(true);
+    StackObjects.push_back(MainObject);
+    StackCheck(MainObject.get());
+}
+
+void GameManager::Update() {
+    if (Testing) {
+        Testing = false;
+        prefs::SetInt("Undo", 10);
+        prefs::SetInt("Shuffle", 10);
+        prefs::SetInt("Hint", 10);
+        if (UndoText) UndoText->text = std::to_string(prefs::GetInt("Undo"));
+        if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt("Shuffle"));
+        if (HintText) HintText->text = std::to_string(prefs::GetInt("Hint"));
+        GameTime += 10;
+    }
+    TimeCounter();
+    const float dt = static_cast<float>(world().time().deltaTime);
+    if (GameObject* d = Dummytest.get(); d && AnimationPoint)
+        d->localPosition = moveTowards(d->localPosition, AnimationPoint->localPosition, scene::kFlySpeed * dt);
+    if (GameObject* d = DummytestBack.get(); d && LastObjectSelected)
+        d->setWorldPosition(moveTowards(d->worldPosition(), LastObjectSelected->worldPosition(), scene::kFlySpeed * dt));
+    if (GameObject* c = coinanimobject.get()) {
+        GameObject* group = CoinText ? CoinText->gameObject().parent() : nullptr;
+        group = group ? group->parent() : nullptr;
+        GameObject* drop = group ? group->findChild("CoinDropPoint") : nullptr;
+        if (drop) c->setWorldPosition(moveTowards(c->worldPosition(), drop->worldPosition(), scene::kCoinSpeed * dt));
+    }
+}
+
+void GameManager::instantiatedOn() {
+    instantiated = true;
+    if (Hand && Hand->childCount() > 0) Hand->child(0)->setActive(true);
+    Training = false;
+    const int level = prefs::GetInt("Level");
+    for (auto& ref : AllObjects) {
+        GameObject* t = ref.get();
+        if (!t) continue;
+        if (level == 1 && TrainingCounter >= 1) {
+            setButtonEnabled(*t, false);
+            if (!TrainingObjectsList.empty() && tile::iconSprite(*t) == tile::iconSprite(*TrainingObjectsList[0]))
+                TrainingObjectsList.push_back(ref);
+        } else if (level == 1 && TrainingCounter == 0) {
+            TrainingCounter = 1;
+            TrainingObjectsList.push_back(ref);
+            if (Hand && !AllObjects.empty() && AllObjects[0]) Hand->setWorldPosition(AllObjects[0]->worldPosition());
+            setHandCaption(Hand, "Tap To Move Item");
+        }
+    }
+}
+
+void GameManager::TutorialStep(GameObject& t, int k, int& count) {
+    // A tap before the tutorial has started has nothing to point at.
+    if (k >= static_cast<int>(TrainingObjectsList.size()) || !TrainingObjectsList[k]) return;
+    GameObject& target = *TrainingObjectsList[k];
+    if (tile::iconSprite(t) != tile::iconSprite(target)) return;
+    ++count;
+    if (count == k) {
+        if (Hand) Hand->setWorldPosition(target.worldPosition());
+        setButtonEnabled(target, true);
+        setHandCaption(Hand, "Match 3 Items");
+    }
+}

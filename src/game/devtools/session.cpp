@@ -1,0 +1,150 @@
+#include "game/devtools/session.h"
+
+#include <cstdio>
+
+#include "engine/log.h"
+#include "game/board/game_manager.h"
+#include "game/board/objectscript.h"
+#include "game/devtools/autoplay.h"
+#include "game/scenes/game_scene.h"
+#include "game/shell/canvas_manager.h"
+#include "game/shell/prefs.h"
+#include "game/shell/sounds_manager.h"
+
+using namespace eng;
+
+namespace dev {
+
+Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options)
+    : world_(std::make_unique<World>(backend, store)), options_(std::move(options)) {
+    scene::RegisterScenes(*world_);
+    if (options_.level > 0) {
+        if (store.getInt("FirstTimeGame") == 0) WriteFirstRunValues();
+        store.setInt("Level", options_.level);
+    }
+    world_->loadSceneNow(scene::kGameSceneNumber);
+    nextTap_ = options_.autoplayPace;
+}
+
+Session::~Session() = default;
+
+GameManager* Session::game() const { return world_->findComponent<GameManager>(true); }
+
+void Session::frame() {
+    runScript();
+    if (options_.autoplay && !finished_) autoplayStep();
+    world_->step();
+}
+
+void Session::frames(int n) {
+    for (int i = 0; i < n && !finished(); ++i) frame();
+}
+
+void Session::advance(double seconds) {
+    double end = world_->time().realtimeSinceStartup + seconds - 1e-6;
+    while (world_->time().realtimeSinceStartup < end && !finished()) frame();
+}
+
+GameObject* Session::findPath(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string root = path.substr(0, slash);
+    for (GameObject* r : world_->roots()) {
+        if (r->name != root || r->destroyPending()) continue;
+        if (slash == std::string::npos) return r;
+        if (GameObject* o = r->findPath(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+}
+
+void Session::tapAt(Vec3 worldPos) {
+    Vec2 px = world_->canvasToPixels(worldPos);
+    world_->injectInput({InputType::PointerDown, px.x, px.y});
+    world_->injectInput({InputType::PointerUp, px.x, px.y});
+}
+
+bool Session::tapTile(int posx, int posy) {
+    GameManager* gm = game();
+    if (!gm) return false;
+    for (auto& t : gm->AllObjects) {
+        if (!t || !t->activeInHierarchy()) continue;
+        auto* rec = t->getComponent<Objectscript>();
+        if (rec->posx == posx && rec->posy == posy) {
+            tapAt(t->worldPosition());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Session::click(const std::string& path) {
+    GameObject* o = findPath(path);
+    if (!o) return false;
+    tapAt(o->worldPosition());
+    return true;
+}
+
+void Session::key(const std::string& name) {
+    world_->injectInput({name == "back" ? InputType::BackKeyUp : InputType::DownKey});
+}
+
+void Session::runScript() {
+    const double now = world_->time().realtimeSinceStartup;
+    while (nextLine_ < options_.script.size() && options_.script[nextLine_].at <= now + 1e-9) {
+        const ScriptLine& l = options_.script[nextLine_++];
+        if (l.action == "tap-tile") {
+            if (!tapTile(l.x, l.y))
+                Log::error("script line " + std::to_string(l.lineNumber) + ": no shown tile at column " +
+                           std::to_string(l.x) + ", row " + std::to_string(l.y));
+        } else if (l.action == "click") {
+            if (!click(l.arg)) Log::error("script line " + std::to_string(l.lineNumber) + ": no object " + l.arg);
+        } else if (l.action == "key") {
+            key(l.arg);
+        } else if (l.action == "dump") {
+            writeDump(l.arg);
+        } else if (l.action == "screenshot") {
+            screenshot(l.arg);
+        } else if (l.action == "quit") {
+            finished_ = true;
+        }
+    }
+}
+
+void Session::autoplayStep() {
+    GameManager* gm = game();
+    if (!gm) return;
+    if (gm->AllObjects.empty()) return;
+    CanvasManager* cm = gm->canvasmanager.get();
+    const double now = world_->time().time;
+    bool won = cm && cm->winpanel && cm->winpanel->activeInHierarchy();
+    bool failed = cm && cm->failpanel && cm->failpanel->activeInHierarchy();
+    if (won || failed) {
+        int stars = 0;
+        if (won) stars = LitWinStars(*cm);
+        char line[200];
+        std::snprintf(line, sizeof line, "level=%d outcome=%s stars=%d coins=%d time=%.1f", autoplayLevel_,
+                      won ? "won" : "failed", stars, gm->GainedCoins, now - levelStart_);
+        autoplayResult_ = line;
+        finished_ = true;
+        return;
+    }
+    if (autoplayLevel_ == 0) {
+        autoplayLevel_ = prefs::GetInt("Level");
+        levelStart_ = now;
+    }
+    if (now + 1e-9 < nextTap_) return;
+    nextTap_ = now + options_.autoplayPace;
+    if (GameObject* t = ChooseAutoplayTile(*gm)) tapAt(t->worldPosition());
+}
+
+bool Session::screenshot(const std::string& path) {
+    Renderer* r = world_->backend().renderer();
+    if (!r) {
+        Log::error("No renderer: cannot write screenshot " + path);
+        return false;
+    }
+    // The frame on screen may predate the latest changes: draw it now.
+    world_->render();
+    return r->saveScreenshot(path);
+}
+
+}  // namespace dev

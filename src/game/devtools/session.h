@@ -1,0 +1,67 @@
+// One run of the game: the world, the game scene, scripts, autoplay and dumps. The
+// command line and the tests drive the same harness.
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+#include "game/devtools/script.h"
+
+class GameManager;
+
+namespace dev {
+
+struct SessionOptions {
+    int level = 0;  // > 0: open on this level (first-run values are written first)
+    std::vector<ScriptLine> script;
+    bool autoplay = false;
+    double autoplayPace = 0.8;
+};
+
+class Session {
+public:
+    Session(eng::Backend& backend, eng::KeyValueStore& store, SessionOptions options = {});
+    ~Session();
+
+    eng::World& world() { return *world_; }
+    // Runs one frame; script lines and autoplay taps due by then go in first.
+    void frame();
+    void frames(int n);
+    // Runs frames until `seconds` of simulated time have passed.
+    void advance(double seconds);
+    bool finished() const { return finished_ || world_->quitRequested(); }
+
+    GameManager* game() const;
+    // A press and a release at a shown board tile's screen position; false when the
+    // level has no shown tile there.
+    bool tapTile(int posx, int posy);
+    // A press and a release at an object's screen position; path of names from a root.
+    bool click(const std::string& path);
+    eng::GameObject* findPath(const std::string& path) const;
+    void key(const std::string& name);
+
+    nlohmann::json dump() const;
+    bool writeDump(const std::string& path) const;
+    bool screenshot(const std::string& path);
+
+    // Set when autoplay has ended the level: one line with level, outcome, stars, coins, time.
+    const std::string& autoplayResult() const { return autoplayResult_; }
+
+private:
+    void runScript();
+    void autoplayStep();
+    void tapAt(eng::Vec3 worldPos);
+
+    std::unique_ptr<eng::World> world_;
+    SessionOptions options_;
+    size_t nextLine_ = 0;
+    bool finished_ = false;
+    double nextTap_ = 0;
+    double levelStart_ = 0;
+    int autoplayLevel_ = 0;
+    std::string autoplayResult_;
+};
+
+}  // namespace dev

@@ -1,0 +1,61 @@
+// Level win and fail.
+#include "engine/log.h"
+#include "game/ads/ads_manager.h"
+#include "game/board/game_manager.h"
+#include "game/shell/canvas_manager.h"
+#include "game/shell/prefs.h"
+#include "game/shell/sounds_manager.h"
+
+using namespace eng;
+
+namespace {
+void lightStar(GameObject* stars, const char* name, const SpriteRef& sprite) {
+    GameObject* s = stars ? stars->findChild(name) : nullptr;
+    if (Image* img = s ? s->getComponent<Image>() : nullptr) img->sprite = sprite;
+}
+}  // namespace
+
+Task GameManager::LevelWin() {
+    co_await WaitForSeconds{1.0};
+    CanvasManager* cm = canvasmanager.get();
+    GameObject* win = cm ? cm->winpanel.get() : nullptr;
+    GameObject* stars = nullptr;
+    if (win && win->childCount() > 0 && win->child(0)->childCount() > 0) stars = win->child(0)->child(0);
+    if (tile::showsSprite(star3, starfill)) {
+        Log::info("3Stars");
+        prefs::SetInt("TotalStars", prefs::GetInt("TotalStars") + 3);
+        lightStar(stars, "Star1", starfill);
+        lightStar(stars, "Star2", starfill);
+        lightStar(stars, "Star3", starfill);
+    } else if (tile::showsSprite(star2, starfill)) {
+        Log::info("2Stars");
+        prefs::SetInt("TotalStars", prefs::GetInt("TotalStars") + 2);
+        lightStar(stars, "Star1", starfill);
+        lightStar(stars, "Star2", starfill);
+    } else if (tile::showsSprite(star1, starfill)) {
+        Log::info("1Stars");
+        prefs::SetInt("TotalStars", prefs::GetInt("TotalStars") + 1);
+        lightStar(stars, "Star1", starfill);
+    }
+    if (!win || win->activeInHierarchy()) co_return;
+    AdsManager::Instance().ShowIntersitial();
+    if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->WinSound);
+    ShowPanel(cm->winpanel);
+    TimeCountdownStart = false;
+    prefs::SetInt("TotalCoins", prefs::GetInt("TotalCoins") + GainedCoins);
+    if (EarnedCoinText) EarnedCoinText->text = std::to_string(GainedCoins);
+    if (TotalCoinText) TotalCoinText->text = std::to_string(prefs::GetInt("TotalCoins"));
+    prefs::SetInt("Level", prefs::GetInt("Level") + 1);
+    prefs::SetInt("LvlCounter", prefs::GetInt("LvlCounter") + 1);
+}
+
+void GameManager::LevelFailed() {
+    CanvasManager* cm = canvasmanager.get();
+    GameObject* fail = cm ? cm->failpanel.get() : nullptr;
+    if (!fail || fail->activeInHierarchy()) return;
+    Log::info("LevelFailed");
+    AdsManager::Instance().ShowIntersitial();
+    if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->FailSound);
+    ShowPanel(cm->failpanel);
+    TimeCountdownStart = false;
+}

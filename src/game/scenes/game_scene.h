@@ -1,0 +1,11 @@
+// The authored scenes of the game.
+#pragma once
+#include "engine/world.h"
+
+namespace scene {
+inline constexpr int kGameSceneNumber = 1;
+inline constexpr const char* kGameSceneName = "Game";
+// Registers every scene of the game with the world.
+void RegisterScenes(eng::World& world);
+void BuildGameScene(eng::World& world);
+}  // namespace scene

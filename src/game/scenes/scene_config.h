@@ -1,0 +1,41 @@
+// Every value the scenes set: times, speeds and layout. Game design lives here.
+#pragma once
+
+namespace scene {
+
+// Clock. A level of 10 clock units lasts 100 s without bonuses; each match buys 2.5 s.
+inline constexpr float kGameStartingTime = 10.0f;  // levels 1 to 5 (and the fall-back)
+inline constexpr float kDropTimeSpeed = 0.1f;      // clock units per second
+inline constexpr float kBonusTimeAdded = 0.25f;    // clock units per match
+inline constexpr float kHintcooldowntime = 0.0f;
+inline constexpr int kNumberofObjects = 9;         // used only when no level row applies
+inline constexpr int kVarietyOfObjects = 3;        // levels 1 to 5
+
+// Motion.
+inline constexpr float kLandingDelay = 0.3f;
+inline constexpr float kFlySpeed = 3500.0f;
+inline constexpr float kCoinSpeed = 600.0f;
+inline constexpr float kCoinLifetime = 0.5f;
+inline constexpr float kMatchDestroyDelay = 0.5f;
+inline constexpr float kMoveDuration = 0.25f;      // a tile's "Move"
+inline constexpr float kDestroyDuration = 0.4f;    // a matched copy's "Destroy"
+
+// Board: seven per row for levels 6 and up; a column drop moves one row pitch.
+inline constexpr float kRowPitch = 149.5f;
+inline constexpr float kTileWidth = 142.0f;
+inline constexpr float kTileHeight = 148.0f;
+inline constexpr float kIconSize = 112.0f;
+
+// Canvas regions (1080 x 1920, centre at 0,0, y up).
+inline constexpr float kHudY = 835.0f;
+inline constexpr float kBoardTop = 700.0f;
+inline constexpr float kBoardBottom = -370.0f;
+inline constexpr float kTrayY = -520.0f;
+inline constexpr float kBoosterY = -745.0f;
+
+// Tray slots: slot s is centred at 150 s - 439 in the tray frame, 27 up.
+inline constexpr float kSlotPitch = 150.0f;
+inline constexpr float kSlotStart = -439.0f;
+inline constexpr float kSlotY = 27.0f;
+
+}  // namespace scene

@@ -1,0 +1,66 @@
+#include "game/scenes/ui_kit.h"
+
+using namespace eng;
+
+namespace kit {
+
+GameObject& empty(GameObject& parent, const std::string& name, Vec3 pos, Vec2 size) {
+    GameObject& o = parent.world().createObject(name, &parent);
+    o.localPosition = pos;
+    o.size = size;
+    return o;
+}
+
+GameObject& image(GameObject& parent, const std::string& name, const ImageDef& d) {
+    GameObject& o = empty(parent, name, d.pos, d.size);
+    auto* img = o.addComponent<Image>(d.sprite.empty() ? nullptr : Resources::sprite(d.sprite));
+    img->color = d.color;
+    img->raycastTarget = d.raycast;
+    img->preserveAspect = d.preserveAspect;
+    return o;
+}
+
+GameObject& text(GameObject& parent, const std::string& name, const TextDef& d) {
+    GameObject& o = empty(parent, name, d.pos, d.size);
+    TextStyle s;
+    s.size = d.fontSize;
+    s.color = d.color;
+    s.align = d.align;
+    o.addComponent<Text>(d.text, s);
+    return o;
+}
+
+GameObject& button(GameObject& parent, const std::string& name, const ButtonDef& d) {
+    GameObject& o = image(parent, name, {.sprite = d.sprite, .pos = d.pos, .size = d.size, .raycast = true});
+    auto* b = o.addComponent<Button>();
+    if (d.onClick) b->addListener(d.onClick);
+    if (!d.icon.empty()) {
+        float s = std::min(d.size.x, d.size.y) * 0.62f;
+        image(o, "Icon", {.sprite = d.icon, .pos = {0, 4, 0}, .size = {s, s}, .preserveAspect = true});
+    }
+    if (!d.label.empty())
+        text(o, "Label", {.text = d.label, .pos = {0, 6, 0}, .size = {d.size.x - 40, d.size.y - 20},
+                          .fontSize = d.fontSize, .color = kWhite});
+    return o;
+}
+
+TweenDef popIn() {
+    return {.id = "Show", .kind = TweenKind::PunchScale, .endValue = {0.06f, 0, 0}, .duration = 0.3f,
+            .ease = Ease::Linear, .autoPlay = true};
+}
+
+GameObject& popup(GameObject& parent, const std::string& name, Vec2 panelSize) {
+    // The root is the dim layer: it catches every tap so nothing behind reacts.
+    GameObject& root = image(parent, name, {.size = {kCanvasWidth * 2, kCanvasHeight * 2}, .color = kDim, .raycast = true});
+    GameObject& content = image(root, "Image", {.sprite = "ui/panel", .size = panelSize, .raycast = true});
+    content.addComponent<TweenAnimation>(std::vector<TweenDef>{popIn()});
+    root.setActive(false);
+    return root;
+}
+
+GameObject& title(GameObject& content, const std::string& caption) {
+    return text(content, "Title", {.text = caption, .pos = {0, content.size.y / 2 - 105, 0},
+                                   .size = {content.size.x - 100, 110}, .fontSize = 80});
+}
+
+}  // namespace kit

@@ -1,0 +1,110 @@
+// The audio object: first-run set-up, the stored switches, music start.
+#include "game/shell/sounds_manager.h"
+
+#include "engine/world.h"
+#include "game/shell/canvas_manager.h"
+#include "game/shell/prefs.h"
+
+using namespace eng;
+
+void PlayOn(const Handle<AudioSource>& player, const ClipRef& clip) {
+    if (AudioSource* p = player.get()) {
+        p->clip = clip;
+        p->play();
+    }
+}
+
+void WriteFirstRunValues() {
+    prefs::SetInt("FirstTimeGame", 1);
+    prefs::SetInt("Undo", 1);
+    prefs::SetInt("Shuffle", 1);
+    prefs::SetInt("Hint", 1);
+    prefs::SetInt("Music", 1);
+    prefs::SetInt("Sound", 1);
+    prefs::SetInt("Level", 1);
+    prefs::SetInt("LvlCounter", 1);
+}
+
+void RunFirstRunSetup(SoundsManager& audio) {
+    if (prefs::GetInt("FirstTimeGame") != 0) return;
+    WriteFirstRunValues();
+    if (audio.privacypanel) audio.privacypanel->setActive(true);
+    if (auto* cm = audio.world().findComponent<CanvasManager>()) cm->constructor();
+}
+
+namespace {
+void setSwitch(const Handle<Image>& a, const Handle<Image>& b, const SpriteRef& s) {
+    if (a) a->sprite = s;
+    if (b) b->sprite = s;
+}
+void setVolume(const Handle<AudioSource>& p, float v) {
+    if (p) p->setVolume(v);
+}
+AudioSource* playerOf(World& w, const std::string& name) {
+    // The surviving player of that name, not a duplicate that is going away this frame.
+    for (GameObject* r : w.roots())
+        if (r->name == name && !r->destroyPending() && r->dontDestroyOnLoad)
+            if (auto* a = r->getComponent<AudioSource>()) return a;
+    GameObject* o = w.find(name);
+    return o ? o->getComponent<AudioSource>() : nullptr;
+}
+}  // namespace
+
+void SoundsManager::Contructor() {
+    RunFirstRunSetup(*this);
+    const int sound = prefs::GetInt("Sound");
+    if (sound == 1) {
+        Soundbool = true;
+        setSwitch(SoundImage, soundImageMain, On);
+        setVolume(Sounds, 1);
+        setVolume(SoundsComplete, 1);
+    } else if (sound == 0) {
+        Soundbool = false;
+        setSwitch(SoundImage, soundImageMain, Off);
+        setVolume(Sounds, 0);
+        setVolume(SoundsComplete, 0);
+    }
+    const int music = prefs::GetInt("Music");
+    if (music == 1) {
+        Musicbool = true;
+        setSwitch(MusicImage, MusicImageMain, On);
+        setVolume(BG, 0.2f);
+    } else if (music == 0) {
+        Musicbool = false;
+        setSwitch(MusicImage, MusicImageMain, Off);
+        setVolume(BG, 0);
+    }
+    if (AudioSource* bg = playerOf(world(), "BGMusic")) BG = Handle<AudioSource>(bg);
+    if (AudioSource* fx = playerOf(world(), "Sounds")) Sounds = Handle<AudioSource>(fx);
+    Invoke("PlayMusic", [this] { PlayMusic(); }, 1.0f);
+}
+
+void SoundsManager::Update() {
+    if (Reset) {
+        prefs::DeleteAll();
+        Reset = false;
+    }
+}
+
+void SoundsManager::PlayMusic() {
+    if (AudioSource* bg = BG.get(); bg && !bg->isPlaying()) bg->play();
+}
+
+void SoundsManager::ButtonClickSound() { PlayOn(Sounds, ButtonClick); }
+
+void SoundsManager::SoundController() {
+    Soundbool = !Soundbool;
+    setSwitch(SoundImage, soundImageMain, Soundbool ? On : Off);
+    setVolume(Sounds, Soundbool ? 1.0f : 0.0f);
+    setVolume(SoundsComplete, Soundbool ? 1.0f : 0.0f);
+    prefs::SetInt("Sound", Soundbool ? 1 : 0);
+}
+
+void SoundsManager::MusicController() {
+    // The fades arrive with the music player's keep-one component; until then the
+    // switch sets the volume at once.
+    Musicbool = !Musicbool;
+    setSwitch(MusicImage, MusicImageMain, Musicbool ? On : Off);
+    setVolume(BG, Musicbool ? 0.2f : 0.0f);
+    prefs::SetInt("Music", Musicbool ? 1 : 0);
+}

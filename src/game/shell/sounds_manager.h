@@ -1,0 +1,49 @@
+// The audio object: clips, players and the two switches.
+#pragma once
+#include "engine/audio.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+
+class SoundsManager : public eng::Component {
+public:
+    eng::SpriteRef On;
+    eng::SpriteRef Off;
+    eng::Handle<eng::AudioSource> BG;
+    eng::Handle<eng::AudioSource> Sounds;
+    eng::Handle<eng::AudioSource> SoundsComplete;
+    eng::ClipRef ButtonClick;
+    eng::ClipRef ItemClick;
+    eng::ClipRef ItemDestroy;
+    eng::ClipRef Animate;
+    eng::ClipRef CoinGain;
+    eng::ClipRef WinSound;
+    eng::ClipRef FailSound;
+    eng::ClipRef MainMenu;
+    eng::ClipRef GameBG;
+    eng::ClipRef PurchaseSound;
+    bool Musicbool = false;
+    bool Soundbool = false;
+    eng::Handle<eng::Image> SoundImage;
+    eng::Handle<eng::Image> MusicImage;
+    eng::Handle<eng::Image> soundImageMain;
+    eng::Handle<eng::Image> MusicImageMain;
+    eng::ObjectRef privacypanel;
+    eng::ObjectRef Updatepanel;
+    bool Reset = false;
+
+    void Awake() override { Contructor(); }
+    void Update() override;
+    void Contructor();
+    void PlayMusic();
+    void ButtonClickSound();
+    void SoundController();
+    void MusicController();
+};
+
+// Writes the first-run values while "FirstTimeGame" reads 0 (runs inside Contructor).
+void RunFirstRunSetup(SoundsManager& audio);
+// Just the stored first-run values (also used by the developer option --level).
+void WriteFirstRunValues();
+
+// Plays `clip` on `player` (sets the clip, then starts it).
+void PlayOn(const eng::Handle<eng::AudioSource>& player, const eng::ClipRef& clip);

@@ -1,0 +1,187 @@
+// Tile Trio: command line, backend choice and the frame loop.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "engine/headless/headless_backend.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/sdl/sdl_backend.h"
+#include "engine/store.h"
+#include "game/devtools/session.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: tiletrio [options]\n"
+    "  --data-dir DIR        where progress is stored (default: $XDG_DATA_HOME/tiletrio)\n"
+    "  --seed N              random seed, for a repeatable run\n"
+    "  --headless            run without a window (fixed 60 frames per second)\n"
+    "  --frames N            stop after N frames\n"
+    "  --screenshot FILE.png write the last frame to a PNG\n"
+    "  --dump FILE           write the game state as JSON at the end\n"
+    "  --level N             open on level N (a developer convenience)\n"
+    "  --script FILE         drive the run from a script of timed lines\n"
+    "  --autoplay            let a simple built-in player play the level\n"
+    "  --autoplay-pace SEC   seconds between autoplay taps (default 0.8)\n"
+    "  --help                show this text\n";
+
+struct Options {
+    std::string dataDir, screenshot, dump, script;
+    bool headless = false, autoplay = false, seedGiven = false;
+    long frames = -1;
+    long level = 0;
+    unsigned long long seed = 0;
+    double pace = 0.8;
+};
+
+[[noreturn]] void usage(const std::string& why) {
+    std::cerr << "tiletrio: " << why << "\n" << kUsage;
+    std::exit(2);
+}
+
+long parseLong(const std::string& opt, const std::string& v, long lo, long hi) {
+    try {
+        size_t used = 0;
+        long n = std::stol(v, &used);
+        if (used == v.size() && n >= lo && n <= hi) return n;
+    } catch (const std::exception&) {
+    }
+    usage(opt + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'");
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+            if (o.dataDir.empty()) usage("--data-dir needs a directory");
+        } else if (a == "--seed") {
+            std::string v = value();
+            try {
+                size_t used = 0;
+                o.seed = std::stoull(v, &used);
+                if (used != v.size() || v[0] == '-') throw std::invalid_argument(v);
+            } catch (const std::exception&) {
+                usage("--seed takes a whole number, not '" + v + "'");
+            }
+            o.seedGiven = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            o.frames = parseLong(a, value(), 1, 100000000);
+        } else if (a == "--screenshot") {
+            o.screenshot = value();
+            if (o.screenshot.size() < 5 || o.screenshot.substr(o.screenshot.size() - 4) != ".png")
+                usage("--screenshot takes a file name ending in .png");
+        } else if (a == "--dump") {
+            o.dump = value();
+        } else if (a == "--level") {
+            o.level = parseLong(a, value(), 1, 100000);
+        } else if (a == "--script") {
+            o.script = value();
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--autoplay-pace") {
+            std::string v = value();
+            try {
+                size_t used = 0;
+                o.pace = std::stod(v, &used);
+                if (used != v.size() || o.pace < 0.05 || o.pace > 60) throw std::invalid_argument(v);
+            } catch (const std::exception&) {
+                usage("--autoplay-pace takes seconds from 0.05 to 60, not '" + v + "'");
+            }
+        } else {
+            usage("unknown option '" + a + "'");
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
+    Options opt = parse(argc, argv);
+
+    dev::SessionOptions so;
+    so.level = static_cast<int>(opt.level);
+    so.autoplay = opt.autoplay;
+    so.autoplayPace = opt.pace;
+    if (!opt.script.empty()) {
+        std::string err;
+        auto lines = dev::loadScript(opt.script, err);
+        if (!lines) usage(err);
+        so.script = std::move(*lines);
+    }
+
+    eng::Random::seed(opt.seedGiven ? opt.seed
+                                    : static_cast<unsigned long long>(
+                                          std::chrono::system_clock::now().time_since_epoch().count()));
+    const std::string assets = eng::platform::executableDir() + "/assets";
+    eng::Resources::setRoot(assets);
+    const std::string font = assets + "/fonts/ui.ttf";
+
+    const std::string dataDir = opt.dataDir.empty() ? eng::platform::defaultDataDir("tiletrio") : opt.dataDir;
+    std::string err;
+    std::unique_ptr<eng::FileStore> store = eng::FileStore::open(dataDir, err);
+    if (!store) {
+        std::cerr << "tiletrio: " << err << "\n";
+        return 1;
+    }
+
+    std::unique_ptr<eng::Backend> backend;
+    if (opt.headless) {
+        std::unique_ptr<eng::Renderer> renderer;
+        // Rendering costs time: only a run that keeps pictures draws.
+        bool wantsPictures = !opt.screenshot.empty();
+        for (auto& l : so.script) wantsPictures |= l.action == "screenshot";
+        if (wantsPictures) {
+            renderer = eng::sdl::makeOffscreenRenderer(540, 960, font, err);
+            if (!renderer) std::cerr << "tiletrio: " << err << "\n";
+        }
+        backend = std::make_unique<eng::HeadlessBackend>(1.0 / 60.0, std::move(renderer));
+    } else {
+        eng::sdl::WindowOptions wo;
+        wo.fontPath = font;
+        backend = eng::sdl::makeWindowBackend(wo, err);
+        if (!backend) {
+            std::cerr << "tiletrio: cannot open a window: " << err << "\n(try --headless)\n";
+            return 1;
+        }
+    }
+
+    int rc = 0;
+    {
+        dev::Session session(*backend, *store, so);
+        long n = 0;
+        bool first = true;
+        while (!session.finished() && (opt.frames < 0 || n < opt.frames)) {
+            session.frame();
+            ++n;
+            if (first) {
+                first = false;
+                auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+                if (std::getenv("TILETRIO_STARTUP_TIME")) std::fprintf(stderr, "first frame after %.1f ms\n", ms);
+            }
+        }
+        if (!session.autoplayResult().empty()) std::printf("%s\n", session.autoplayResult().c_str());
+        if (!opt.screenshot.empty() && !session.screenshot(opt.screenshot)) rc = 1;
+        if (!opt.dump.empty() && !session.writeDump(opt.dump)) rc = 1;
+    }
+    store->commit();
+    return rc;
+}

@@ -1,0 +1,106 @@
+#include "engine/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+namespace platform = eng::platform;
+
+namespace {
+
+TEST(PlatformUrl, OnlyWebAndStoreLinksPass) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://example.com/app?id=1&x=2", true},
+        {"http://example.com", true},
+        {"market://details?id=com.example.game", true},
+        {"HTTPS://ok", true},
+        {"Market://details?id=x", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"https://x y", false},
+        {"https://x\ty", false},
+        {"https://x\ny", false},
+        {"https://x\x7fy", false},
+        {"https://", false},
+        {"https:example.com", false},
+        {" https://example.com", false},
+        {"-https://example.com", false},
+        {"ftp://example.com", false},
+        {"intent://x#Intent;end", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::isAllowedUrl(c.url), c.allowed) << c.url;
+}
+
+TEST(PlatformUrl, RefusedLinkIsNotOpenedAndIsLogged) {
+    eng::Log::setEcho(false);
+    eng::Log::clear();
+    EXPECT_FALSE(platform::openUrl("file:///etc/passwd"));
+    auto lines = eng::Log::lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].error);
+    EXPECT_NE(lines[0].text.find("file:///etc/passwd"), std::string::npos);
+    eng::Log::setEcho(true);
+}
+
+class DeviceIdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() / ("tt-device-" + std::to_string(rd()) + std::to_string(rd()));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    fs::path dir_;
+};
+
+TEST_F(DeviceIdTest, MadeOnceAndKeptInTheDataDirectory) {
+    const std::string id = platform::deviceId((dir_ / "a").string());
+    ASSERT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    EXPECT_EQ(platform::deviceId((dir_ / "a").string()), id);
+    EXPECT_EQ(read(dir_ / "a" / "device-id"), id + "\n");
+    EXPECT_NE(platform::deviceId((dir_ / "b").string()), id);
+}
+
+TEST_F(DeviceIdTest, ExistingIdIsReadBack) {
+    // What an earlier run left behind must come back unchanged.
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "device-id") << "0123456789abcdef0123456789abcdef\n";
+    EXPECT_EQ(platform::deviceId(dir_.string()), "0123456789abcdef0123456789abcdef");
+}
+
+#ifndef _WIN32
+TEST(PlatformDirs, DataDirFollowsXdgThenHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    setenv("XDG_DATA_HOME", "/xdg/data", 1);
+    EXPECT_EQ(platform::defaultDataDir("tiletrio"), "/xdg/data/tiletrio");
+    setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    if (!home.empty()) {
+        EXPECT_EQ(platform::defaultDataDir("tiletrio"), home + "/.local/share/tiletrio");
+    }
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+#endif
+
+}  // namespace

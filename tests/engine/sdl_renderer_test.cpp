@@ -1,0 +1,307 @@
+// The SDL renderer, drawn offscreen and read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/sdl/sdl_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::Color;
+using eng::Rect;
+using eng::Renderer;
+using eng::Sprite;
+
+const char* kFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+constexpr Color kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255};
+
+bool near(Color a, Color b, int tolerance = 8) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string show(Color c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+#define EXPECT_PIXEL(frame, x, y, color) \
+    EXPECT_TRUE(near((frame).at(x, y), color)) << "at " << (x) << "," << (y) << ": " << show((frame).at(x, y))
+
+int errorCount() {
+    int n = 0;
+    for (const eng::LogLine& line : eng::Log::lines()) n += line.error ? 1 : 0;
+    return n;
+}
+
+// Width and height from a PNG's IHDR chunk; {0,0} when the file is not a PNG.
+std::pair<int, int> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> b(24);
+    if (!in.read(reinterpret_cast<char*>(b.data()), 24)) return {0, 0};
+    const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(sig, sig + 8, b.begin()) || std::string(b.begin() + 12, b.begin() + 16) != "IHDR") return {0, 0};
+    auto be = [&](int at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
+    return {be(16), be(20)};
+}
+
+struct Ink {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+    bool any() const { return maxX >= 0; }
+};
+
+// The bounding box of everything that differs from the background.
+Ink inkOf(const eng::sdl::FramePixels& f, Color background) {
+    Ink ink;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            if (!near(f.at(x, y), background, 40)) {
+                ink.minX = std::min(ink.minX, x), ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y), ink.maxY = std::max(ink.maxY, y);
+            }
+    return ink;
+}
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Log::setEcho(false);
+        eng::Log::clear();
+        dir_ = fs::temp_directory_path() /
+               ("tt_sdl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(std::random_device{}()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        eng::Log::setEcho(true);
+    }
+
+    std::unique_ptr<Renderer> offscreen(int w, int h, const std::string& font = "") {
+        std::string error;
+        auto r = eng::sdl::makeOffscreenRenderer(w, h, font, error);
+        EXPECT_TRUE(r) << error;
+        return r;
+    }
+
+    // One frame drawn on black, read back.
+    eng::sdl::FramePixels frame(Renderer& r, const std::function<void(Renderer&)>& draw) {
+        r.beginFrame(kBlack);
+        draw(r);
+        r.endFrame();
+        return eng::sdl::readFrame(r);
+    }
+
+    // A PNG made by drawing offscreen and saving the screenshot.
+    std::string makePng(const std::string& name, int w, int h, const std::function<void(Renderer&)>& draw) {
+        auto r = offscreen(w, h);
+        frame(*r, draw);
+        std::string path = (dir_ / (name + ".png")).string();
+        EXPECT_TRUE(r->saveScreenshot(path));
+        return path;
+    }
+
+    // 32x32: a red border 8 pixels wide around a green centre.
+    std::string framedPng() {
+        return makePng("framed", 32, 32, [](Renderer& r) {
+            r.drawImage(nullptr, {0, 0, 32, 32}, kRed, 1);
+            r.drawImage(nullptr, {8, 8, 16, 16}, kGreen, 1);
+        });
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SdlRendererTest, FlatRectsWithFillAlphaAndClip) {
+    auto r = offscreen(100, 100);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->outputSize().x, 100);
+    EXPECT_EQ(r->outputSize().y, 100);
+    auto f = frame(*r, [](Renderer& r) {
+        r.drawImage(nullptr, {10, 10, 40, 20}, kRed, 1);
+        r.drawImage(nullptr, {0, 40, 100, 10}, kGreen, 0.5f);            // left half only
+        r.drawImage(nullptr, {0, 52, 100, 6}, Color{255, 255, 255, 128}, 1);  // half see-through
+        Rect clip{60, 0, 40, 35};
+        r.setClip(&clip);
+        r.drawImage(nullptr, {0, 0, 100, 35}, kBlue, 1);
+        Rect bottom{0, 80, 30, 20};
+        r.setClip(&bottom);
+        r.drawImage(nullptr, {0, 80, 100, 10}, kWhite, 0.5f);            // fill crop meets the clip
+        Rect empty{10, 10, 0, 0};
+        r.setClip(&empty);
+        r.drawImage(nullptr, {0, 0, 100, 100}, kWhite, 1);               // nothing at all
+        r.setClip(nullptr);
+        r.drawImage(nullptr, {90, 90, 10, 10}, kWhite, 1);
+    });
+    ASSERT_EQ(f.width, 100);
+    EXPECT_PIXEL(f, 30, 20, kRed);
+    EXPECT_PIXEL(f, 5, 5, kBlack);
+    EXPECT_PIXEL(f, 25, 45, kGreen);
+    EXPECT_PIXEL(f, 75, 45, kBlack);
+    EXPECT_PIXEL(f, 50, 55, (Color{128, 128, 128, 255}));
+    EXPECT_PIXEL(f, 80, 20, kBlue);
+    EXPECT_PIXEL(f, 55, 20, kBlack);
+    EXPECT_PIXEL(f, 20, 85, kWhite);
+    EXPECT_PIXEL(f, 40, 85, kBlack);
+    EXPECT_PIXEL(f, 95, 95, kWhite);
+    EXPECT_PIXEL(f, 85, 95, kBlack);
+}
+
+TEST_F(SdlRendererTest, SpritesStretchTintNineSliceAndFill) {
+    const std::string png = framedPng();
+    std::ifstream in(png, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Sprite fromFile{"framed", png, {}, 0};
+    Sprite fromBytes{"framed-bytes", "", bytes, 0};
+    Sprite sliced{"framed-sliced", png, {}, 8};
+
+    // 540 x 960 shows the 1080 x 1920 canvas at half size: an 8 pixel border becomes 4.
+    auto r = offscreen(540, 960);
+    ASSERT_TRUE(r);
+    auto f = frame(*r, [&](Renderer& r) {
+        r.drawImage(&fromFile, {0, 0, 320, 320}, kWhite, 1);
+        r.drawImage(&fromBytes, {330, 0, 200, 200}, Color{255, 0, 255, 255}, 1);
+        r.drawImage(&sliced, {0, 400, 320, 320}, kWhite, 1);
+        r.drawImage(&fromFile, {0, 750, 200, 100}, kWhite, 0.5f);
+        r.drawImage(&sliced, {300, 750, 200, 100}, kWhite, 0.5f);
+    });
+    // Stretched: the border covers a quarter of each side.
+    EXPECT_PIXEL(f, 160, 160, kGreen);
+    EXPECT_PIXEL(f, 40, 160, kRed);
+    // Same picture from bytes, tinted: green * magenta is black, red stays red.
+    EXPECT_PIXEL(f, 430, 100, kBlack);
+    EXPECT_PIXEL(f, 340, 100, kRed);
+    // Nine-slice: the border keeps its size instead of stretching.
+    EXPECT_PIXEL(f, 1, 560, kRed);
+    EXPECT_PIXEL(f, 20, 560, kGreen);
+    EXPECT_PIXEL(f, 160, 402, kRed);
+    EXPECT_PIXEL(f, 160, 420, kGreen);
+    // Fill keeps the left half, for stretched and sliced pictures alike.
+    EXPECT_PIXEL(f, 25, 800, kRed);
+    EXPECT_PIXEL(f, 80, 800, kGreen);
+    EXPECT_PIXEL(f, 150, 800, kBlack);
+    EXPECT_PIXEL(f, 301, 800, kRed);
+    EXPECT_PIXEL(f, 380, 800, kGreen);
+    EXPECT_PIXEL(f, 420, 800, kBlack);
+    EXPECT_PIXEL(f, 498, 800, kBlack);
+    EXPECT_EQ(errorCount(), 0);
+}
+
+TEST_F(SdlRendererTest, ReusedSpriteWithNewPictureIsDecodedAgain) {
+    const std::string blue = makePng("blue", 8, 8, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 8, 8}, kBlue, 1); });
+    const std::string red = makePng("red", 8, 8, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 8, 8}, kRed, 1); });
+    Sprite sprite{"s", blue, {}, 0};
+    auto r = offscreen(20, 20);
+    ASSERT_TRUE(r);
+    auto draw = [&](Renderer& r) { r.drawImage(&sprite, {0, 0, 20, 20}, kWhite, 1); };
+    EXPECT_PIXEL(frame(*r, draw), 10, 10, kBlue);
+    sprite.path = red;
+    EXPECT_PIXEL(frame(*r, draw), 10, 10, kRed);
+}
+
+TEST_F(SdlRendererTest, UnusableSpriteDrawsPlaceholderAndLogsOnce) {
+    struct Case {
+        const char* what;
+        Sprite sprite;
+    } cases[] = {
+        {"missing file", Sprite{"gone", (dir_ / "nope.png").string(), {}, 0}},
+        {"garbage bytes", Sprite{"junk", "", {1, 2, 3, 4, 5, 6, 7, 8}, 0}},
+        {"no picture at all", Sprite{"empty", "", {}, 4}},
+    };
+    auto r = offscreen(40, 40);
+    ASSERT_TRUE(r);
+    for (const Case& c : cases) {
+        eng::Log::clear();
+        auto draw = [&](Renderer& r) { r.drawImage(&c.sprite, {10, 10, 20, 20}, kWhite, 1); };
+        frame(*r, draw);
+        auto f = frame(*r, draw);
+        EXPECT_EQ(errorCount(), 1) << c.what;
+        EXPECT_PIXEL(f, 20, 20, (Color{128, 128, 128, 255})) << c.what;
+        EXPECT_PIXEL(f, 5, 5, kBlack) << c.what;
+    }
+}
+
+TEST_F(SdlRendererTest, TextAlignsCentresWrapsAndShrinks) {
+    if (!fs::exists(kFont)) GTEST_SKIP() << "font not installed: " << kFont;
+    auto r = offscreen(400, 300, kFont);
+    ASSERT_TRUE(r);
+    auto ink = [&](const std::string& text, Rect box, eng::HAlign align, float size, Color color = kWhite) {
+        eng::TextStyle style;
+        style.color = color;
+        style.align = align;
+        return inkOf(frame(*r, [&](Renderer& r) { r.drawText(text, box, style, size); }), kBlack);
+    };
+    const Rect box{0, 0, 400, 100};
+
+    Ink left = ink("Hello", box, eng::HAlign::Left, 40);
+    ASSERT_TRUE(left.any());
+    EXPECT_LT(left.minX, 10);
+    EXPECT_LT(left.maxX, 200);
+    EXPECT_NEAR((left.minY + left.maxY) / 2.0, 50, 8);
+
+    Ink right = ink("Hello", box, eng::HAlign::Right, 40);
+    EXPECT_GT(right.maxX, 390);
+    EXPECT_GT(right.minX, 200);
+
+    Ink centre = ink("Hello", box, eng::HAlign::Center, 40);
+    EXPECT_NEAR((centre.minX + centre.maxX) / 2.0, 200, 6);
+
+    // Two lines stack around the box's middle.
+    Ink one = ink("H", {0, 0, 400, 300}, eng::HAlign::Center, 40);
+    Ink two = ink("H\nH", {0, 0, 400, 300}, eng::HAlign::Center, 40);
+    EXPECT_GT(two.maxY - two.minY, 2 * (one.maxY - one.minY));
+    EXPECT_NEAR((two.minY + two.maxY) / 2.0, 150, 8);
+
+    // Too wide: shrunk into the box rather than spilling out of it.
+    Ink shrunk = ink("A line far too long for this box", {100, 100, 200, 60}, eng::HAlign::Center, 40);
+    EXPECT_GE(shrunk.minX, 100);
+    EXPECT_LE(shrunk.maxX, 300);
+    EXPECT_GT(shrunk.maxX - shrunk.minX, 150);
+
+    // Colour is the style's, and the same text in another colour is not a stale texture.
+    auto f = frame(*r, [&](Renderer& r) {
+        eng::TextStyle style;
+        style.color = kRed;
+        r.drawText("Hello", box, style, 40);
+    });
+    bool red = false;
+    for (int y = 0; y < 100 && !red; ++y)
+        for (int x = 0; x < 400 && !red; ++x) red = near(f.at(x, y), kRed, 30);
+    EXPECT_TRUE(red);
+    EXPECT_EQ(errorCount(), 0);
+}
+
+TEST_F(SdlRendererTest, TextWithoutFontLogsOnceAndDrawsNothing) {
+    auto r = offscreen(100, 50, (dir_ / "no-such-font.ttf").string());
+    ASSERT_TRUE(r);
+    auto f = frame(*r, [](Renderer& r) { r.drawText("Hi", {0, 0, 100, 50}, eng::TextStyle{}, 30); });
+    frame(*r, [](Renderer& r) { r.drawText("Hi", {0, 0, 100, 50}, eng::TextStyle{}, 30); });
+    EXPECT_FALSE(inkOf(f, kBlack).any());
+    EXPECT_EQ(errorCount(), 1);
+}
+
+TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheOutputSize) {
+    auto r = offscreen(123, 45);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->saveScreenshot((dir_ / "early.png").string()));  // no frame yet
+    frame(*r, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 50, 45}, kRed, 1); });
+    const std::string path = (dir_ / "shot.png").string();
+    ASSERT_TRUE(r->saveScreenshot(path));
+    EXPECT_EQ(pngSize(path), std::make_pair(123, 45));
+
+    eng::Log::clear();
+    EXPECT_FALSE(r->saveScreenshot((dir_ / "missing-dir" / "shot.png").string()));
+    EXPECT_EQ(errorCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+#include "engine/store.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "engine/log.h"
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+using eng::FileStore;
+using eng::Log;
+
+namespace {
+
+class FileStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        std::random_device rd;
+        dir_ = (fs::temp_directory_path() / ("tt-store-" + std::to_string(rd()) + std::to_string(rd()))).string();
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+        Log::setEcho(true);
+    }
+
+    std::unique_ptr<FileStore> open() {
+        std::string error;
+        auto store = FileStore::open(dir_, error);
+        EXPECT_NE(store, nullptr) << error;
+        return store;
+    }
+    std::string file() const { return dir_ + "/store.json"; }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static void write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::vector<eng::LogLine> errors() {
+        std::vector<eng::LogLine> out;
+        for (auto& line : Log::lines())
+            if (line.error) out.push_back(line);
+        return out;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(FileStoreTest, AbsentKeysReadZeroAndValuesSurviveReopen) {
+    {
+        auto store = open();
+        EXPECT_EQ(store->getInt("Level"), 0);
+        store->setInt("Level", 7);
+        store->setInt("TotalCoins", -2147483647 - 1);
+        store->setInt("Undo", 2147483647);
+        store->commit();
+        store->setInt("Hint", 3);  // left to the destructor
+    }
+    EXPECT_FALSE(fs::exists(file() + ".tmp"));
+    auto store = open();
+    EXPECT_EQ(store->all(), (std::map<std::string, int32_t>{
+                                {"Hint", 3}, {"Level", 7}, {"TotalCoins", -2147483647 - 1}, {"Undo", 2147483647}}));
+    EXPECT_TRUE(store->quarantinedPath().empty());
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(FileStoreTest, CommitWritesOnlyAfterAChange) {
+    auto store = open();
+    store->commit();
+    EXPECT_FALSE(fs::exists(file()));
+    store->setInt("Level", 1);
+    store->commit();
+    ASSERT_TRUE(fs::exists(file()));
+    fs::remove(file());
+    store->commit();  // nothing changed since: no write
+    store->setInt("Level", 1);  // same value: nothing to write either
+    store->commit();
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(FileStoreTest, DeleteAllIsDurable) {
+    {
+        auto store = open();
+        store->setInt("Level", 4);
+        store->setInt("Music", 1);
+        store->commit();
+        store->deleteAll();
+        EXPECT_EQ(store->getInt("Level"), 0);
+        EXPECT_TRUE(store->all().empty());
+        store->commit();
+    }
+    EXPECT_TRUE(open()->all().empty());
+}
+
+TEST_F(FileStoreTest, SecondOpenOfTheSameDirectoryIsRefused) {
+    auto first = open();
+    std::string error;
+    EXPECT_EQ(FileStore::open(dir_, error), nullptr);
+    EXPECT_NE(error.find("Another Tile Trio is already running"), std::string::npos) << error;
+    EXPECT_NE(error.find(dir_), std::string::npos) << error;
+    first.reset();
+    EXPECT_NE(FileStore::open(dir_, error), nullptr) << "the lock is released with the store";
+}
+
+TEST_F(FileStoreTest, UnusableDirectoryIsReported) {
+    write(dir_ + "/plain-file", "x");
+    std::string error;
+    EXPECT_EQ(FileStore::open(dir_ + "/plain-file/sub", error), nullptr);
+    EXPECT_NE(error.find("Cannot create data directory"), std::string::npos) << error;
+}
+
+TEST_F(FileStoreTest, CorruptFileIsKeptAsideAndNothingIsWrittenUntilAChange) {
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"garbage", "\x01\x02 not json {"},
+        {"truncated", R"({"Level": 3, "Und)"},
+        {"empty", ""},
+        {"not an object", "[1, 2, 3]"},
+        {"string value", R"({"Level": "3"})"},
+        {"fraction", R"({"Level": 1.5})"},
+        {"boolean", R"({"Music": true})"},
+        {"nested", R"({"Level": {"n": 1}})"},
+        {"too large", R"({"Level": 2147483648})"},
+        {"too small", R"({"Level": -2147483649})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clear();
+        write(file(), c.content);
+        {
+            auto store = open();
+            ASSERT_NE(store, nullptr);
+            const std::string aside = store->quarantinedPath();
+            ASSERT_FALSE(aside.empty());
+            EXPECT_EQ(read(aside), c.content);
+            EXPECT_TRUE(store->all().empty());
+            auto errs = errors();
+            ASSERT_EQ(errs.size(), 1u);
+            EXPECT_NE(errs[0].text.find(file()), std::string::npos) << errs[0].text;
+            EXPECT_NE(errs[0].text.find(aside), std::string::npos) << errs[0].text;
+            store->commit();
+            EXPECT_FALSE(fs::exists(file())) << "nothing changed, so nothing is written";
+            fs::remove(aside);
+        }
+        EXPECT_FALSE(fs::exists(file())) << "closing writes nothing either";
+    }
+}
+
+TEST_F(FileStoreTest, EachCorruptFileGetsItsOwnAsideName) {
+    std::set<std::string> asides;
+    for (int i = 0; i < 3; ++i) {
+        write(file(), "broken " + std::to_string(i));
+        auto store = open();
+        asides.insert(store->quarantinedPath());
+        store->setInt("Level", i + 1);  // a change writes a fresh file again
+        store->commit();
+    }
+    ASSERT_EQ(asides.size(), 3u);
+    for (const auto& aside : asides) {
+        EXPECT_EQ(aside.find(file() + ".corrupt-"), 0u) << aside;
+        EXPECT_TRUE(fs::exists(aside));
+    }
+}
+
+TEST_F(FileStoreTest, BoundaryValuesAreAccepted) {
+    write(file(), R"({"Low": -2147483648, "High": 2147483647, "Zero": 0})");
+    auto store = open();
+    EXPECT_TRUE(store->quarantinedPath().empty());
+    EXPECT_EQ(store->getInt("Low"), -2147483647 - 1);
+    EXPECT_EQ(store->getInt("High"), 2147483647);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(FileStoreTest, FailedWriteKeepsValuesAndRetries) {
+    auto store = open();
+    // A directory where the temporary file goes makes every write fail, even as root.
+    fs::create_directories(file() + ".tmp/block");
+    store->setInt("Level", 5);
+    store->commit();
+    store->commit();
+    EXPECT_EQ(store->getInt("Level"), 5);
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(errors().size(), 1u) << "a failing disk is reported once, not every frame";
+    fs::remove_all(file() + ".tmp");
+    store->commit();
+    store.reset();
+    EXPECT_EQ(open()->getInt("Level"), 5);
+}
+
+#ifndef _WIN32
+TEST_F(FileStoreTest, UnreadableFileIsMovedAsideOrLeftUntouched) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    write(file(), R"({"Level": 9})");
+    chmod(file().c_str(), 0);
+    {
+        auto store = open();
+        ASSERT_FALSE(store->quarantinedPath().empty());
+        EXPECT_EQ(errors().size(), 1u);
+    }
+    // Now it can be neither read nor moved: it must survive, and the game plays on in memory.
+    Log::clear();
+    write(file(), R"({"Level": 9})");
+    chmod(file().c_str(), 0);
+    chmod(dir_.c_str(), 0500);
+    {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        auto errs = errors();
+        ASSERT_EQ(errs.size(), 1u);
+        EXPECT_NE(errs[0].text.find("memory only"), std::string::npos) << errs[0].text;
+        store->setInt("Level", 1);
+        store->commit();
+        EXPECT_EQ(store->getInt("Level"), 1);
+    }
+    chmod(dir_.c_str(), 0700);
+    chmod(file().c_str(), 0600);
+    EXPECT_EQ(read(file()), R"({"Level": 9})");
+}
+
+// A writer that is killed at random moments must always leave a file that opens
+// cleanly and holds one of its last commits.
+TEST_F(FileStoreTest, KillAtAnyMomentLeavesACommittedValue) {
+    std::mt19937 rng(12345);
+    int32_t known = 0;  // the value the file held after the previous kill
+    for (int round = 0; round < 30; ++round) {
+        int pipeFd[2];
+        ASSERT_EQ(pipe(pipeFd), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(pipeFd[0]);
+            std::string error;
+            auto store = FileStore::open(dir_, error);
+            if (!store) _exit(3);
+            int32_t v = store->getInt("count");
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < until) {
+                ++v;
+                store->setInt("count", v);
+                store->setInt("check", -v);
+                store->commit();
+                if (::write(pipeFd[1], &v, sizeof v) != sizeof v) _exit(4);
+            }
+            _exit(5);  // never reached unless the parent is gone
+        }
+        close(pipeFd[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 8000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+        int32_t last = known, v = 0;
+        while (::read(pipeFd[0], &v, sizeof v) == sizeof v) last = v;
+        close(pipeFd[0]);
+
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->quarantinedPath().empty()) << "round " << round;
+        int32_t found = store->getInt("count");
+        EXPECT_EQ(store->getInt("check"), -found) << "round " << round;
+        // Either the last reported commit, or one more that landed before its report.
+        EXPECT_TRUE(found == last || found == last + 1)
+            << "round " << round << ": found " << found << ", last reported " << last;
+        known = found;
+    }
+    EXPECT_GT(known, 0) << "the writer never got to commit";
+    EXPECT_TRUE(errors().empty());
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Engine semantics the game relies on.
+#include <gtest/gtest.h>
+
+#include "engine/headless/headless_backend.h"
+#include "engine/task.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+using namespace eng;
+
+namespace {
+
+struct Recorder : Component {
+    std::vector<std::string>* out = nullptr;
+    std::string tag;
+    void Update() override { out->push_back(tag + ":update"); }
+};
+
+struct WorldTest : ::testing::Test {
+    HeadlessBackend backend{0.1};
+    MemoryStore store;
+    World world{backend, store};
+    GameObject& make(const std::string& name, GameObject* parent = nullptr) { return world.createObject(name, parent); }
+};
+
+TEST_F(WorldTest, DestroyedObjectCountsAsChildUntilEndOfFrameThenHandlesReadEmpty) {
+    GameObject& parent = make("parent");
+    GameObject& child = make("child", &parent);
+    ObjectRef h(&child);
+    world.destroy(&child);
+    EXPECT_EQ(parent.childCount(), 1);
+    EXPECT_TRUE(h);
+    world.step();
+    EXPECT_EQ(parent.childCount(), 0);
+    EXPECT_FALSE(h);
+    // A new object reusing the slot does not revive the old handle.
+    GameObject& other = make("other");
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(ObjectRef(&other));
+}
+
+TEST_F(WorldTest, DelayedDestroyWaitsScaledTime) {
+    GameObject& o = make("o");
+    ObjectRef h(&o);
+    world.destroy(&o, 0.5f);
+    for (int i = 0; i < 4; ++i) world.step();
+    EXPECT_TRUE(h);
+    world.step();  // 0.5 s
+    EXPECT_FALSE(h);
+}
+
+Task waitScaled(int* hits) {
+    co_await WaitForSeconds{0.3};
+    ++*hits;
+}
+Task waitReal(int* hits) {
+    co_await WaitForSecondsRealtime{0.3};
+    ++*hits;
+}
+
+TEST_F(WorldTest, DelayedCallsAndSequencesDieWithTheirOwner) {
+    GameObject& o = make("owner");
+    auto* c = o.addComponent<Recorder>();
+    std::vector<std::string> log;
+    c->out = &log;
+    int calls = 0, seq = 0;
+    c->Invoke("later", [&] { ++calls; }, 0.2f);
+    c->StartCoroutine(waitScaled(&seq));
+    world.destroy(&o);
+    for (int i = 0; i < 6; ++i) world.step();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(seq, 0);
+}
+
+TEST_F(WorldTest, ScaledWaitsStopAtTimeScaleZeroAndRealtimeWaitsDoNot) {
+    auto* c = make("o").addComponent<Recorder>();
+    std::vector<std::string> log;
+    c->out = &log;
+    int scaled = 0, real = 0, invoked = 0;
+    c->StartCoroutine(waitScaled(&scaled));
+    c->StartCoroutine(waitReal(&real));
+    c->Invoke("x", [&] { ++invoked; }, 0.3f);
+    world.time().timeScale = 0;
+    for (int i = 0; i < 5; ++i) world.step();
+    EXPECT_EQ(scaled, 0);
+    EXPECT_EQ(invoked, 0);
+    EXPECT_EQ(real, 1);
+    world.time().timeScale = 1;
+    for (int i = 0; i < 3; ++i) world.step();
+    EXPECT_EQ(scaled, 1);
+    EXPECT_EQ(invoked, 1);
+}
+
+TEST_F(WorldTest, SiblingIndexClampsAndLayoutsFollowSiblingOrder) {
+    GameObject& row = make("row");
+    auto* layout = row.addComponent<HorizontalLayout>();
+    layout->startX = -100;
+    layout->pitch = 50;
+    GameObject& a = make("a", &row);
+    GameObject& b = make("b", &row);
+    GameObject& c = make("c", &row);
+    c.setSiblingIndex(-5);
+    EXPECT_EQ(c.siblingIndex(), 0);
+    a.setSiblingIndex(99);
+    EXPECT_EQ(a.siblingIndex(), 2);
+    world.step();
+    EXPECT_FLOAT_EQ(c.localPosition.x, -100);
+    EXPECT_FLOAT_EQ(b.localPosition.x, -50);
+    EXPECT_FLOAT_EQ(a.localPosition.x, 0);
+    // Switched off, the layout leaves its children where they are.
+    layout->setEnabled(false);
+    a.setSiblingIndex(0);
+    world.step();
+    EXPECT_FLOAT_EQ(a.localPosition.x, 0);
+}
+
+TEST_F(WorldTest, FrameRunsUpdatesThenTimersThenTweensThenLayoutThenEndOfFrame) {
+    std::vector<std::string> log;
+    GameObject& o = make("o");
+    auto* r = o.addComponent<Recorder>();
+    r->out = &log;
+    r->tag = "u";
+    auto* tw = o.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move", .endValue = {10, 0, 0}, .duration = 0.05f}});
+    tw->onComplete = [&] { log.push_back("tween"); };
+    world.step();  // the recorder's first frame
+    log.clear();
+    r->Invoke("call", [&] { log.push_back("invoke"); }, 0);
+    tw->rebuild();
+    tw->playById("Move");
+    struct EndWaiter : Component {};
+    auto* ew = o.addComponent<EndWaiter>();
+    ew->StartCoroutine([](std::vector<std::string>* l) -> Task {
+        co_await EndOfFrame{};
+        l->push_back("end");
+    }(&log));
+    world.afterFrame = [&] { log.push_back("layout"); };
+    world.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"u:update", "invoke", "tween", "layout", "end"}));
+}
+
+TEST_F(WorldTest, TweenMoveIsRelativeAndRewindReturnsToItsStart) {
+    GameObject& o = make("tile");
+    o.localPosition = {0, 100, 0};
+    auto* tw = o.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move", .endValue = {0, -50, 0}, .duration = 0.3f}});
+    tw->rebuild();
+    tw->playById("Move");
+    world.step();
+    EXPECT_LT(o.localPosition.y, 100);
+    tw->rewind();
+    EXPECT_FLOAT_EQ(o.localPosition.y, 100);
+    tw->endValue() = tw->endValue() + Vec3{0, -50, 0};
+    tw->rebuild();
+    tw->playById("Move");
+    for (int i = 0; i < 4; ++i) world.step();
+    EXPECT_FLOAT_EQ(o.localPosition.y, 0);  // two steps down from where the first move began
+}
+
+TEST_F(WorldTest, ClickNeedsPressAndReleaseOnTheSameButtonAndTopmostWins) {
+    // The headless output is 540 x 960: canvas (0,0) is pixel (270, 480).
+    auto makeButton = [&](const std::string& n, int* hits) {
+        GameObject& o = make(n);
+        o.size = {200, 200};
+        o.addComponent<Image>();
+        o.addComponent<Button>()->addListener([hits] { ++*hits; });
+        return &o;
+    };
+    int below = 0, above = 0;
+    makeButton("below", &below);
+    GameObject* top = makeButton("above", &above);
+    world.injectInput({InputType::PointerDown, 270, 480});
+    world.injectInput({InputType::PointerUp, 270, 480});
+    world.step();
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(below, 0);
+    // Released somewhere else: no click.
+    world.injectInput({InputType::PointerDown, 270, 480});
+    world.injectInput({InputType::PointerUp, 10, 10});
+    world.step();
+    EXPECT_EQ(above, 1);
+    // Not interactable: nothing, and the button below does not get it either.
+    top->getComponent<Button>()->interactable = false;
+    world.injectInput({InputType::PointerDown, 270, 480});
+    world.injectInput({InputType::PointerUp, 270, 480});
+    world.step();
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(below, 0);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The level clock with its stars, and the win and fail, on the real scene.
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+
+using testing_support::Harness;
+using namespace eng;
+
+namespace {
+
+struct ClockTest : ::testing::Test {
+    Harness h{{.level = 5}};
+    GameManager& gm() { return h.gm(); }
+    std::array<bool, 3> stars() {
+        return {tile::showsSprite(gm().star1, gm().starfill), tile::showsSprite(gm().star2, gm().starfill),
+                tile::showsSprite(gm().star3, gm().starfill)};
+    }
+    void run(float gameTime, float speed = 0) {
+        gm().GameStartingTime = 10;
+        gm().DropTimeSpeed = 0;
+        gm().TimeCountdownStart = true;
+        // Drain through the bands above, as a real clock does, so each star has its look.
+        for (float v : {10.0f, 7.4f, 4.9f, 2.4f})
+            if (v > gameTime) {
+                gm().GameTime = v;
+                h.frames(1);
+            }
+        gm().GameTime = gameTime;
+        gm().DropTimeSpeed = speed;
+    }
+    int played(const std::string& clip) {
+        int n = 0;
+        for (auto& p : h.backend().nullAudio().played()) n += p == clip;
+        return n;
+    }
+    // Leaves one tile on the board and taps it: the end of the board.
+    void tapLastTile() {
+        for (size_t i = 1; i < gm().AllObjects.size(); ++i) gm().AllObjects[i]->setActive(false);
+        auto* rec = gm().AllObjects[0]->getComponent<Objectscript>();
+        ASSERT_TRUE(h.tap(rec->posx, rec->posy));
+    }
+    bool shown(const ObjectRef& panel) { return panel && panel->activeInHierarchy(); }
+};
+
+TEST_F(ClockTest, StarBandsIncludeTheirLowerBoundary) {
+    struct Case {
+        float time;
+        std::array<bool, 3> lit;  // star1, star2, star3
+    };
+    for (Case c : {Case{10, {true, true, true}}, Case{7.5f, {true, true, true}}, Case{7.49f, {true, true, false}},
+                   Case{5, {true, true, false}}, Case{4.99f, {true, false, false}}, Case{2.5f, {true, false, false}},
+                   Case{2.49f, {false, false, false}}}) {
+        run(c.time);
+        h.frames(1);
+        EXPECT_EQ(stars(), c.lit) << "clock " << c.time;
+    }
+}
+
+TEST_F(ClockTest, DrainsOnlyWhileRunningAndHonoursTheTimeScale) {
+    run(10, 1);
+    gm().TimeCountdownStart = false;
+    h.advance(1);
+    EXPECT_FLOAT_EQ(gm().GameTime, 10);
+    gm().TimeCountdownStart = true;
+    h.world().time().timeScale = 0;
+    h.advance(1);
+    EXPECT_FLOAT_EQ(gm().GameTime, 10);
+    h.world().time().timeScale = 1;
+    h.advance(2.6);
+    EXPECT_NEAR(gm().GameTime, 7.4, 0.02);
+    EXPECT_EQ(stars(), (std::array<bool, 3>{true, true, false}));
+    auto* fill = gm().TimeFillBar->getComponent<Image>();
+    EXPECT_NEAR(fill->fillAmount(), 0.74, 0.002);
+}
+
+TEST_F(ClockTest, BonusRules) {
+    // At or above the full clock the bonus is lost.
+    run(10);
+    gm().BonusTimeAdded = 3;
+    gm().BonusTimeAddedBool = true;
+    h.frames(1);
+    EXPECT_FLOAT_EQ(gm().GameTime, 10);
+    EXPECT_FALSE(gm().BonusTimeAddedBool);
+    // Just below full it lifts the clock past full, and the bar shows full.
+    run(8);
+    gm().BonusTimeAdded = 3;
+    gm().BonusTimeAddedBool = true;
+    h.frames(2);
+    EXPECT_FLOAT_EQ(gm().GameTime, 11);
+    EXPECT_FLOAT_EQ(gm().TimeFillBar->getComponent<Image>()->fillAmount(), 1);
+    // From below half to three quarters lights all three stars in that frame.
+    run(4.9f);
+    h.frames(1);
+    EXPECT_EQ(stars(), (std::array<bool, 3>{true, false, false}));
+    // A band leaves the stars it does not name as they were.
+    run(10);
+    h.frames(1);
+    gm().GameTime = 4.0f;
+    h.frames(1);
+    EXPECT_EQ(stars(), (std::array<bool, 3>{true, false, true}));
+    run(4.9f);
+    h.frames(1);
+    gm().BonusTimeAdded = 2.6f;
+    gm().BonusTimeAddedBool = true;
+    h.frames(1);
+    EXPECT_EQ(stars(), (std::array<bool, 3>{true, true, true}));
+    // A bonus flagged while stopped waits for the next running frame.
+    run(6);
+    gm().TimeCountdownStart = false;
+    gm().BonusTimeAdded = 1;
+    gm().BonusTimeAddedBool = true;
+    h.frames(3);
+    EXPECT_FLOAT_EQ(gm().GameTime, 6);
+    gm().TimeCountdownStart = true;
+    h.frames(1);
+    EXPECT_FLOAT_EQ(gm().GameTime, 7);
+}
+
+TEST_F(ClockTest, TimeOutFailsOnceWithOnePanelOneLineOneSound) {
+    run(0.05f, 1);
+    h.advance(1);
+    EXPECT_LE(gm().GameTime, 0);
+    EXPECT_TRUE(shown(gm().canvasmanager->failpanel));
+    EXPECT_FALSE(gm().TimeCountdownStart);
+    EXPECT_EQ(h.logCount("LevelFailed"), 1);
+    EXPECT_EQ(played("fail"), 1);
+    // The hint cool-down keeps counting while the clock is out.
+    gm().Hintcooldowntime = 1;
+    h.advance(0.5);
+    EXPECT_NEAR(gm().Hintcooldowntime, 0.5, 0.02);
+    EXPECT_EQ(h.logCount("LevelFailed"), 1);
+}
+
+TEST_F(ClockTest, WinWithAllStarsBanksCoinsAndMovesOn) {
+    h.store().setInt("TotalCoins", 40);
+    h.store().setInt("TotalStars", 5);
+    gm().GainedCoins = 7;
+    run(9.9f, 0.01f);
+    h.frames(1);
+    tapLastTile();
+    h.advance(0.9);
+    EXPECT_FALSE(shown(gm().canvasmanager->winpanel));
+    h.advance(0.2);
+    ASSERT_TRUE(shown(gm().canvasmanager->winpanel));
+    EXPECT_EQ(h.logCount("3Stars"), 1);
+    EXPECT_EQ(h.store().getInt("TotalStars"), 8);
+    EXPECT_EQ(h.store().getInt("TotalCoins"), 47);
+    EXPECT_EQ(h.store().getInt("Level"), 6);
+    EXPECT_EQ(h.store().getInt("LvlCounter"), 2);
+    EXPECT_EQ(gm().EarnedCoinText->text, "7");
+    EXPECT_EQ(gm().TotalCoinText->text, "47");
+    EXPECT_FALSE(gm().TimeCountdownStart);
+    EXPECT_EQ(played("win"), 1);
+    GameObject* stars = gm().canvasmanager->winpanel->child(0)->child(0);
+    for (const char* s : {"Star1", "Star2", "Star3"})
+        EXPECT_EQ(stars->findChild(s)->getComponent<Image>()->sprite, gm().starfill) << s;
+}
+
+TEST_F(ClockTest, StarsThatGoOutDuringTheWaitAreNotCounted) {
+    run(2.6f, 1);  // one star at the tap, none a second later
+    h.frames(1);
+    tapLastTile();
+    h.advance(1.1);
+    ASSERT_TRUE(shown(gm().canvasmanager->winpanel));
+    EXPECT_EQ(h.store().getInt("TotalStars"), 0);
+    EXPECT_EQ(h.store().getInt("Level"), 6);
+    GameObject* stars = gm().canvasmanager->winpanel->child(0)->child(0);
+    EXPECT_EQ(stars->findChild("Star1")->getComponent<Image>()->sprite, gm().starempty);
+}
+
+TEST_F(ClockTest, ATimeOutDuringTheWaitShowsTheFailAndThenTheWin) {
+    run(2.9f, 5);  // one star at the tap, out of time about half a second later
+    h.frames(1);
+    tapLastTile();
+    h.advance(0.7);
+    EXPECT_TRUE(shown(gm().canvasmanager->failpanel));
+    EXPECT_FALSE(shown(gm().canvasmanager->winpanel));
+    h.advance(0.4);
+    EXPECT_TRUE(shown(gm().canvasmanager->winpanel));
+    EXPECT_EQ(h.store().getInt("Level"), 6);
+}
+
+TEST_F(ClockTest, LastTileWithTheFirstStarDarkFailsASecondLater) {
+    run(2.0f, 0);
+    h.frames(1);
+    tapLastTile();
+    h.advance(0.9);
+    EXPECT_FALSE(shown(gm().canvasmanager->failpanel));
+    h.advance(0.2);
+    EXPECT_TRUE(shown(gm().canvasmanager->failpanel));
+    // The tile still flew to the tray and landed.
+    EXPECT_EQ(gm().StackObjects.size(), 1u);
+    EXPECT_EQ(h.store().getInt("Level"), 5);
+}
+
+TEST_F(ClockTest, ASecondWinSequenceAddsOnlyItsStars) {
+    run(9.9f, 0);
+    h.frames(1);
+    tapLastTile();
+    h.advance(1.1);
+    ASSERT_TRUE(shown(gm().canvasmanager->winpanel));
+    EXPECT_EQ(h.store().getInt("TotalStars"), 3);
+    // The last tile back on the board and taken again (as an undo would allow).
+    GameObject& last = *gm().AllObjects[0];
+    last.setActive(true);
+    auto* rec = last.getComponent<Objectscript>();
+    gm().IconTouched(rec->posx, rec->posy);
+    last.setActive(false);
+    h.advance(1.1);
+    EXPECT_EQ(h.store().getInt("TotalStars"), 6);
+    EXPECT_EQ(h.store().getInt("Level"), 6);
+    EXPECT_EQ(played("win"), 1);
+}
+
+}  // namespace

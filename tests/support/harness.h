@@ -1,0 +1,100 @@
+// The headless harness: the real game scene on a temp data dir, a fixed frame time
+// and a fixed seed. Tests and benchmarks share it.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/headless/headless_backend.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/store.h"
+#include "game/board/game_manager.h"
+#include "game/board/objectscript.h"
+#include "game/devtools/session.h"
+#include "game/shell/canvas_manager.h"
+
+namespace testing_support {
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() / ("tiletrio-test-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string str() const { return path_.string(); }
+    std::filesystem::path path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct HarnessOptions {
+    int level = 0;                 // > 0: open on this level
+    unsigned long long seed = 1;
+    bool memoryStore = false;      // benchmarks skip the disk
+    std::map<std::string, int32_t> preset;  // stored before the scene loads
+    dev::SessionOptions session;
+};
+
+class Harness {
+public:
+    explicit Harness(HarnessOptions o = {}) {
+        eng::Log::setEcho(false);
+        eng::Log::clear();
+        eng::Resources::setRoot(TT_ASSET_DIR);
+        eng::Random::seed(o.seed);
+        if (o.memoryStore) {
+            store_ = std::make_unique<eng::MemoryStore>();
+        } else {
+            std::string err;
+            auto fs = eng::FileStore::open(dir_.str() + "/data", err);
+            if (!fs) throw std::runtime_error(err);
+            store_ = std::move(fs);
+        }
+        for (auto& [k, v] : o.preset) store_->setInt(k, v);
+        o.session.level = o.level;
+        session_ = std::make_unique<dev::Session>(backend_, *store_, o.session);
+    }
+    ~Harness() {
+        session_.reset();
+        store_.reset();
+    }
+
+    dev::Session& session() { return *session_; }
+    eng::World& world() { return session_->world(); }
+    GameManager& gm() { return *session_->game(); }
+    eng::KeyValueStore& store() { return *store_; }
+    eng::HeadlessBackend& backend() { return backend_; }
+    const TempDir& dir() const { return dir_; }
+
+    void frames(int n) { session_->frames(n); }
+    void advance(double s) { session_->advance(s); }
+    // Taps a shown board tile through the pointer path and runs one frame.
+    bool tap(int x, int y) {
+        bool ok = session_->tapTile(x, y);
+        session_->frame();
+        return ok;
+    }
+    int logCount(const std::string& text) const {
+        int n = 0;
+        for (auto& l : eng::Log::lines()) n += l.text == text;
+        return n;
+    }
+
+private:
+    TempDir dir_;
+    eng::HeadlessBackend backend_;
+    std::unique_ptr<eng::KeyValueStore> store_;
+    std::unique_ptr<dev::Session> session_;
+};
+
+}  // namespace testing_support
