@@ -66,11 +66,10 @@ void ScrollView::scrollBy(float dy) {
     apply();
 }
 
-// Lowest and highest edge of the content's children, in the content's local frame.
-// Hidden children count too, so that a board whose tiles are taken does not jump.
+// Lowest and highest edge of the content's shown children, in the content's local frame.
 static void extent(const GameObject& o, float& lo, float& hi) {
     for (const GameObject* c : o.children()) {
-        if (c->tag == "ScrollIgnore" || c->size.y <= 0) continue;
+        if (!c->activeSelf() || c->tag == "ScrollIgnore" || c->size.y <= 0) continue;
         float h = c->size.y * c->scale / 2;
         lo = std::min(lo, c->localPosition.y - h);
         hi = std::max(hi, c->localPosition.y + h);

@@ -152,8 +152,11 @@ void SdlRenderer::drawNineSlice(SDL_Texture* texture, int texW, int texH, int bo
     const float dy = std::min(by * canvasScale_, dst.h / 2.0f);
     const int sx[4] = {0, bx, texW - bx, texW};
     const int sy[4] = {0, by, texH - by, texH};
-    const float px[4] = {dst.x, dst.x + dx, dst.x + dst.w - dx, dst.x + dst.w};
-    const float py[4] = {dst.y, dst.y + dy, dst.y + dst.h - dy, dst.y + dst.h};
+    // Edges snapped to whole pixels so neighbouring slices meet without a seam.
+    const float px[4] = {std::round(dst.x), std::round(dst.x + dx), std::round(dst.x + dst.w - dx),
+                         std::round(dst.x + dst.w)};
+    const float py[4] = {std::round(dst.y), std::round(dst.y + dy), std::round(dst.y + dst.h - dy),
+                         std::round(dst.y + dst.h)};
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};

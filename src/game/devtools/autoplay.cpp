@@ -25,6 +25,8 @@ GameObject* ChooseAutoplayTile(GameManager& gm) {
         if (!t || !t->activeInHierarchy()) continue;
         auto* rec = t->getComponent<Objectscript>();
         if (rec->tweening) continue;  // still sliding down: wait for it to settle
+        auto* button = t->getComponent<Button>();
+        if (!button || !button->enabled() || !button->interactable) continue;  // the tutorial holds it
         // Reachable: the pointer at its centre would hit this very tile.
         if (w.raycast({t->worldPosition().x, t->worldPosition().y}) != t) continue;
         auto it = inTray.find(tile::iconName(*t));

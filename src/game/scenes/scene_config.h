@@ -3,10 +3,10 @@
 
 namespace scene {
 
-// Clock. A level of 10 clock units lasts 100 s without bonuses; each match buys 2.5 s.
+// Clock. 10 clock units last about 67 s without bonuses; each match buys back 2 s.
 inline constexpr float kGameStartingTime = 10.0f;  // levels 1 to 5 (and the fall-back)
-inline constexpr float kDropTimeSpeed = 0.1f;      // clock units per second
-inline constexpr float kBonusTimeAdded = 0.25f;    // clock units per match
+inline constexpr float kDropTimeSpeed = 0.15f;     // clock units per second
+inline constexpr float kBonusTimeAdded = 0.3f;     // clock units per match
 inline constexpr float kHintcooldowntime = 0.0f;
 inline constexpr int kNumberofObjects = 9;         // used only when no level row applies
 inline constexpr int kVarietyOfObjects = 3;        // levels 1 to 5
