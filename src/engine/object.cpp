@@ -50,6 +50,7 @@ void GameObject::setActive(bool on) {
     std::vector<std::pair<Component*, bool>> before;
     collectActive(before);
     active_ = on;
+    if (on) world_->forgetLookups();
     for (auto& [c, was] : before) {
         bool now = c->isActiveAndEnabled();
         if (was && !now) c->OnDisable();

@@ -85,6 +85,7 @@ private:
     bool started_ = false;
     bool wantsStart_ = false;
     bool wantsUpdate_ = false;
+    bool dead_ = false;  // destroyed; its pointer leaves the world's lists at compaction
 };
 
 class GameObject {

@@ -29,6 +29,7 @@ float ease(Ease e, float u) {
 
 TweenAnimation::TweenAnimation(std::vector<TweenDef> defs) {
     if (defs.empty()) defs.push_back({});
+    anims_.reserve(defs.size());
     for (auto& d : defs) {
         Anim a;
         a.def = d;

@@ -22,6 +22,7 @@ World::World(Backend& backend, KeyValueStore& store) : backend_(backend), store_
 
 World::~World() {
     for (auto* r : std::vector<GameObject*>(roots_)) destroyNow(r);
+    compactLists();
     for (auto& t : timers_)
         if (t.co) t.co.destroy();
     for (auto& t : endOfFrame_)
@@ -91,6 +92,7 @@ void World::runAwakeQueue() {
     auto queue = std::move(awakeQueue_);
     awakeQueue_.clear();
     for (Component* c : queue) {
+        if (c->dead_) continue;
         c->Awake();
         if (c->isActiveAndEnabled()) c->OnEnable();
     }
@@ -132,21 +134,22 @@ GameObject* World::find(const std::string& name) const {
     return nullptr;
 }
 
-void World::destroyNow(GameObject* obj) {
-    // Children first, last child first, so hooks see an intact parent.
-    while (!obj->children_.empty()) destroyNow(obj->children_.back());
+void World::destroyNow(GameObject* obj, bool detach) {
+    // Children first, last child first, while their parent still stands.
+    while (!obj->children_.empty()) {
+        GameObject* c = obj->children_.back();
+        obj->children_.pop_back();
+        destroyNow(c, false);
+    }
     for (auto& c : obj->components_) c->OnDestroy();
-    auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
-    list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+    if (detach) {
+        auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
+        list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+    }
+    // Components are freed only after the world's lists have dropped them.
     for (auto& c : obj->components_) {
-        Component* raw = c.get();
-        auto drop = [raw](std::vector<Component*>& v) {
-            for (auto& p : v)
-                if (p == raw) p = nullptr;
-        };
-        drop(all_);
-        if (raw->wantsStart_) drop(starts_);
-        if (raw->wantsUpdate_) drop(updates_);
+        c->dead_ = true;
+        graveyard_.push_back(std::move(c));
     }
     Slot& s = slots_[obj->id_.index];
     ++s.gen;
@@ -190,15 +193,20 @@ void World::loadSceneNow(int number) {
 }
 
 void World::unloadScene() {
+    // Pending destructions of surviving objects stay queued; the rest go with the scene.
+    std::vector<ObjectId> queued, delayed;
+    for (auto* o : destroyQueue_) queued.push_back(o->id_);
+    for (auto* o : delayedDestroy_) delayed.push_back(o->id_);
     for (auto* r : std::vector<GameObject*>(roots_))
         if (!r->dontDestroyOnLoad) destroyNow(r);
-    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
-                                       [this](GameObject* o) {
-                                           for (auto& s : slots_)
-                                               if (s.obj.get() == o) return false;
-                                           return true;
-                                       }),
-                        destroyQueue_.end());
+    destroyQueue_.clear();
+    delayedDestroy_.clear();
+    for (auto id : queued)
+        if (GameObject* o = get(id)) destroyQueue_.push_back(o);
+    for (auto id : delayed)
+        if (GameObject* o = get(id)) delayedDestroy_.push_back(o);
+    findCache_.clear();
+    compactLists();
 }
 
 void World::buildScene(const SceneDef& def) {
@@ -385,16 +393,16 @@ void World::runUpdates() {
     size_t ns = starts_.size();
     for (size_t i = 0; i < ns; ++i) {
         Component* c = starts_[i];
-        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        if (!c || c->dead_ || c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->Start();
     }
-    starts_.erase(std::remove_if(starts_.begin(), starts_.end(), [](Component* c) { return !c || c->started_; }),
+    starts_.erase(std::remove_if(starts_.begin(), starts_.end(), [](Component* c) { return !c || c->dead_ || c->started_; }),
                   starts_.end());
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = updates_[i];
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c || c->dead_ || !c->isActiveAndEnabled()) continue;
         if (c->wantsStart_ && !c->started_) continue;  // starts first, on its first frame
         c->Update();
     }
@@ -460,8 +468,17 @@ void World::runDestruction() {
             });
             destroyNow(o);
         }
-    std::erase(all_, nullptr);
-    std::erase(updates_, nullptr);
+    compactLists();
+}
+
+void World::compactLists() {
+    if (graveyard_.empty()) return;
+    auto gone = [](Component* c) { return !c || c->dead_; };
+    std::erase_if(all_, gone);
+    std::erase_if(updates_, gone);
+    std::erase_if(starts_, gone);
+    std::erase_if(awakeQueue_, gone);
+    graveyard_.clear();
 }
 
 // ---------------------------------------------------------------- canvas

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/backend.h"
@@ -123,6 +124,7 @@ public:
     void registerLayout(Layout* l);
     void unregisterLayout(Layout* l);
     void registerScroll(ScrollView* s);
+    void forgetLookups() { findCache_.clear(); }
     void unregisterScroll(ScrollView* s);
     // Hook run after every frame's layout phase (tests and tools).
     std::function<void()> afterFrame;
@@ -156,7 +158,7 @@ private:
     void runLayout();
     void runEndOfFrame();
     void runDestruction();
-    void destroyNow(GameObject* obj);
+    void destroyNow(GameObject* obj, bool detach = true);
     void unloadScene();
     void buildScene(const SceneDef& def);
     void renderObject(Renderer& r, GameObject& o, const Rect* clip);
@@ -188,6 +190,9 @@ private:
     int pendingScene_ = -1;
     int building_ = 0;
     std::vector<Component*> awakeQueue_;
+    std::vector<std::unique_ptr<Component>> graveyard_;  // freed after the lists drop them
+    mutable std::map<std::pair<std::type_index, bool>, Handle<Component>> findCache_;
+    void compactLists();
     bool quit_ = false;
     bool backUp_ = false, downKey_ = false, upKey_ = false;
     // Pointer state: the button pressed, the scroll view being dragged.
@@ -200,11 +205,23 @@ private:
 
 template <class T>
 T* World::findComponent(bool includeInactive) const {
+    // Look-ups of a scene's single object of a type are cached: the cached answer stays
+    // right until an object is shown (an earlier match may appear) or it goes away.
+    auto key = std::make_pair(std::type_index(typeid(T)), includeInactive);
+    auto it = findCache_.find(key);
+    if (it != findCache_.end()) {
+        Component* c = it->second.get();
+        if (c && !c->gameObject().destroyPending() && (includeInactive || c->gameObject().activeInHierarchy()))
+            return static_cast<T*>(c);
+    }
     for (Component* c : all_) {
-        if (!c) continue;
+        if (!c || c->dead_) continue;
         if (auto* t = dynamic_cast<T*>(c)) {
             if (c->gameObject().destroyPending()) continue;
-            if (includeInactive || c->gameObject().activeInHierarchy()) return t;
+            if (includeInactive || c->gameObject().activeInHierarchy()) {
+                findCache_[key] = Handle<Component>(c);
+                return t;
+            }
         }
     }
     return nullptr;

@@ -130,23 +130,27 @@ void GameManager::InstantiateAllObjects() {
     // An empty or oversized variety still draws inside the loaded list.
     const int variety = std::min<int>(VarietyOfObjects, static_cast<int>(Objects.size()));
     AllObjects.reserve(N);
+    // The starters' records and icons, kept beside DuplicateInstantiation for the picks.
+    std::vector<std::pair<Objectscript*, Image*>> starters;
+    starters.reserve(N / 3);
     for (int i = 0; i < N; ++i) {
         GameObject& t = world().instantiate(GridObject, Gridobjectparent.get());
         auto* rec = t.getComponent<Objectscript>();
+        Image* icon = tile::icon(t);
         if (i < N / 3) {
             rec->objectID = i + 1;
             int r = Random::range(0, variety);
-            tile::icon(t)->sprite = Objects[r];
+            icon->sprite = Objects[r];
             DuplicateInstantiation.emplace_back(&t);
+            starters.emplace_back(rec, icon);
             rec->pair = 1;
         } else {
             while (true) {
                 int a = Random::range(0, static_cast<int>(DuplicateInstantiation.size()));
-                GameObject& starter = *DuplicateInstantiation[a];
-                auto* srec = starter.getComponent<Objectscript>();
+                auto [srec, sicon] = starters[a];
                 rec->objectID = srec->objectID;
                 if (srec->pair == 1 || srec->pair == 2) {
-                    tile::icon(t)->sprite = tile::iconSprite(starter);
+                    icon->sprite = sicon->sprite;
                     srec->pair += 1;
                     break;
                 }

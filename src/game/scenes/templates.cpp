@@ -9,9 +9,10 @@ using namespace eng;
 namespace scene {
 
 Template GridObjectTemplate() {
-    return {"GridObject", [](GameObject& root) {
+    SpriteRef face = Resources::sprite("ui/tile");
+    return {"GridObject", [face](GameObject& root) {
                 root.size = {kTileWidth, kTileHeight};
-                root.addComponent<Image>(Resources::sprite("ui/tile"));
+                root.addComponent<Image>(face);
                 auto* rec = root.addComponent<Objectscript>();
                 auto* button = root.addComponent<Button>();
                 Handle<Objectscript> h(rec);
@@ -26,24 +27,29 @@ Template GridObjectTemplate() {
                 tw->onComplete = [h] {
                     if (h) h->tweeningcompleted();
                 };
-                GameObject& icon = kit::image(root, "Icon", {.pos = {0, 7, 0}, .size = {kIconSize, kIconSize},
-                                                             .preserveAspect = true});
-                (void)icon;
+                GameObject& icon = root.world().createObject("Icon", &root);
+                icon.localPosition = {0, 7, 0};
+                icon.size = {kIconSize, kIconSize};
+                auto* img = icon.addComponent<Image>();
+                img->raycastTarget = false;
+                img->preserveAspect = true;
             }};
 }
 
 Template FlyingCopyTemplate(const std::string& name) {
-    return {name, [](GameObject& root) {
+    SpriteRef face = Resources::sprite("ui/tile");
+    return {name, [face](GameObject& root) {
                 root.size = {kTileWidth, kTileHeight};
-                root.addComponent<Image>(Resources::sprite("ui/tile"))->raycastTarget = false;
+                root.addComponent<Image>(face)->raycastTarget = false;
                 kit::image(root, "Icon", {.pos = {0, 7, 0}, .size = {kIconSize, kIconSize}, .preserveAspect = true});
             }};
 }
 
 Template CoinTemplate() {
-    return {"Coin", [](GameObject& root) {
+    SpriteRef coin = Resources::sprite("ui/coin");
+    return {"Coin", [coin](GameObject& root) {
                 root.size = {84, 84};
-                root.addComponent<Image>(Resources::sprite("ui/coin"))->raycastTarget = false;
+                root.addComponent<Image>(coin)->raycastTarget = false;
                 // The coin shrinks on its way, as if flying off toward the counter.
                 root.addComponent<TweenAnimation>(std::vector<TweenDef>{
                     {.id = "Fly", .kind = TweenKind::ScaleTo, .endValue = {0.55f, 0, 0}, .duration = kCoinLifetime,
