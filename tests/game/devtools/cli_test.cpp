@@ -1,0 +1,110 @@
+// The game binary as a newcomer or a tool runs it: options, pictures, dumps, the store.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/harness.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+int run(const std::string& args, const std::string& errFile) {
+    std::string cmd = std::string("\"") + TT_BINARY + "\" " + args + " > /dev/null 2> \"" + errFile + "\"";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+TEST(CommandLine, BadOptionsStopWithUsageBeforeAnythingIsWritten) {
+    TempDir tmp;
+    const std::string data = tmp.str() + "/data", err = tmp.str() + "/err";
+    for (std::string bad : {"--frames 0", "--frames x", "--level -3", "--seed -1", "--screenshot a.jpg", "--bogus",
+                            "--data-dir", "--autoplay-pace 0"}) {
+        EXPECT_EQ(run("--headless --data-dir \"" + data + "\" " + bad, err), 2) << bad;
+        EXPECT_NE(slurp(err).find("usage: tiletrio"), std::string::npos) << bad;
+        EXPECT_FALSE(std::filesystem::exists(data)) << bad;
+    }
+    // A malformed script line is named, and nothing is written either.
+    std::ofstream(tmp.str() + "/s.txt") << "0.5 tap-tile 1 1\n1.0 jump 3\n";
+    EXPECT_EQ(run("--headless --data-dir \"" + data + "\" --script \"" + tmp.str() + "/s.txt\"", err), 2);
+    EXPECT_NE(slurp(err).find("script line 2"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+TEST(CommandLine, HeadlessRunGivesAPictureAndADumpForTheLevel) {
+    TempDir tmp;
+    struct Case {
+        int level, tiles;
+        const char* container;
+    };
+    for (Case c : {Case{1, 9, "3x3"}, Case{5, 48, "7x7"}, Case{6, 63, "Grid"}, Case{10, 84, "Grid"},
+                   Case{449, 987, "Grid"}}) {
+        const std::string dir = tmp.str() + "/" + std::to_string(c.level);
+        const std::string png = dir + ".png", dump = dir + ".json";
+        ASSERT_EQ(run("--headless --frames 90 --seed 4 --data-dir \"" + dir + "\" --level " + std::to_string(c.level) +
+                          " --screenshot \"" + png + "\" --dump \"" + dump + "\"",
+                      tmp.str() + "/err"),
+                  0)
+            << slurp(tmp.str() + "/err");
+        std::string header = slurp(png).substr(0, 24);
+        ASSERT_EQ(header.substr(1, 3), "PNG");
+        auto d = nlohmann::json::parse(slurp(dump));
+        EXPECT_EQ(d["keys"]["Level"], c.level);
+        EXPECT_EQ(d["board"]["container"], c.container);
+        EXPECT_EQ(d["board"]["tiles"].size(), static_cast<size_t>(c.tiles));
+        EXPECT_EQ(d["board"]["gridLayoutOn"], false);  // 1.5 s in: the layout is off
+        EXPECT_EQ(d["panels"]["GamePlayPanel"], true);
+        EXPECT_EQ(d["clock"]["TimeCountdownStart"], false);
+    }
+}
+
+TEST(CommandLine, ScriptTapsTilesThroughThePointerAndDumps) {
+    TempDir tmp;
+    const std::string dir = tmp.str() + "/data";
+    std::ofstream(tmp.str() + "/s.txt") << "# the tutorial's first tile\n0.8 tap-tile 1 1\n1.5 dump " << tmp.str()
+                                        << "/mid.json\n1.6 quit\n";
+    ASSERT_EQ(run("--headless --seed 2 --data-dir \"" + dir + "\" --script \"" + tmp.str() + "/s.txt\"",
+                  tmp.str() + "/err"),
+              0);
+    auto d = nlohmann::json::parse(slurp(tmp.str() + "/mid.json"));
+    EXPECT_EQ(d["tray"]["StackObjects"].size(), 1u);
+    EXPECT_EQ(d["board"]["tiles"][0]["active"], false);
+    EXPECT_EQ(d["clock"]["TimeCountdownStart"], true);
+}
+
+TEST(CommandLine, ACorruptStoreIsReportedKeptAndNotOverwritten) {
+    TempDir tmp;
+    const std::string dir = tmp.str() + "/data";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/store.json") << "{\"Level\": 12, \"TotalCoins\": ";
+    ASSERT_EQ(run("--headless --frames 5 --data-dir \"" + dir + "\"", tmp.str() + "/err"), 0);
+    std::string err = slurp(tmp.str() + "/err");
+    EXPECT_NE(err.find("store.json.corrupt-"), std::string::npos) << err;
+    bool kept = false;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind("store.json.corrupt-", 0) == 0)
+            kept = slurp(e.path().string()) == "{\"Level\": 12, \"TotalCoins\": ";
+    EXPECT_TRUE(kept);
+}
+
+TEST(CommandLine, ASecondInstanceOnTheSameDataDirectoryIsRefused) {
+    TempDir tmp;
+    const std::string dir = tmp.str() + "/data";
+    std::string err;
+    auto held = eng::FileStore::open(dir, err);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(run("--headless --frames 1 --data-dir \"" + dir + "\"", tmp.str() + "/err"), 1);
+    EXPECT_NE(slurp(tmp.str() + "/err").find("already running"), std::string::npos);
+}
+
+}  // namespace
