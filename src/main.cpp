@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,6 +14,9 @@
 #include "engine/resources.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/local_ad_settings.h"
+#include "game/ads/local_ads_environment.h"
 #include "game/devtools/session.h"
 
 namespace {
@@ -29,10 +33,12 @@ const char* kUsage =
     "  --script FILE         drive the run from a script of timed lines\n"
     "  --autoplay            let a simple built-in player play the level\n"
     "  --autoplay-pace SEC   seconds between autoplay taps (default 0.8)\n"
+    "  --ad-network FILE     settings of the local ad network (fill, latency, failures);\n"
+    "                        headless runs show ads only with this option\n"
     "  --help                show this text\n";
 
 struct Options {
-    std::string dataDir, screenshot, dump, script;
+    std::string dataDir, screenshot, dump, script, adNetwork;
     bool headless = false, autoplay = false, seedGiven = false;
     long frames = -1;
     long level = 0;
@@ -93,6 +99,8 @@ Options parse(int argc, char** argv) {
             o.level = parseLong(a, value(), 1, 100000);
         } else if (a == "--script") {
             o.script = value();
+        } else if (a == "--ad-network") {
+            o.adNetwork = value();
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--autoplay-pace") {
@@ -128,6 +136,8 @@ int main(int argc, char** argv) {
         so.script = std::move(*lines);
     }
 
+    if (!opt.adNetwork.empty() && !std::ifstream(opt.adNetwork)) usage("cannot read ad network settings " + opt.adNetwork);
+
     eng::Random::seed(opt.seedGiven ? opt.seed
                                     : static_cast<unsigned long long>(
                                           std::chrono::system_clock::now().time_since_epoch().count()));
@@ -162,6 +172,13 @@ int main(int argc, char** argv) {
             std::cerr << "tiletrio: cannot open a window: " << err << "\n(try --headless)\n";
             return 1;
         }
+    }
+
+    // The desktop game's ads come from the local ad network; headless runs only ask
+    // for them when given its settings.
+    if (!opt.headless || !opt.adNetwork.empty()) {
+        if (!opt.adNetwork.empty()) LocalAdNetworkSettings::LoadFrom(opt.adNetwork);
+        AdsManager::Configure(MakeLocalAdsEnvironment());
     }
 
     int rc = 0;

@@ -267,7 +267,7 @@ public:
         });
     }
 
-    // Paint only where `inside` covers and `s` covers: gloss, inner bevels.
+    // Paints where both `s` and `clip` cover: gloss, inner bevels.
     void fillClipped(const Shape& s, const Shape& clip, const Paint& paint, float alpha = 1.0f)
     {
         shade(s.box.grown(1.0f), [&](Vec p) {

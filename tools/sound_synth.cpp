@@ -99,15 +99,15 @@ double voiceSample(const Voice& v, double t, Noise& noise)
     switch (v.instr) {
     case Instr::Pluck: {
         // Soft FM pluck: the brightness dies away faster than the note.
-        const double index = 1.6 * std::exp(-t / 0.08) + 0.15;
+        const double index = 2.2 * std::exp(-t / 0.14) + 0.35;
         const double s = std::sin(w * t + index * std::sin(w * t));
         return s * ramp(t, 0.004) * std::exp(-t / 0.45) * gate;
     }
     case Instr::Bell: {
         // Additive bell: slightly stretched partials, the high ones short.
-        const double s = std::sin(w * t) + 0.35 * std::exp(-t / 0.25) * std::sin(2.0 * w * t) +
-                         0.18 * std::exp(-t / 0.12) * std::sin(3.01 * w * t) +
-                         0.08 * std::exp(-t / 0.06) * std::sin(4.23 * w * t);
+        const double s = std::sin(w * t) + 0.4 * std::exp(-t / 0.35) * std::sin(2.0 * w * t) +
+                         0.22 * std::exp(-t / 0.2) * std::sin(3.01 * w * t) +
+                         0.12 * std::exp(-t / 0.1) * std::sin(4.23 * w * t);
         return s * ramp(t, 0.003) * std::exp(-t / 0.6) * gate / 1.4;
     }
     case Instr::Pad: {
@@ -434,13 +434,13 @@ void makeFail(const std::filesystem::path& dir)
     const double notes[] = {76, 72, 69};
     for (int i = 0; i < 3; ++i)
         addVoice(s, 0.26 * i, {Instr::SoftLead, 0.18, midiHz(notes[i]), 0.55}, 0, false);
-    Noise unused(1);
+    Noise silent(1); // the lead voice draws no noise
     const size_t start = size_t(0.78 * kRate);
     for (size_t i = start; i < s.frames(); ++i) {
         const double t = double(i - start) / kRate;
         const double bend = std::pow(2.0, -0.35 * ramp(t, 0.4) / 12.0); // sags by a third of a semitone
         const Voice v{Instr::SoftLead, 0.28, midiHz(65) * bend, 0.6};
-        const double x = voiceSample(v, t, unused) * 0.6;
+        const double x = voiceSample(v, t, silent) * 0.6;
         s.l[i] += float(x);
         s.r[i] += float(x);
     }
@@ -553,9 +553,9 @@ Stereo renderSong(const Arrangement& a)
             addVoice(pads, t0, {Instr::Pad, song.bar() - 0.3, midiHz(n - 0.05), 0.16}, 0.6, true);
         }
         // Bass: root on beat one, a gentle push on beat three.
-        addVoice(mix, t0, {Instr::Bass, beat * 1.8, midiHz(c.root), 0.55}, 0, true);
-        addVoice(mix, t0 + 2 * beat, {Instr::Bass, beat * 1.3, midiHz(c.root), 0.42}, 0, true);
-        addVoice(mix, t0 + 3.5 * beat, {Instr::Bass, beat * 0.4, midiHz(c.root + 7), 0.3}, 0, true);
+        addVoice(mix, t0, {Instr::Bass, beat * 1.8, midiHz(c.root), 0.42}, 0, true);
+        addVoice(mix, t0 + 2 * beat, {Instr::Bass, beat * 1.3, midiHz(c.root), 0.32}, 0, true);
+        addVoice(mix, t0 + 3.5 * beat, {Instr::Bass, beat * 0.4, midiHz(c.root + 7), 0.24}, 0, true);
         // Arpeggio on the chord tones an octave up, eighth notes.
         std::vector<int> tones = c.pad;
         std::sort(tones.begin(), tones.end());
@@ -578,17 +578,17 @@ Stereo renderSong(const Arrangement& a)
         }
     }
     for (const Phrase& p : a.melody)
-        addVoice(mix, p.bar * song.bar() + p.beat * beat, {a.leadInstr, p.len * beat * 0.9, midiHz(p.note), 0.36}, -0.1,
+        addVoice(mix, p.bar * song.bar() + p.beat * beat, {a.leadInstr, p.len * beat * 0.9, midiHz(p.note), 0.44}, -0.1,
                  true);
 
-    lowPass(pads.l, 1800, true);
-    lowPass(pads.r, 1800, true);
+    lowPass(pads.l, 2600, true);
+    lowPass(pads.r, 2600, true);
     for (size_t i = 0; i < mix.frames(); ++i) {
         mix.l[i] += pads.l[i];
         mix.r[i] += pads.r[i];
     }
-    lowPass(mix.l, 7000, true);
-    lowPass(mix.r, 7000, true);
+    lowPass(mix.l, 11000, true);
+    lowPass(mix.r, 11000, true);
     addReverb(mix, 0.55, true);
     removeDc(mix);
     normalise(mix);

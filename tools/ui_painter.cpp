@@ -240,7 +240,7 @@ void paintStarEmpty(Canvas& c)
 
 void paintBarBack(Canvas& c)
 {
-    const Shape s = roundRect(4, 4, 124, 52, 24);
+    const Shape s = roundRect(4, 4, 124, 56, 22);
     c.fill(offset(s, 0, 2) - s, solid(rgb(0xFFFFFF, 0.45f)));
     c.fill(s, solid(rgb(0x243553, 0.42f)));
     c.innerShadow(s, 0, 4, 3, rgb(0x0C1424, 0.45f));
@@ -248,10 +248,10 @@ void paintBarBack(Canvas& c)
 
 void paintBarFill(Canvas& c)
 {
-    const Shape body = roundRect(2, 2, 126, 46, 22);
-    const Shape face = roundRect(2, 2, 126, 41, 20);
+    const Shape body = roundRect(2, 2, 126, 50, 20);
+    const Shape face = roundRect(2, 2, 126, 45, 18);
     c.fill(body, solid(rgb(0x3E9E2A)));
-    c.fill(face, vgrad(2, rgb(0xC2F56A), 41, rgb(0x66CC3C)));
+    c.fill(face, vgrad(2, rgb(0xC2F56A), 45, rgb(0x66CC3C)));
     gloss(c, roundRect(10, 6, 118, 20, 7), face, 6, 20, 0.6f);
     c.fill(outline(body, 2), solid(rgb(0x2F7F22, 0.9f)));
 }
@@ -333,7 +333,7 @@ Shape undoShape()
 
 Shape hintShape()
 {
-    const Shape bulb = circle(64, 54, 30);
+    const Shape bulb = circle(64, 56, 28);
     const Shape neck = polygon({{44, 70}, {84, 70}, {76, 88}, {52, 88}}, 2);
     const Shape cap1 = capsule({52, 96}, {76, 96}, 5);
     const Shape cap2 = capsule({56, 108}, {72, 108}, 4.5f);
@@ -341,7 +341,7 @@ Shape hintShape()
     // Rays around the bulb.
     for (float a : {-kPi * 0.5f, -kPi * 0.15f, -kPi * 0.85f, kPi * 0.1f, kPi * 0.9f}) {
         const Vec d{std::cos(a), std::sin(a)};
-        s = s | capsule(Vec{64, 54} + d * 40, Vec{64, 54} + d * 52, 4);
+        s = s | capsule(Vec{64, 56} + d * 38, Vec{64, 56} + d * 48, 4);
     }
     return s;
 }
@@ -535,7 +535,7 @@ void paintCreative2(Canvas& c, const AdTexts& t)
     for (int row = 0; row < 5; ++row) {
         const int n = (row % 2 == 0) ? 8 : 7;
         for (int i = 0; i < n; ++i) {
-            const float cx = 92 + float(i) * 128 + ((row % 2) ? 64 : 0);
+            const float cx = 92 + float(i) * 128 + ((row % 2) ? 64.0f : 0.0f);
             const float cy = 520 + float(row) * 111;
             if (row >= 3 && (rng.next() % 3 == 0))
                 continue;
@@ -658,6 +658,8 @@ int run(int argc, char** argv)
         throw std::runtime_error("usage: tt_ui_painter --out DIR --font-out FILE [--ui-font FONT] [--emoji-font FONT]");
     if (!std::filesystem::exists(uiFont))
         throw std::runtime_error("UI font not found: " + uiFont + " (install fonts-comfortaa)");
+    if (!std::filesystem::exists(emojiFont))
+        throw std::runtime_error("emoji font not found: " + emojiFont + " (install fonts-noto-color-emoji)");
 
     kit::SdlSession sdl;
     Fonts fonts(uiFont);
@@ -691,8 +693,8 @@ int run(int argc, char** argv)
         {"badge", 64, 64, 0, paintBadge},
         {"starfill", 128, 128, 0, paintStarFill},
         {"starempty", 128, 128, 0, paintStarEmpty},
-        {"bar_back", 128, 56, 28, paintBarBack},
-        {"bar_fill", 128, 48, 22, paintBarFill},
+        {"bar_back", 128, 60, 26, paintBarBack},
+        {"bar_fill", 128, 52, 22, paintBarFill},
         {"coin", 96, 96, 0, paintCoin},
         {"background", 1080, 1920, 0, paintBackground},
         {"board_border", 256, 256, 72, paintBoardBorder},

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "engine/log.h"
+#include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/session.h"
@@ -93,6 +94,12 @@ json Session::dump() const {
                        {"winpanel", active(cm->winpanel)},           {"failpanel", active(cm->failpanel)},
                        {"MainMenuPanel", active(cm->MainMenuPanel)}, {"Loading", active(cm->Loading)}};
     }
+    AdsManager& ads = AdsManager::Instance();
+    d["ads"] = {{"isLoadingInterstitial", ads.isLoadingInterstitial},
+                {"shoulRequestInterstitial", ads.shoulRequestInterstitial},
+                {"shouldRequestRewarded", ads.shouldRequestRewarded},
+                {"IsRewardedAdAvailable", ads.IsRewardedAdAvailable()},
+                {"startedDone", CanvasManager::StartedDone}};
     json log = json::array();
     for (auto& l : Log::lines()) log.push_back({{"error", l.error}, {"text", l.text}});
     d["log"] = log;

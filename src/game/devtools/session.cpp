@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/log.h"
+#include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/autoplay.h"
@@ -21,6 +22,12 @@ Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options)
     if (options_.level > 0) {
         if (store.getInt("FirstTimeGame") == 0) WriteFirstRunValues();
         store.setInt("Level", options_.level);
+    }
+    // The boot scene's job until it exists: start the ad manager once per process.
+    static bool adsStarted = false;
+    if (!adsStarted) {
+        adsStarted = true;
+        AdsManager::Instance().StartFetchingAds();
     }
     world_->loadSceneNow(scene::kGameSceneNumber);
     nextTap_ = options_.autoplayPace;

@@ -31,7 +31,7 @@ inline constexpr float kHudY = 835.0f;
 inline constexpr float kBoardTop = 700.0f;
 inline constexpr float kBoardBottom = -370.0f;
 inline constexpr float kTrayY = -520.0f;
-inline constexpr float kBoosterY = -745.0f;
+inline constexpr float kBoosterY = -705.0f;  // clear of a bottom banner
 
 // Tray slots: slot s is centred at 150 s - 439 in the tray frame, 27 up.
 inline constexpr float kSlotPitch = 150.0f;

@@ -25,6 +25,37 @@ void CanvasManager::Awake() {
     constructor();
     AdsManager::Instance().ShowBanner();
     soundmanagerscript = Handle<SoundsManager>(world().findComponent<SoundsManager>());
+    // Until the loading bar arrives, start-up ends as if the bar were already full.
+    if (!flag) {
+        flag = true;
+        StartCoroutine(IfAdIsTakingTime());
+        Handle<CanvasManager> self(this);
+        // Listeners stay registered for the whole process: this one checks that its
+        // screen-flow object still exists.
+        AdsManager::Instance().OnLoadingInterstitialDidFinishOrFail.add([self] {
+            if (self) self->OnLoadingInterstitialDone();
+        });
+    }
+}
+
+void CanvasManager::OnLoadingInterstitialDone() {
+    AdsManager::Instance().RequestRewardedAd();
+    StartedDone = true;
+    if (Loading) Loading->setActive(false);
+    if (MainMenuPanel) MainMenuPanel->setActive(true);
+}
+
+Task CanvasManager::IfAdIsTakingTime() {
+    co_await WaitForSeconds{5};
+    // Without a loading panel, start-up counts as loading until it has ended.
+    const bool loading = Loading ? Loading->activeInHierarchy() : !StartedDone;
+    if (!loading) co_return;
+    AdsManager& ads = AdsManager::Instance();
+    ads.isLoadingInterstitial = false;
+    ads.RequestRewardedAd();
+    StartedDone = true;
+    if (Loading) Loading->setActive(false);
+    if (MainMenuPanel) MainMenuPanel->setActive(true);
 }
 
 void CanvasManager::constructor() {

@@ -1,6 +1,7 @@
 // The screen-flow object: owns the panels of the game scene.
 #pragma once
 #include "engine/object.h"
+#include "engine/task.h"
 #include "engine/ui.h"
 
 class SoundsManager;
@@ -37,6 +38,9 @@ public:
     void Retry();
     void Home();
     void Next();
+    // The ad manager reports that the loading interstitial finished or failed.
+    void OnLoadingInterstitialDone();
+    eng::Task IfAdIsTakingTime();
 
 private:
     eng::Handle<SoundsManager> soundmanagerscript;

@@ -27,6 +27,7 @@
 #include "game/ads/local_ad_screen.h"
 #include "game/ads/local_ad_settings.h"
 #include "game/ads/local_ads_environment.h"
+#include "game/ads/local_primary_network.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -226,7 +227,13 @@ TEST_F(LocalAdsTest, RewardedAdClosedEarlyOnlySkipsAndAFailingShowOnlyFails) {
     std::vector<RewardedAdResult> results;
     ads.ShowRewardedAd([&](RewardedAdResult r, const std::string&) { results.push_back(r); });
     seconds(1);
+    // The video stands still while the window has no focus.
+    backend_->setFocus(false);
+    seconds(6);
+    backend_->setFocus(true);
     ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(results.empty());
+    EXPECT_GT(screen()->secondsLeft(), 3.5);
     tap(screen()->closeButton());
     EXPECT_EQ(results, std::vector<RewardedAdResult>{RewardedAdResult::Skipped});
     seconds(6);
@@ -249,6 +256,30 @@ TEST_F(LocalAdsTest, RewardedAdClosedEarlyOnlySkipsAndAFailingShowOnlyFails) {
     EXPECT_EQ(results, std::vector<RewardedAdResult>{RewardedAdResult::Failed});
     EXPECT_EQ(screen(), nullptr);
     EXPECT_EQ(count("HandleRewardedAdOpening event received"), 0);
+}
+
+TEST_F(LocalAdsTest, NotificationsComeFromLaterFramesEvenToADroppedAd) {
+    json network = shippedNetworkSettings();
+    network["interstitial"]["loadSeconds"] = 0;
+    start(network);
+    LocalAdNetworkSettings::ResetForTests();
+    LocalPrimaryNetwork primary;  // reads the settings written by start()
+    std::vector<std::string> heard;
+    primary.start([&] { heard.push_back("started"); });
+    std::weak_ptr<InterstitialAd> weak;
+    {
+        auto ad = primary.createInterstitial("unit");
+        ad->addLoadedHandler([&] { heard.push_back("loaded"); });
+        ad->load(AdRequest{});
+        weak = ad;
+    }  // dropped by its owner while it still owes the load
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(weak.expired());
+    frames(1);
+    EXPECT_EQ(heard, std::vector<std::string>{"started"});
+    frames(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"started", "loaded"}));
+    EXPECT_TRUE(weak.expired());  // nothing more owed: let go
 }
 
 TEST_F(LocalAdsTest, VideoNetworkStandsInWhenEveryPrimaryLoadFails) {
@@ -325,23 +356,6 @@ TEST_F(LocalAdsTest, BannerSitsInItsRectangleAndOutlivesSceneLoads) {
     frames(2);
     EXPECT_EQ(host->gameObject().findChild("LocalBanner"), strip);
     EXPECT_TRUE(strip->activeInHierarchy());
-}
-
-TEST_F(LocalAdsTest, TMPBannerLooks) {
-    for (int size : {1, 3, 4}) {
-        json manager = managerSettings();
-        manager["bannerSize"] = size;
-        manager["bannerPosition"] = size == 1 ? 6 : 0;
-        manager["bannerId"] = "local-sample-banner";
-        AdsManager& ads = start(shippedNetworkSettings(), manager);
-        ads.StartFetchingAds();
-        ads.ShowBanner();
-        seconds(1.6);
-        shot("banner_" + std::to_string(size));
-        world_.reset();
-        AdsManager::ResetForTests();
-        AdsManagerSettings::ResetForTests();
-    }
 }
 
 TEST_F(LocalAdsTest, BannerSizesAndPositions) {

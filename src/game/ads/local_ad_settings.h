@@ -1,0 +1,48 @@
+// How the local ad network behaves: load times, fill, show failures, countdowns
+// and the video network's placements. Read from the data asset "LocalAdNetwork"
+// (LocalAdNetwork.json), or from a file named on the command line.
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+
+// One kind of primary-network ad (interstitial, banner, rewarded).
+struct LocalAdKindSettings {
+    double loadSeconds = 1.5;  // from load() to the loaded or failed-to-load notification
+    double fillRate = 1.0;     // chance a load fills: 1 always, 0 never
+    bool failToShow = false;   // every show fails (banners ignore it)
+};
+
+// One placement of the video network.
+struct LocalPlacementSettings {
+    double readyAfterSeconds = 2.0;  // after start, and again after each show
+    double fillRate = 1.0;           // chance an attempt makes it ready; 0: never ready
+    bool rewarded = false;           // plays like a rewarded video, else like an interstitial
+    double closeAfterSeconds = 5.0;  // interstitial-like: when the close button appears
+    double videoSeconds = 5.0;       // rewarded: how long the video runs
+    bool failToShow = false;
+};
+
+struct LocalAdNetworkSettings {
+    LocalAdKindSettings interstitial;
+    LocalAdKindSettings banner;
+    LocalAdKindSettings rewarded;
+    double interstitialCloseAfterSeconds = 3.0;
+    double rewardedVideoSeconds = 5.0;
+    // By name; the defaults hold the default placement "video" and "rewardedVideo".
+    std::map<std::string, LocalPlacementSettings> placements = defaultPlacements();
+
+    static std::map<std::string, LocalPlacementSettings> defaultPlacements();
+
+    // The settings in force, loaded on first use. A missing or broken source
+    // writes one error line and gives the defaults (everything fills).
+    static const LocalAdNetworkSettings& Current();
+    // Reads from this file instead of the data asset (the next Current() loads it).
+    static void LoadFrom(const std::string& path);
+    // Back to the data asset, forgetting what was loaded. Tests only.
+    static void ResetForTests();
+
+    // The settings in `text`; null with the reason in `error` when it is not
+    // valid. Absent keys keep their defaults.
+    static std::optional<LocalAdNetworkSettings> Parse(const std::string& text, std::string& error);
+};
