@@ -372,6 +372,7 @@ void World::step() {
 
     processInput();
     runUpdates();
+    for (auto& pump : pumps_) pump();
     runTimers();
     runTweens();
     runLayout();

@@ -128,6 +128,9 @@ public:
     void unregisterScroll(ScrollView* s);
     // Hook run after every frame's layout phase (tests and tools).
     std::function<void()> afterFrame;
+    // Work polled once per frame just before delayed calls and sequences run (web
+    // requests): what it completes resumes its waiting sequence in the same frame.
+    void addFramePump(std::function<void()> pump) { pumps_.push_back(std::move(pump)); }
 
 private:
     friend class GameObject;
@@ -179,6 +182,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<Timer> endOfFrame_;
     std::vector<Handle<TweenAnimation>> tweens_;
+    std::vector<std::function<void()>> pumps_;
     std::vector<Layout*> layouts_;
     std::vector<ScrollView*> scrolls_;
     std::vector<GameObject*> destroyQueue_;

@@ -20,7 +20,9 @@ protected:
         Log::setEcho(false);
         Log::clear();
         std::random_device rd;
-        root_ = fs::temp_directory_path() / ("tt-res-" + std::to_string(rd()) + std::to_string(rd()));
+        // Each test has its own folder around the root, so the file outside the root
+        // is never shared with tests running in parallel.
+        root_ = fs::temp_directory_path() / ("tt-res-" + std::to_string(rd()) + std::to_string(rd())) / "root";
         for (const char* f : {"icons/b.png", "icons/a10.png", "icons/a2.png", "icons/B.png", "icons/a.png",
                               "icons/notes.txt", "ui/panel.png", "ui/tile.png", "sounds/tap.wav",
                               "sounds/tap.ogg", "sounds/win.ogg"})
@@ -37,8 +39,7 @@ protected:
     void TearDown() override {
         Resources::setRoot(savedRoot_);
         Resources::clearCache();
-        fs::remove_all(root_);
-        fs::remove(root_.parent_path() / "outside.json");
+        fs::remove_all(root_.parent_path());
         Log::setEcho(true);
     }
     void put(const std::string& rel, const std::string& text) {
