@@ -82,7 +82,7 @@ void TweenAnimation::rewind() {
     GameObject& o = gameObject();
     for (auto& a : anims_) {
         if (!a.built) continue;
-        if (a.def.kind == TweenKind::Move) o.localPosition = a.startPos;
+        if (a.def.kind == TweenKind::Move || a.def.kind == TweenKind::Hop) o.localPosition = a.startPos;
         if (a.def.kind == TweenKind::ScaleTo || a.def.kind == TweenKind::PunchScale) o.scale = a.startScale;
         a.playing = false;
         a.built = false;
@@ -106,6 +106,9 @@ void TweenAnimation::applyAt(Anim& a, float u) {
         case TweenKind::Move: o.localPosition = a.startPos + a.def.endValue * k; break;
         case TweenKind::ScaleTo: o.scale = a.startScale + (a.def.endValue.x - a.startScale) * k; break;
         case TweenKind::PunchScale: o.scale = a.startScale * (1 + a.def.endValue.x * std::sin(3.14159265f * u)); break;
+        case TweenKind::Hop:
+            o.localPosition = a.startPos + Vec3{0, a.def.endValue.y * std::sin(3.14159265f * k), 0};
+            break;
         case TweenKind::FadeIn:
             if (auto* g = o.getComponent<Graphic>()) g->color.a = static_cast<uint8_t>(255 * std::clamp(u, 0.0f, 1.0f));
             break;

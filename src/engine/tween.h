@@ -14,6 +14,7 @@ enum class TweenKind {
     ScaleTo,     // to endValue.x
     PunchScale,  // up by endValue.x and back
     FadeIn,      // image alpha 0 -> its colour's alpha
+    Hop,         // up by endValue.y and back down, along a half sine (an arc)
 };
 enum class Ease { Linear, OutQuad, InOutSine, OutBack, InBack };
 

@@ -49,10 +49,15 @@ Template CoinTemplate() {
     SpriteRef coin = Resources::sprite("ui/coin");
     return {"Coin", [coin](GameObject& root) {
                 root.size = {84, 84};
-                root.addComponent<Image>(coin)->raycastTarget = false;
-                // The coin shrinks on its way, as if flying off toward the counter.
-                root.addComponent<TweenAnimation>(std::vector<TweenDef>{
-                    {.id = "Fly", .kind = TweenKind::ScaleTo, .endValue = {0.55f, 0, 0}, .duration = kCoinLifetime,
+                // The root travels straight to the counter; the picture hops along an
+                // arc above that line and shrinks, as if tossed toward the counter.
+                GameObject& pic = root.world().createObject("Picture", &root);
+                pic.size = {84, 84};
+                pic.addComponent<Image>(coin)->raycastTarget = false;
+                pic.addComponent<TweenAnimation>(std::vector<TweenDef>{
+                    {.id = "Arc", .kind = TweenKind::Hop, .endValue = {0, 110, 0}, .duration = kCoinLifetime,
+                     .ease = Ease::Linear, .autoPlay = true},
+                    {.id = "Shrink", .kind = TweenKind::ScaleTo, .endValue = {0.55f, 0, 0}, .duration = kCoinLifetime,
                      .ease = Ease::Linear, .autoPlay = true}});
             }};
 }
