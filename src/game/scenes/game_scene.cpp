@@ -201,25 +201,25 @@ void BuildGameScene(World& world) {
 
     GameObject& win = kit::popup(canvas, "winpanel", {860, 1060});
     GameObject& winUi = *win.child(0);
-    GameObject& winStars = kit::empty(winUi, "Stars", {0, 250, 0});
+    GameObject& winStars = kit::empty(winUi, "Stars", {0, 215, 0});
     const float sx[3] = {-210, 0, 210}, sy[3] = {-10, 30, -10}, ss[3] = {170, 210, 170};
     for (int i = 0; i < 3; ++i)
         kit::image(winStars, "Star" + std::to_string(i + 1),
                    {.sprite = "ui/starempty", .pos = {sx[i], sy[i], 0}, .size = {ss[i], ss[i]}});
     kit::title(winUi, "Level Complete!");
-    kit::text(winUi, "EarnedLabel", {.text = "Coins earned", .pos = {-110, 60, 0}, .size = {420, 70}, .fontSize = 48,
+    kit::text(winUi, "EarnedLabel", {.text = "Coins earned", .pos = {-110, 35, 0}, .size = {420, 70}, .fontSize = 48,
                                      .align = HAlign::Left});
-    GameObject& earned = kit::text(winUi, "EarnedCoinText", {.text = "0", .pos = {240, 60, 0}, .size = {200, 70},
+    GameObject& earned = kit::text(winUi, "EarnedCoinText", {.text = "0", .pos = {240, 35, 0}, .size = {200, 70},
                                                             .fontSize = 56, .align = HAlign::Right});
-    kit::text(winUi, "TotalLabel", {.text = "Total coins", .pos = {-110, -30, 0}, .size = {420, 70}, .fontSize = 48,
+    kit::text(winUi, "TotalLabel", {.text = "Total coins", .pos = {-110, -55, 0}, .size = {420, 70}, .fontSize = 48,
                                     .align = HAlign::Left});
-    GameObject& total = kit::text(winUi, "TotalCoinText", {.text = "0", .pos = {240, -30, 0}, .size = {200, 70},
+    GameObject& total = kit::text(winUi, "TotalCoinText", {.text = "0", .pos = {240, -55, 0}, .size = {200, 70},
                                                           .fontSize = 56, .align = HAlign::Right});
-    kit::button(winUi, "Next", {.pos = {0, -190, 0}, .size = {560, 150}, .label = "Next Level",
+    kit::button(winUi, "Next", {.pos = {0, -205, 0}, .size = {560, 150}, .label = "Next Level",
                                 .onClick = [cmh, click] { click(); if (cmh) cmh->Next(); }});
-    kit::button(winUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -370, 0}, .size = {270, 120}, .label = "Retry",
+    kit::button(winUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -385, 0}, .size = {270, 120}, .label = "Retry",
                                  .fontSize = 48, .onClick = [cmh, click] { click(); if (cmh) cmh->Retry(); }});
-    kit::button(winUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -370, 0}, .size = {270, 120}, .label = "Home",
+    kit::button(winUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -385, 0}, .size = {270, 120}, .label = "Home",
                                 .fontSize = 48, .onClick = [cmh, click] { click(); if (cmh) cmh->Home(); }});
 
     GameObject& fail = kit::popup(canvas, "failpanel", {860, 900});

@@ -1,0 +1,133 @@
+// Web requests over libcurl's multi interface, pumped once per frame on the main
+// thread: no worker threads, so a request's result lands between two frames and the
+// sequence waiting on it resumes on the main thread in that same frame.
+//
+// Safety rules every request follows:
+//  - https with peer and host verification; plain http only to this machine
+//    (localhost, 127.0.0.0/8, [::1]); no other scheme. A refused address never
+//    reaches the network: the request comes back finished with an error at once.
+//  - Redirects: at most 3, and only to https (a redirect can't downgrade to http,
+//    not even to a loopback address).
+//  - Connect and total timeouts; a cap on the answer size ("answer too large").
+//  - Header names must be plain tokens and values may not hold CR, LF or NUL, so a
+//    value can't smuggle in another header.
+//
+// Lifetime: `Http::of(world)` creates the world's client on first use and hands it to
+// the world as a frame pump; the pump owns it, so it dies with the world, after the
+// world's sequences are gone. On destruction every request still running is cancelled
+// and its curl handle freed. A request object may outlive its client safely.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/task.h"
+#include "engine/types.h"
+
+namespace eng {
+
+class World;
+class Http;
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+inline constexpr size_t kHttpMaxTextBytes = 1u << 20;   // 1 MiB
+inline constexpr size_t kHttpMaxImageBytes = 8u << 20;  // 8 MiB
+// Decoding a bigger picture could take gigabytes from a few compressed megabytes.
+inline constexpr int kHttpMaxImageSide = 8192;
+
+struct HttpOptions {
+    double connectTimeoutSeconds = 10;
+    double timeoutSeconds = 30;  // the whole request, redirects included
+    // Largest answer accepted; 0 takes the default of the kind (text or image).
+    size_t maxBytes = 0;
+};
+
+class HttpRequest {
+public:
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+    ~HttpRequest();
+
+    const std::string& url() const { return url_; }
+    bool done() const { return *done_; }
+    // Turns true when the request has finished (for WaitUntilDone).
+    std::shared_ptr<bool> doneFlag() const { return done_; }
+    // `co_await request->wait();` in a sequence: returns once the request has finished.
+    WaitUntilDone wait() const { return WaitUntilDone{done_}; }
+
+    // Finished without any error.
+    bool ok() const { return *done_ && error_.empty(); }
+    // The HTTP status of the last answer; 0 when none arrived.
+    long status() const { return status_; }
+    // The answer body as it came (also the body of an error status).
+    const std::string& text() const { return text_; }
+    // Empty on success. Otherwise curl's text for a network error ("Couldn't connect
+    // to server", "Timeout was reached"), the status line for an HTTP error status
+    // ("HTTP/1.1 404 Not Found"), "answer too large", "not an image", "cancelled", or
+    // why the request was refused before it was sent.
+    const std::string& error() const { return error_; }
+
+    // Image requests that succeeded: a sprite holding the downloaded PNG or JPEG bytes,
+    // named after the URL, and the picture's size in pixels read from its header.
+    // Null and 0 otherwise.
+    SpriteRef sprite() const { return sprite_; }
+    int imageWidth() const { return width_; }
+    int imageHeight() const { return height_; }
+
+    // Stops a running request: it finishes at once with the error "cancelled". No
+    // effect once finished.
+    void cancel();
+
+private:
+    friend class Http;
+    HttpRequest() = default;
+    void finish(std::string error);
+
+    std::string url_;
+    std::shared_ptr<bool> done_ = std::make_shared<bool>(false);
+    long status_ = 0;
+    std::string text_;
+    std::string error_;
+    bool image_ = false;
+    SpriteRef sprite_;
+    int width_ = 0, height_ = 0;
+    Http* owner_ = nullptr;  // set while the request runs
+};
+
+class Http {
+public:
+    // A client pumped by hand (tools, tests); inside a world use `of`.
+    Http();
+    ~Http();
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    // The world's client, created and registered as a frame pump on first use.
+    static Http& of(World& world);
+
+    // GET with request headers sent in the order given; the answer is text.
+    std::shared_ptr<HttpRequest> get(const std::string& url, HttpHeaders headers = {}, HttpOptions opts = {});
+    // GET whose answer must be a PNG or JPEG picture (else the error "not an image").
+    std::shared_ptr<HttpRequest> getImage(const std::string& url, HttpHeaders headers = {}, HttpOptions opts = {});
+
+    // Moves every running request on without blocking and finishes those that are done.
+    void pump();
+    // Requests still running.
+    size_t inFlight() const;
+
+    // Why `url` may not be fetched; empty when it may.
+    static std::string checkUrl(const std::string& url);
+
+private:
+    friend class HttpRequest;
+    struct Impl;
+    std::shared_ptr<HttpRequest> start(const std::string& url, HttpHeaders headers, HttpOptions opts, bool image);
+    void cancel(HttpRequest* request);
+    std::unique_ptr<Impl> impl_;
+    World* world_ = nullptr;  // the world this client belongs to, if any
+};
+
+}  // namespace eng
