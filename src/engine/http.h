@@ -14,8 +14,9 @@
 //
 // Lifetime: `Http::of(world)` creates the world's client on first use and hands it to
 // the world as a frame pump; the pump owns it, so it dies with the world, after the
-// world's sequences are gone. On destruction every request still running is cancelled
-// and its curl handle freed. A request object may outlive its client safely.
+// world's objects and sequences are gone. On destruction every request still running
+// finishes with the error "cancelled" and its curl handle is freed. A request object
+// may outlive its client safely. Everything here runs on the world's (main) thread.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -62,7 +63,8 @@ public:
     bool ok() const { return *done_ && error_.empty(); }
     // The HTTP status of the last answer; 0 when none arrived.
     long status() const { return status_; }
-    // The answer body as it came (also the body of an error status).
+    // The answer body as it came, the body of an error status included. A successful
+    // image request hands its bytes to the sprite instead and leaves this empty.
     const std::string& text() const { return text_; }
     // Empty on success. Otherwise curl's text for a network error ("Couldn't connect
     // to server", "Timeout was reached"), the status line for an HTTP error status
