@@ -121,6 +121,7 @@ Task GameManager::AnimationDownOff(ObjectRef MainObject, ObjectRef AnimationObje
     if (auto* img = copy->getComponent<Image>()) img->setEnabled(true);
     if (Image* icon = tile::icon(*copy)) icon->setEnabled(true);
     copy->setActive(true);
+    if (auto* tw = copy->getComponent<TweenAnimation>()) tw->playById("Land");
     StackObjects.push_back(MainObject);
     StackCheck(MainObject.get());
 }

@@ -23,6 +23,9 @@ Template GridObjectTemplate() {
                     {.id = "Move", .kind = TweenKind::Move, .duration = kMoveDuration, .ease = Ease::OutQuad},
                     {.id = "Destroy", .kind = TweenKind::ScaleTo, .endValue = {0, 0, 0}, .duration = kDestroyDuration,
                      .ease = Ease::InBack},
+                    // A small bounce when a tray copy lands in its slot.
+                    {.id = "Land", .kind = TweenKind::PunchScale, .endValue = {0.1f, 0, 0}, .duration = 0.18f,
+                     .ease = Ease::Linear},
                 });
                 tw->onComplete = [h] {
                     if (h) h->tweeningcompleted();

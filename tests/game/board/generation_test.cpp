@@ -154,6 +154,8 @@ TEST(Generation, AFreshDataDirectoryOpensOnLevelOneWithTheTutorial) {
     EXPECT_EQ(gm.TrainingCounter, 1);
     ASSERT_GE(gm.TrainingObjectsList.size(), 3u);
     EXPECT_EQ(gm.TrainingObjectsList[0], gm.AllObjects[0]);
+    // Every sprite, clip and data asset the scene names was found.
+    for (auto& l : eng::Log::lines()) EXPECT_FALSE(l.error) << l.text;
 }
 
 }  // namespace
