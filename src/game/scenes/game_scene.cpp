@@ -192,11 +192,11 @@ void BuildGameScene(World& world) {
     GameObject& pause = kit::popup(canvas, "pausepanel", {820, 900});
     GameObject& pauseUi = *pause.child(0);
     kit::title(pauseUi, "Paused");
-    kit::button(pauseUi, "Resume", {.pos = {0, 120, 0}, .size = {520, 140}, .label = "Resume",
+    kit::button(pauseUi, "Resume", {.pos = {0, 90, 0}, .size = {520, 140}, .label = "Resume",
                                     .onClick = [cmh, click] { click(); if (cmh) cmh->Resume(); }});
-    kit::button(pauseUi, "Retry", {.sprite = "ui/button_orange", .pos = {0, -50, 0}, .size = {520, 140}, .label = "Retry",
+    kit::button(pauseUi, "Retry", {.sprite = "ui/button_orange", .pos = {0, -90, 0}, .size = {520, 140}, .label = "Retry",
                                    .onClick = [cmh, click] { click(); if (cmh) cmh->Retry(); }});
-    kit::button(pauseUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -220, 0}, .size = {520, 140}, .label = "Home",
+    kit::button(pauseUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -270, 0}, .size = {520, 140}, .label = "Home",
                                   .onClick = [cmh, click] { click(); if (cmh) cmh->Home(); }});
 
     GameObject& win = kit::popup(canvas, "winpanel", {860, 1060});
