@@ -43,9 +43,24 @@ AudioSource* persistentPlayer(World& w, const std::string& name, bool loop) {
 
 Handle<Text> labelOf(GameObject& o) { return Handle<Text>(o.getComponent<Text>()); }
 
-}  // namespace
+// What the builders below hand to the level controller.
+struct Refs {
+    ObjectRef grid, stack, animPoint, fill, hand;
+    ObjectRef stars[3];
+    Handle<Text> coinText, earned, total, boosters[3];
+};
 
-void BuildGameScene(World& world) {
+using Click = std::function<void()>;
+
+// A button action of the screen-flow object, with the click sound first.
+Click flow(Handle<CanvasManager> cm, Click click, void (CanvasManager::*action)()) {
+    return [cm, click, action] {
+        click();
+        if (cm) (cm.get()->*action)();
+    };
+}
+
+SoundsManager& buildAudio(World& world) {
     // The audio object first: its creation writes the first-run values everyone reads.
     GameObject& audioObj = world.createObject("SoundsManager");
     auto* sm = audioObj.addComponent<SoundsManager>();
@@ -68,24 +83,11 @@ void BuildGameScene(World& world) {
     sm->On = Resources::sprite("ui/icon_sound");
     sm->Off = Resources::sprite("ui/icon_off");
     if (!music->clip) music->clip = sm->GameBG;
-    Handle<SoundsManager> smh(sm);
-    auto click = [smh] {
-        if (smh) smh->ButtonClickSound();
-    };
+    return *sm;
+}
 
-    GameObject& canvas = world.createObject("Canvas");
-    canvas.size = {kCanvasWidth, kCanvasHeight};
-    kit::image(canvas, "Background", {.sprite = "ui/background", .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
-    auto* cm = canvas.addComponent<CanvasManager>();
-    Handle<CanvasManager> cmh(cm);
-
-    // ---- the in-level interface
-    GameObject& play = kit::empty(canvas, "GamePlayPanel", {}, {kCanvasWidth, kCanvasHeight});
-    play.setActive(false);
-    GameObject& ui = kit::empty(play, "Image");
-    ui.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
-
-    // Board, clipped to its area; a tall board scrolls and starts at its last rows.
+// Board, clipped to its area; a tall board scrolls and starts at its last rows.
+void buildBoard(GameObject& ui, Refs& refs) {
     const float boardH = kBoardTop - kBoardBottom;
     GameObject& area = kit::empty(ui, "BoardArea", {0, (kBoardTop + kBoardBottom) / 2, 0}, {kCanvasWidth, boardH});
     auto* scroll = area.addComponent<ScrollView>();
@@ -105,6 +107,7 @@ void BuildGameScene(World& world) {
     gl->pitchX = gl->pitchY = kRowPitch;
     gl->cellSize = {kTileWidth, kTileHeight};
     scroll->content = ObjectRef(&grid);
+    refs.grid = ObjectRef(&grid);
     for (const SmallBoard& b : kSmallBoards) {
         int rows = (b.tiles + b.columns - 1) / b.columns;
         GameObject& c = kit::image(area, b.name, {.sprite = "ui/panel",
@@ -120,12 +123,12 @@ void BuildGameScene(World& world) {
         l->cellSize = {cell, cell * kTileHeight / kTileWidth};
     }
 
-    // HUD: pause, level, coins, clock bar with its stars.
+}
+
+// HUD: pause, level, coins, clock bar with its stars.
+void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, const Click& click) {
     kit::button(ui, "Pause", {.sprite = "ui/circle_button", .pos = {-430, kHudY, 0}, .size = {128, 128},
-                              .icon = "ui/icon_pause", .onClick = [cmh, click] {
-                                  click();
-                                  if (cmh) cmh->Pause();
-                              }});
+                              .icon = "ui/icon_pause", .onClick = flow(cmh, click, &CanvasManager::Pause)});
     GameObject& levelLabel = kit::text(ui, "LevelLabel", {.text = "", .pos = {0, kHudY + 30, 0}, .size = {420, 80},
                                                           .fontSize = 60, .color = kit::kInk});
     GameObject& coinGroup = kit::empty(ui, "CoinGroup", {370, kHudY + 30, 0}, {260, 90});
@@ -145,8 +148,15 @@ void BuildGameScene(World& world) {
     for (int i = 0; i < 3; ++i)
         stars[i] = &kit::image(ui, "Star" + std::to_string(i + 1),
                                {.sprite = "ui/starfill", .pos = {-barW / 2 + barW * starAt[i], barY + 4, 0}, .size = {92, 92}});
+    for (int i = 0; i < 3; ++i) refs.stars[i] = ObjectRef(stars[i]);
+    refs.fill = ObjectRef(&fill);
+    refs.coinText = labelOf(coinText);
+    levelLabel.addComponent<LevelCaption>();
 
-    // The tray: seven slots; slot s is centred at (150 s - 439, 27) in the tray frame.
+}
+
+// The tray: seven slots; slot s is centred at (150 s - 439, 27) in the tray frame.
+void buildTray(GameObject& ui, Refs& refs) {
     GameObject& trayFrame = kit::empty(ui, "Tray", {-(kSlotStart + 3 * kSlotPitch), kTrayY, 0});
     const float trayCentre = kSlotStart + 3 * kSlotPitch;
     kit::image(trayFrame, "TrayBack", {.sprite = "ui/tray", .pos = {trayCentre, kSlotY, 0}, .size = {1076, 212}});
@@ -161,21 +171,29 @@ void BuildGameScene(World& world) {
     hl->cellSize = {kTileWidth - 6, kTileHeight - 6};
     kit::empty(trayFrame, "AnimationPosition");
     GameObject& animPoint = kit::empty(trayFrame, "AnimationPoint", {kSlotStart, kSlotY, 0});
+    refs.stack = ObjectRef(&stack);
+    refs.animPoint = ObjectRef(&animPoint);
 
-    // Boosters with their stored counts.
+}
+
+// Boosters with their stored counts.
+void buildBoosters(GameObject& ui, Refs& refs, const Click& click) {
     const char* boosterIcons[3] = {"ui/icon_undo", "ui/icon_hint", "ui/icon_shuffle"};
     const char* boosterNames[3] = {"Undo", "Hint", "Shuffle"};
     const char* labelNames[3] = {"UndoText", "HintText", "RefreshText"};
-    GameObject* boosterLabels[3];
     for (int i = 0; i < 3; ++i) {
         GameObject& b = kit::button(ui, boosterNames[i], {.sprite = "ui/circle_button", .pos = {-300.0f + 300 * i, kBoosterY, 0},
                                                           .size = {176, 176}, .icon = boosterIcons[i], .onClick = click});
         GameObject& badge = kit::image(b, "Badge", {.sprite = "ui/badge", .pos = {62, 62, 0}, .size = {72, 72}});
-        boosterLabels[i] = &kit::text(badge, labelNames[i], {.text = "0", .pos = {0, 2, 0}, .size = {60, 56},
+        GameObject& label = kit::text(badge, labelNames[i], {.text = "0", .pos = {0, 2, 0}, .size = {60, 56},
                                                             .fontSize = 40, .color = kit::kWhite});
+        refs.boosters[i] = labelOf(label);
     }
 
-    // The tutorial hand: child 0 the pointer, "Desc" the caption.
+}
+
+// The tutorial hand: child 0 the pointer, "Desc" the caption.
+void buildHand(GameObject& ui, Refs& refs) {
     GameObject& hand = kit::empty(ui, "Hand");
     GameObject& pointer = kit::image(hand, "Pointer", {.sprite = "ui/hand", .pos = {36, -78, 0}, .size = {150, 150},
                                                        .preserveAspect = true});
@@ -188,16 +206,21 @@ void BuildGameScene(World& world) {
     desc.setActive(false);
     hand.setActive(false);
 
-    // ---- result and pause panels (drawn above play)
+    refs.hand = ObjectRef(&hand);
+}
+
+// Result and pause panels, drawn above play.
+void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click& click) {
+    Handle<CanvasManager> cmh(&cm);
     GameObject& pause = kit::popup(canvas, "pausepanel", {820, 900});
     GameObject& pauseUi = *pause.child(0);
     kit::title(pauseUi, "Paused");
     kit::button(pauseUi, "Resume", {.pos = {0, 90, 0}, .size = {520, 140}, .label = "Resume",
-                                    .onClick = [cmh, click] { click(); if (cmh) cmh->Resume(); }});
+                                    .onClick = flow(cmh, click, &CanvasManager::Resume)});
     kit::button(pauseUi, "Retry", {.sprite = "ui/button_orange", .pos = {0, -90, 0}, .size = {520, 140}, .label = "Retry",
-                                   .onClick = [cmh, click] { click(); if (cmh) cmh->Retry(); }});
+                                   .onClick = flow(cmh, click, &CanvasManager::Retry)});
     kit::button(pauseUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -270, 0}, .size = {520, 140}, .label = "Home",
-                                  .onClick = [cmh, click] { click(); if (cmh) cmh->Home(); }});
+                                  .onClick = flow(cmh, click, &CanvasManager::Home)});
 
     GameObject& win = kit::popup(canvas, "winpanel", {860, 1060});
     GameObject& winUi = *win.child(0);
@@ -216,11 +239,11 @@ void BuildGameScene(World& world) {
     GameObject& total = kit::text(winUi, "TotalCoinText", {.text = "0", .pos = {240, -55, 0}, .size = {200, 70},
                                                           .fontSize = 56, .align = HAlign::Right});
     kit::button(winUi, "Next", {.pos = {0, -205, 0}, .size = {560, 150}, .label = "Next Level",
-                                .onClick = [cmh, click] { click(); if (cmh) cmh->Next(); }});
+                                .onClick = flow(cmh, click, &CanvasManager::Next)});
     kit::button(winUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -385, 0}, .size = {270, 120}, .label = "Retry",
-                                 .fontSize = 48, .onClick = [cmh, click] { click(); if (cmh) cmh->Retry(); }});
+                                 .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Retry)});
     kit::button(winUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -385, 0}, .size = {270, 120}, .label = "Home",
-                                .fontSize = 48, .onClick = [cmh, click] { click(); if (cmh) cmh->Home(); }});
+                                .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Home)});
 
     GameObject& fail = kit::popup(canvas, "failpanel", {860, 900});
     GameObject& failUi = *fail.child(0);
@@ -229,17 +252,19 @@ void BuildGameScene(World& world) {
     kit::text(failUi, "Reason", {.text = "Keep the tray clear and beat the clock!", .pos = {0, 10, 0}, .size = {720, 80},
                                  .fontSize = 40});
     kit::button(failUi, "Retry", {.pos = {0, -150, 0}, .size = {560, 150}, .label = "Try Again",
-                                  .onClick = [cmh, click] { click(); if (cmh) cmh->Retry(); }});
+                                  .onClick = flow(cmh, click, &CanvasManager::Retry)});
     kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -320, 0}, .size = {400, 120}, .label = "Home",
-                                 .fontSize = 48, .onClick = [cmh, click] { click(); if (cmh) cmh->Home(); }});
+                                 .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Home)});
 
-    cm->GamePlayPanel = ObjectRef(&play);
-    cm->pausepanel = ObjectRef(&pause);
-    cm->winpanel = ObjectRef(&win);
-    cm->failpanel = ObjectRef(&fail);
-    levelLabel.addComponent<LevelCaption>();
+    cm.pausepanel = ObjectRef(&pause);
+    cm.winpanel = ObjectRef(&win);
+    cm.failpanel = ObjectRef(&fail);
+    refs.earned = labelOf(earned);
+    refs.total = labelOf(total);
+}
 
-    // ---- the level controller, last: its set-up finds everything above.
+// The level controller, last: its set-up finds everything above.
+void buildLevelController(World& world, const Refs& refs) {
     GameObject& gmObj = world.createObject("GameManager");
     auto* gm = gmObj.addComponent<GameManager>();
     gm->GameStartingTime = kGameStartingTime;
@@ -252,22 +277,53 @@ void BuildGameScene(World& world) {
     gm->GridObjectAnimate = FlyingCopyTemplate("GridObjectAnimate");
     gm->GridObjectAnimateBack = FlyingCopyTemplate("GridObjectAnimateBack");
     gm->CoinPrefeb = CoinTemplate();
-    gm->AnimationPoint = ObjectRef(&animPoint);
-    gm->Gridobjectparent = ObjectRef(&grid);
-    gm->Stackobjectparent = ObjectRef(&stack);
-    gm->UndoText = labelOf(*boosterLabels[0]);
-    gm->HintText = labelOf(*boosterLabels[1]);
-    gm->RefreshText = labelOf(*boosterLabels[2]);
-    gm->CoinText = labelOf(coinText);
-    gm->EarnedCoinText = labelOf(earned);
-    gm->TotalCoinText = labelOf(total);
-    gm->TimeFillBar = ObjectRef(&fill);
-    gm->star1 = ObjectRef(stars[0]);
-    gm->star2 = ObjectRef(stars[1]);
-    gm->star3 = ObjectRef(stars[2]);
-    gm->Hand = ObjectRef(&hand);
+    gm->AnimationPoint = refs.animPoint;
+    gm->Gridobjectparent = refs.grid;
+    gm->Stackobjectparent = refs.stack;
+    gm->UndoText = refs.boosters[0];
+    gm->HintText = refs.boosters[1];
+    gm->RefreshText = refs.boosters[2];
+    gm->CoinText = refs.coinText;
+    gm->EarnedCoinText = refs.earned;
+    gm->TotalCoinText = refs.total;
+    gm->TimeFillBar = refs.fill;
+    gm->star1 = refs.stars[0];
+    gm->star2 = refs.stars[1];
+    gm->star3 = refs.stars[2];
+    gm->Hand = refs.hand;
     gm->starfill = Resources::sprite("ui/starfill");
     gm->starempty = Resources::sprite("ui/starempty");
+}
+
+}  // namespace
+
+void BuildGameScene(World& world) {
+    SoundsManager& sm = buildAudio(world);
+    Handle<SoundsManager> smh(&sm);
+    Click click = [smh] {
+        if (smh) smh->ButtonClickSound();
+    };
+
+    GameObject& canvas = world.createObject("Canvas");
+    canvas.size = {kCanvasWidth, kCanvasHeight};
+    kit::image(canvas, "Background", {.sprite = "ui/background", .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
+    auto* cm = canvas.addComponent<CanvasManager>();
+
+    // The in-level interface.
+    GameObject& play = kit::empty(canvas, "GamePlayPanel", {}, {kCanvasWidth, kCanvasHeight});
+    play.setActive(false);
+    GameObject& ui = kit::empty(play, "Image");
+    ui.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
+    cm->GamePlayPanel = ObjectRef(&play);
+
+    Refs refs;
+    buildBoard(ui, refs);
+    buildHud(ui, refs, Handle<CanvasManager>(cm), click);
+    buildTray(ui, refs);
+    buildBoosters(ui, refs, click);
+    buildHand(ui, refs);
+    buildPanels(canvas, *cm, refs, click);
+    buildLevelController(world, refs);
 }
 
 void RegisterScenes(World& world) {

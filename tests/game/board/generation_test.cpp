@@ -118,6 +118,17 @@ TEST(Generation, TriplesAreCompleteAndNumberedByColumnAndRow) {
     }
 }
 
+TEST(Generation, OneSeedBuildsOneBoard) {
+    auto icons = [](unsigned long long seed) {
+        Harness h({.level = 20, .seed = seed});
+        std::vector<std::string> v;
+        for (auto& t : h.gm().AllObjects) v.push_back(tile::iconName(*t));
+        return v;
+    };
+    EXPECT_EQ(icons(5), icons(5));
+    EXPECT_NE(icons(5), icons(6));
+}
+
 TEST(Generation, GridLayoutTurnsOffOneSecondAfterTheLastTile) {
     Harness h({.level = 6});
     auto* layout = h.gm().Gridobjectparent->getComponent<eng::GridLayout>();
