@@ -9,7 +9,7 @@ inline constexpr float kDropTimeSpeed = 0.15f;     // clock units per second
 inline constexpr float kBonusTimeAdded = 0.3f;     // clock units per match
 inline constexpr float kHintcooldowntime = 0.0f;
 inline constexpr int kNumberofObjects = 9;         // used only when no level row applies
-inline constexpr int kVarietyOfObjects = 3;        // levels 1 to 5
+inline constexpr int kVarietyOfObjects = 5;        // levels 1 to 5
 
 // Motion.
 inline constexpr float kLandingDelay = 0.3f;
