@@ -195,6 +195,15 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
         error = std::string("cannot start video: ") + SDL_GetError();
         return nullptr;
     }
+    // A driver that shows nothing would leave a window nobody can see, running forever.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+        !(asked && std::string(asked) == driver)) {
+        error = std::string("no display found (SDL picked the \"") + driver + "\" video driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     const int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
