@@ -38,6 +38,27 @@ void CanvasManager::Awake() {
     }
 }
 
+namespace {
+bool shown(const ObjectRef& o) { return o && o->activeInHierarchy(); }
+}  // namespace
+
+void CanvasManager::Update() {
+    if (!world().backKeyUp()) return;
+    // Each rule sees the panels as the rules before it left them.
+    if (shown(MainMenuPanel) && !shown(QuitPanel) && !shown(SettingPanel) && !shown(store)) ShowPanel(QuitPanel);
+    if (shown(SettingPanel)) {
+        SettingPanel->setActive(false);
+        if (MainMenuPanel)
+            if (GameObject* img = MainMenuPanel->findChild("Image")) img->setActive(true);
+    }
+    if (shown(GamePlayPanel) && !shown(pausepanel)) Pause();
+    if (shown(store)) {
+        store->setActive(false);
+        if (MainMenuPanel)
+            if (GameObject* img = MainMenuPanel->findChild("Image")) img->setActive(true);
+    }
+}
+
 void CanvasManager::OnLoadingInterstitialDone() {
     AdsManager::Instance().RequestRewardedAd();
     StartedDone = true;

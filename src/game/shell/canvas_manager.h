@@ -31,6 +31,8 @@ public:
     static bool flag;
 
     void Awake() override;
+    // Every frame: the back key (the start-up display and loading bar come with the menus).
+    void Update() override;
     void constructor();
     void StartButton();
     void Pause();

@@ -213,3 +213,22 @@ TEST_F(ClockTest, ASecondWinSequenceAddsOnlyItsStars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BackKey, PausesPlayOnceAndStopsTheClock) {
+    Harness h({.level = 6});
+    h.frames(2);
+    h.gm().TimeCountdownStart = true;
+    h.session().key("back");
+    h.frames(1);
+    EXPECT_TRUE(h.gm().canvasmanager->pausepanel->activeInHierarchy());
+    EXPECT_FALSE(h.gm().TimeCountdownStart);
+    // Resume through its button restarts the clock; a second back key pauses again.
+    ASSERT_TRUE(h.session().click("Canvas/pausepanel/Image/Resume"));
+    h.frames(1);
+    EXPECT_FALSE(h.gm().canvasmanager->pausepanel->activeInHierarchy());
+    EXPECT_TRUE(h.gm().TimeCountdownStart);
+}
+
+}  // namespace
