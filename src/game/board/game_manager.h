@@ -100,6 +100,10 @@ private:
     eng::Task AnimationDownOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
     eng::Task LevelWin();
     void TutorialStep(eng::GameObject& t, int k, int& count);
+    // The three booster labels show the stored counts.
+    void ShowBoosterCounts();
+    // The coin counter's group: the parent of CoinText's parent.
+    eng::GameObject* CoinGroup() const;
 };
 
 // Helpers over a tile's parts.

@@ -62,9 +62,7 @@ void GameManager::Awake() {
     for (int n = 0; n <= 999; ++n)
         if (n >= 63 && n % 3 == 0 && n % 7 == 0) NumberOfObjects.push_back(n);
 
-    if (UndoText) UndoText->text = std::to_string(prefs::GetInt("Undo"));
-    if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt("Shuffle"));
-    if (HintText) HintText->text = std::to_string(prefs::GetInt("Hint"));
+    ShowBoosterCounts();
 
     GameTime = GameStartingTime;
     Objects = Resources::loadFolder("Assets/Assets");
@@ -172,6 +170,17 @@ void GameManager::InstantiateAllObjects() {
         }
         if (i == N - 1) Invoke("GridOff", [this] { GridOff(); }, 1.0f);
     }
+}
+
+void GameManager::ShowBoosterCounts() {
+    if (UndoText) UndoText->text = std::to_string(prefs::GetInt("Undo"));
+    if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt("Shuffle"));
+    if (HintText) HintText->text = std::to_string(prefs::GetInt("Hint"));
+}
+
+GameObject* GameManager::CoinGroup() const {
+    GameObject* box = CoinText ? CoinText->gameObject().parent() : nullptr;
+    return box ? box->parent() : nullptr;
 }
 
 void GameManager::GridOff() {

@@ -132,9 +132,7 @@ void GameManager::Update() {
         prefs::SetInt("Undo", 10);
         prefs::SetInt("Shuffle", 10);
         prefs::SetInt("Hint", 10);
-        if (UndoText) UndoText->text = std::to_string(prefs::GetInt("Undo"));
-        if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt("Shuffle"));
-        if (HintText) HintText->text = std::to_string(prefs::GetInt("Hint"));
+        ShowBoosterCounts();
         GameTime += 10;
     }
     TimeCounter();
@@ -144,8 +142,7 @@ void GameManager::Update() {
     if (GameObject* d = DummytestBack.get(); d && LastObjectSelected)
         d->setWorldPosition(moveTowards(d->worldPosition(), LastObjectSelected->worldPosition(), scene::kFlySpeed * dt));
     if (GameObject* c = coinanimobject.get()) {
-        GameObject* group = CoinText ? CoinText->gameObject().parent() : nullptr;
-        group = group ? group->parent() : nullptr;
+        GameObject* group = CoinGroup();
         GameObject* drop = group ? group->findChild("CoinDropPoint") : nullptr;
         if (drop) c->setWorldPosition(moveTowards(c->worldPosition(), drop->worldPosition(), scene::kCoinSpeed * dt));
     }

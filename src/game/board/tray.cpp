@@ -66,10 +66,8 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
         }
         if (CoinText) {
             CoinText->text = std::to_string(GainedCoins);
-            GameObject* group2 = CoinText->gameObject().parent();
-            group2 = group2 ? group2->parent() : nullptr;
-            if (group2)
-                if (auto* tw = group2->getComponent<TweenAnimation>()) tw->play();
+            if (GameObject* group = CoinGroup())
+                if (auto* tw = group->getComponent<TweenAnimation>()) tw->play();
         }
         if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->SoundsComplete, sm->ItemDestroy);
         if (prefs::GetInt("Level") == 1) {

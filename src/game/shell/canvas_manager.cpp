@@ -12,9 +12,14 @@ using namespace eng;
 bool CanvasManager::StartedDone = false;
 bool CanvasManager::flag = false;
 
-void ShowPanel(const ObjectRef& panel) {
+void ShowImage(const ObjectRef& panel) {
     if (!panel) return;
     if (GameObject* img = panel->findChild("Image")) img->setActive(true);
+}
+
+void ShowPanel(const ObjectRef& panel) {
+    if (!panel) return;
+    ShowImage(panel);
     panel->setActive(true);
 }
 
@@ -48,22 +53,24 @@ void CanvasManager::Update() {
     if (shown(MainMenuPanel) && !shown(QuitPanel) && !shown(SettingPanel) && !shown(store)) ShowPanel(QuitPanel);
     if (shown(SettingPanel)) {
         SettingPanel->setActive(false);
-        if (MainMenuPanel)
-            if (GameObject* img = MainMenuPanel->findChild("Image")) img->setActive(true);
+        ShowImage(MainMenuPanel);
     }
     if (shown(GamePlayPanel) && !shown(pausepanel)) Pause();
     if (shown(store)) {
         store->setActive(false);
-        if (MainMenuPanel)
-            if (GameObject* img = MainMenuPanel->findChild("Image")) img->setActive(true);
+        ShowImage(MainMenuPanel);
     }
+}
+
+void CanvasManager::EndStartup() {
+    StartedDone = true;
+    if (Loading) Loading->setActive(false);
+    if (MainMenuPanel) MainMenuPanel->setActive(true);
 }
 
 void CanvasManager::OnLoadingInterstitialDone() {
     AdsManager::Instance().RequestRewardedAd();
-    StartedDone = true;
-    if (Loading) Loading->setActive(false);
-    if (MainMenuPanel) MainMenuPanel->setActive(true);
+    EndStartup();
 }
 
 Task CanvasManager::IfAdIsTakingTime() {
@@ -74,9 +81,7 @@ Task CanvasManager::IfAdIsTakingTime() {
     AdsManager& ads = AdsManager::Instance();
     ads.isLoadingInterstitial = false;
     ads.RequestRewardedAd();
-    StartedDone = true;
-    if (Loading) Loading->setActive(false);
-    if (MainMenuPanel) MainMenuPanel->setActive(true);
+    EndStartup();
 }
 
 void CanvasManager::constructor() {

@@ -45,8 +45,12 @@ public:
     eng::Task IfAdIsTakingTime();
 
 private:
+    // Start-up is over: the main menu replaces the loading panel.
+    void EndStartup();
     eng::Handle<SoundsManager> soundmanagerscript;
 };
 
 // Shows a panel and its "Image" child.
 void ShowPanel(const eng::ObjectRef& panel);
+// Shows just the panel's "Image" child.
+void ShowImage(const eng::ObjectRef& panel);
