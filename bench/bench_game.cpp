@@ -5,7 +5,7 @@
 
 #include "engine/sdl/sdl_backend.h"
 #include "game/scenes/game_scene.h"
-#include "game/scenes/scene_config.h"
+#include "game/config/scene_config.h"
 #include "support/harness.h"
 
 using testing_support::Harness;

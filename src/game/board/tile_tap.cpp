@@ -4,7 +4,7 @@
 #include "game/board/objectscript.h"
 #include "game/shell/prefs.h"
 #include "game/shell/sounds_manager.h"
-#include "game/scenes/scene_config.h"
+#include "game/config/scene_config.h"
 
 using namespace eng;
 

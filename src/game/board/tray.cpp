@@ -3,7 +3,7 @@
 
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/scenes/scene_config.h"
+#include "game/config/scene_config.h"
 #include "game/shell/prefs.h"
 #include "game/shell/sounds_manager.h"
 

@@ -1,7 +1,7 @@
 #include "game/scenes/templates.h"
 
 #include "game/board/objectscript.h"
-#include "game/scenes/scene_config.h"
+#include "game/config/scene_config.h"
 #include "game/scenes/ui_kit.h"
 
 using namespace eng;

@@ -1,0 +1,152 @@
+// The in-level interface: board, heads-up display, tray, boosters and the tutorial hand.
+#include "game/config/scene_config.h"
+#include "game/scenes/scene_parts.h"
+#include "game/scenes/ui_kit.h"
+#include "game/shell/level_caption.h"
+
+using namespace eng;
+
+namespace scene {
+
+namespace {
+
+struct SmallBoard {
+    const char* name;
+    const char* border;
+    int columns;
+    int tiles;
+    float pitch;
+};
+constexpr SmallBoard kSmallBoards[] = {
+    {"3x3", "Border1", 3, 9, 232}, {"4x4", "Border2", 4, 15, 206}, {"5x5", "Border3", 5, 24, 186},
+    {"6x6", "Border4", 6, 36, 166}, {"7x7", "Border5", 7, 48, 149.5f},
+};
+
+}  // namespace
+
+Handle<Text> labelOf(GameObject& o) { return Handle<Text>(o.getComponent<Text>()); }
+
+// Board, clipped to its area; a tall board scrolls and starts at its last rows.
+void buildBoard(GameObject& ui, Refs& refs) {
+    const float boardH = kBoardTop - kBoardBottom;
+    GameObject& area = kit::empty(ui, "BoardArea", {0, (kBoardTop + kBoardBottom) / 2, 0}, {kCanvasWidth, boardH});
+    auto* scroll = area.addComponent<ScrollView>();
+    GameObject& borderL = kit::image(area, "BorderL", {.sprite = "ui/board_border", .size = {1072, boardH}});
+    borderL.tag = "ScrollIgnore";
+    for (const SmallBoard& b : kSmallBoards) {
+        int rows = (b.tiles + b.columns - 1) / b.columns;
+        GameObject& border = kit::image(area, b.border, {.sprite = "ui/board_border",
+                                                         .size = {b.columns * b.pitch + 48, rows * b.pitch + 48}});
+        border.setActive(false);
+    }
+    GameObject& grid = kit::image(area, "Grid", {.color = {255, 255, 255, 0}});
+    auto* gl = grid.addComponent<GridLayout>();
+    gl->columns = 7;
+    gl->startX = -3 * kRowPitch;
+    gl->startY = 0;
+    gl->pitchX = gl->pitchY = kRowPitch;
+    gl->cellSize = {kTileWidth, kTileHeight};
+    scroll->content = ObjectRef(&grid);
+    refs.grid = ObjectRef(&grid);
+    for (const SmallBoard& b : kSmallBoards) {
+        int rows = (b.tiles + b.columns - 1) / b.columns;
+        GameObject& c = kit::image(area, b.name, {.sprite = "ui/panel",
+                                                  .size = {b.columns * b.pitch + 16, rows * b.pitch + 16},
+                                                  .color = {255, 255, 255, 110}});
+        c.getComponent<Image>()->setEnabled(false);
+        auto* l = c.addComponent<GridLayout>();
+        l->columns = b.columns;
+        l->pitchX = l->pitchY = b.pitch;
+        l->startX = -(b.columns - 1) * b.pitch / 2;
+        l->startY = (rows - 1) * b.pitch / 2;
+        float cell = b.pitch * 0.95f;
+        l->cellSize = {cell, cell * kTileHeight / kTileWidth};
+    }
+
+}
+
+// HUD: pause, level, coins, clock bar with its stars.
+void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, const Click& click) {
+    kit::button(ui, "Pause", {.sprite = "ui/circle_button", .pos = {-430, kHudY, 0}, .size = {128, 128},
+                              .icon = "ui/icon_pause", .onClick = flow(cmh, click, &CanvasManager::Pause)});
+    GameObject& levelLabel = kit::text(ui, "LevelLabel", {.text = "", .pos = {0, kHudY + 30, 0}, .size = {420, 80},
+                                                          .fontSize = 60, .color = kit::kInk});
+    GameObject& coinGroup = kit::empty(ui, "CoinGroup", {370, kHudY + 30, 0}, {260, 90});
+    coinGroup.addComponent<TweenAnimation>(std::vector<TweenDef>{
+        {.id = "Bump", .kind = TweenKind::PunchScale, .endValue = {0.18f, 0, 0}, .duration = 0.3f, .ease = Ease::Linear}});
+    GameObject& coinBox = kit::image(coinGroup, "CoinBox", {.sprite = "ui/bar_back", .pos = {20, 0, 0}, .size = {220, 84}});
+    GameObject& coinText = kit::text(coinBox, "CoinText", {.text = "0", .pos = {24, 2, 0}, .size = {150, 70},
+                                                          .fontSize = 54, .color = kit::kWhite});
+    kit::image(coinGroup, "CoinIcon", {.sprite = "ui/coin", .pos = {-95, 0, 0}, .size = {96, 96}});
+    kit::empty(coinGroup, "CoinDropPoint", {-95, 0, 0});
+
+    const float barW = 720, barY = kHudY - 95;
+    kit::image(ui, "ClockBack", {.sprite = "ui/bar_back", .pos = {0, barY, 0}, .size = {barW, 60}});
+    GameObject& fill = kit::image(ui, "TimeFillBar", {.sprite = "ui/bar_fill", .pos = {0, barY, 0}, .size = {barW - 16, 44}});
+    GameObject* stars[3];
+    const float starAt[3] = {0.25f, 0.5f, 0.75f};
+    for (int i = 0; i < 3; ++i)
+        stars[i] = &kit::image(ui, "Star" + std::to_string(i + 1),
+                               {.sprite = "ui/starfill", .pos = {-barW / 2 + barW * starAt[i], barY + 4, 0}, .size = {92, 92}});
+    for (int i = 0; i < 3; ++i) refs.stars[i] = ObjectRef(stars[i]);
+    refs.fill = ObjectRef(&fill);
+    refs.coinText = labelOf(coinText);
+    levelLabel.addComponent<LevelCaption>();
+
+}
+
+// The tray: seven slots; slot s is centred at (150 s - 439, 27) in the tray frame.
+void buildTray(GameObject& ui, Refs& refs) {
+    GameObject& trayFrame = kit::empty(ui, "Tray", {-(kSlotStart + 3 * kSlotPitch), kTrayY, 0});
+    const float trayCentre = kSlotStart + 3 * kSlotPitch;
+    kit::image(trayFrame, "TrayBack", {.sprite = "ui/tray", .pos = {trayCentre, kSlotY, 0}, .size = {1076, 212}});
+    for (int s = 0; s < 7; ++s)
+        kit::image(trayFrame, "Slot" + std::to_string(s),
+                   {.sprite = "ui/slot", .pos = {kSlotStart + s * kSlotPitch, kSlotY, 0}, .size = {144, 152}});
+    GameObject& stack = kit::empty(trayFrame, "Stack");
+    auto* hl = stack.addComponent<HorizontalLayout>();
+    hl->startX = kSlotStart;
+    hl->pitch = kSlotPitch;
+    hl->y = kSlotY;
+    hl->cellSize = {kTileWidth - 6, kTileHeight - 6};
+    kit::empty(trayFrame, "AnimationPosition");
+    GameObject& animPoint = kit::empty(trayFrame, "AnimationPoint", {kSlotStart, kSlotY, 0});
+    refs.stack = ObjectRef(&stack);
+    refs.animPoint = ObjectRef(&animPoint);
+
+}
+
+// Boosters with their stored counts.
+void buildBoosters(GameObject& ui, Refs& refs, const Click& click) {
+    const char* boosterIcons[3] = {"ui/icon_undo", "ui/icon_hint", "ui/icon_shuffle"};
+    const char* boosterNames[3] = {"Undo", "Hint", "Shuffle"};
+    const char* labelNames[3] = {"UndoText", "HintText", "RefreshText"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& b = kit::button(ui, boosterNames[i], {.sprite = "ui/circle_button", .pos = {-300.0f + 300 * i, kBoosterY, 0},
+                                                          .size = {176, 176}, .icon = boosterIcons[i], .onClick = click});
+        GameObject& badge = kit::image(b, "Badge", {.sprite = "ui/badge", .pos = {62, 62, 0}, .size = {72, 72}});
+        GameObject& label = kit::text(badge, labelNames[i], {.text = "0", .pos = {0, 2, 0}, .size = {60, 56},
+                                                            .fontSize = 40, .color = kit::kWhite});
+        refs.boosters[i] = labelOf(label);
+    }
+
+}
+
+// The tutorial hand: child 0 the pointer, "Desc" the caption.
+void buildHand(GameObject& ui, Refs& refs) {
+    GameObject& hand = kit::empty(ui, "Hand");
+    GameObject& pointer = kit::image(hand, "Pointer", {.sprite = "ui/hand", .pos = {36, -78, 0}, .size = {150, 150},
+                                                       .preserveAspect = true});
+    pointer.addComponent<TweenAnimation>(std::vector<TweenDef>{
+        {.id = "Tap", .kind = TweenKind::PunchScale, .endValue = {-0.12f, 0, 0}, .duration = 0.8f, .ease = Ease::Linear,
+         .autoPlay = true}});
+    pointer.setActive(false);
+    GameObject& desc = kit::image(hand, "Desc", {.sprite = "ui/panel", .pos = {0, 190, 0}, .size = {560, 120}});
+    kit::text(desc, "Caption", {.text = "", .size = {520, 90}, .fontSize = 50});
+    desc.setActive(false);
+    hand.setActive(false);
+
+    refs.hand = ObjectRef(&hand);
+}
+
+}  // namespace scene

@@ -1,0 +1,63 @@
+// Pause, win and fail panels, drawn above play.
+#include "game/scenes/scene_parts.h"
+#include "game/scenes/ui_kit.h"
+
+using namespace eng;
+
+namespace scene {
+
+// Result and pause panels, drawn above play.
+void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click& click) {
+    Handle<CanvasManager> cmh(&cm);
+    GameObject& pause = kit::popup(canvas, "pausepanel", {820, 900});
+    GameObject& pauseUi = *pause.child(0);
+    kit::title(pauseUi, "Paused");
+    kit::button(pauseUi, "Resume", {.pos = {0, 90, 0}, .size = {520, 140}, .label = "Resume",
+                                    .onClick = flow(cmh, click, &CanvasManager::Resume)});
+    kit::button(pauseUi, "Retry", {.sprite = "ui/button_orange", .pos = {0, -90, 0}, .size = {520, 140}, .label = "Retry",
+                                   .onClick = flow(cmh, click, &CanvasManager::Retry)});
+    kit::button(pauseUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -270, 0}, .size = {520, 140}, .label = "Home",
+                                  .onClick = flow(cmh, click, &CanvasManager::Home)});
+
+    GameObject& win = kit::popup(canvas, "winpanel", {860, 1060});
+    GameObject& winUi = *win.child(0);
+    GameObject& winStars = kit::empty(winUi, "Stars", {0, 215, 0});
+    const float sx[3] = {-210, 0, 210}, sy[3] = {-10, 30, -10}, ss[3] = {170, 210, 170};
+    for (int i = 0; i < 3; ++i)
+        kit::image(winStars, "Star" + std::to_string(i + 1),
+                   {.sprite = "ui/starempty", .pos = {sx[i], sy[i], 0}, .size = {ss[i], ss[i]}});
+    kit::title(winUi, "Level Complete!");
+    kit::text(winUi, "EarnedLabel", {.text = "Coins earned", .pos = {-110, 35, 0}, .size = {420, 70}, .fontSize = 48,
+                                     .align = HAlign::Left});
+    GameObject& earned = kit::text(winUi, "EarnedCoinText", {.text = "0", .pos = {240, 35, 0}, .size = {200, 70},
+                                                            .fontSize = 56, .align = HAlign::Right});
+    kit::text(winUi, "TotalLabel", {.text = "Total coins", .pos = {-110, -55, 0}, .size = {420, 70}, .fontSize = 48,
+                                    .align = HAlign::Left});
+    GameObject& total = kit::text(winUi, "TotalCoinText", {.text = "0", .pos = {240, -55, 0}, .size = {200, 70},
+                                                          .fontSize = 56, .align = HAlign::Right});
+    kit::button(winUi, "Next", {.pos = {0, -205, 0}, .size = {560, 150}, .label = "Next Level",
+                                .onClick = flow(cmh, click, &CanvasManager::Next)});
+    kit::button(winUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -385, 0}, .size = {270, 120}, .label = "Retry",
+                                 .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Retry)});
+    kit::button(winUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -385, 0}, .size = {270, 120}, .label = "Home",
+                                .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Home)});
+
+    GameObject& fail = kit::popup(canvas, "failpanel", {860, 900});
+    GameObject& failUi = *fail.child(0);
+    kit::image(failUi, "Icon", {.sprite = "ui/starempty", .pos = {0, 170, 0}, .size = {200, 200}});
+    kit::title(failUi, "Level Failed");
+    kit::text(failUi, "Reason", {.text = "Keep the tray clear and beat the clock!", .pos = {0, 10, 0}, .size = {720, 80},
+                                 .fontSize = 40});
+    kit::button(failUi, "Retry", {.pos = {0, -150, 0}, .size = {560, 150}, .label = "Try Again",
+                                  .onClick = flow(cmh, click, &CanvasManager::Retry)});
+    kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -320, 0}, .size = {400, 120}, .label = "Home",
+                                 .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Home)});
+
+    cm.pausepanel = ObjectRef(&pause);
+    cm.winpanel = ObjectRef(&win);
+    cm.failpanel = ObjectRef(&fail);
+    refs.earned = labelOf(earned);
+    refs.total = labelOf(total);
+}
+
+}  // namespace scene

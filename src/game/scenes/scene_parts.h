@@ -1,0 +1,41 @@
+// What the scene builders share: the references they hand to the level controller
+// and the button actions of the screen-flow object. Internal to the scene builders.
+#pragma once
+#include <functional>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "game/shell/canvas_manager.h"
+
+namespace scene {
+
+// What the area builders hand to the level controller.
+struct Refs {
+    eng::ObjectRef grid, stack, animPoint, fill, hand;
+    eng::ObjectRef stars[3];
+    eng::Handle<eng::Text> coinText, earned, total, boosters[3];
+};
+
+using Click = std::function<void()>;
+
+// A button action of the screen-flow object, with the click sound first.
+inline Click flow(eng::Handle<CanvasManager> cm, Click click, void (CanvasManager::*action)()) {
+    return [cm, click, action] {
+        click();
+        if (cm) (cm.get()->*action)();
+    };
+}
+
+eng::Handle<eng::Text> labelOf(eng::GameObject& o);
+
+// The in-level interface, area by area (play_screen.cpp).
+void buildBoard(eng::GameObject& ui, Refs& refs);
+void buildHud(eng::GameObject& ui, Refs& refs, const eng::Handle<CanvasManager>& cmh, const Click& click);
+void buildTray(eng::GameObject& ui, Refs& refs);
+void buildBoosters(eng::GameObject& ui, Refs& refs, const Click& click);
+void buildHand(eng::GameObject& ui, Refs& refs);
+
+// Pause, win and fail panels (result_panels.cpp).
+void buildPanels(eng::GameObject& canvas, CanvasManager& cm, Refs& refs, const Click& click);
+
+}  // namespace scene
