@@ -15,8 +15,8 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "game/ads/ads_manager.h"
-#include "game/ads/local_ad_settings.h"
-#include "game/ads/local_ads_environment.h"
+#include "game/ads/local/local_ad_settings.h"
+#include "game/ads/local/local_ads_environment.h"
 #include "game/devtools/session.h"
 
 namespace {

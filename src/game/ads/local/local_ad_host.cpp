@@ -1,10 +1,10 @@
-#include "game/ads/local_ad_host.h"
+#include "game/ads/local/local_ad_host.h"
 
 #include <algorithm>
 
 #include "engine/log.h"
 #include "engine/world.h"
-#include "game/ads/local_ad_screen.h"
+#include "game/ads/local/local_ad_screen.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/ads/ad_network.h"
-#include "game/ads/local_ad_settings.h"
+#include "game/ads/local/local_ad_settings.h"
 
 class LocalVideoNetwork final : public VideoAdNetwork, public std::enable_shared_from_this<LocalVideoNetwork> {
 public:

@@ -1,8 +1,8 @@
-#include "game/ads/local_ads_environment.h"
+#include "game/ads/local/local_ads_environment.h"
 
 #include "engine/world.h"
-#include "game/ads/local_primary_network.h"
-#include "game/ads/local_video_network.h"
+#include "game/ads/local/local_primary_network.h"
+#include "game/ads/local/local_video_network.h"
 
 AdsEnvironment MakeLocalAdsEnvironment() {
     return AdsEnvironment{

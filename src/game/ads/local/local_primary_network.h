@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/ads/ad_network.h"
-#include "game/ads/local_ad_common.h"
-#include "game/ads/local_ad_settings.h"
+#include "game/ads/local/local_ad_common.h"
+#include "game/ads/local/local_ad_settings.h"
 
 class LocalPrimaryNetwork final : public PrimaryAdNetwork {
 public:

@@ -22,12 +22,12 @@
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/ads_manager_settings.h"
-#include "game/ads/local_ad_banner.h"
-#include "game/ads/local_ad_host.h"
-#include "game/ads/local_ad_screen.h"
-#include "game/ads/local_ad_settings.h"
-#include "game/ads/local_ads_environment.h"
-#include "game/ads/local_primary_network.h"
+#include "game/ads/local/local_ad_banner.h"
+#include "game/ads/local/local_ad_host.h"
+#include "game/ads/local/local_ad_screen.h"
+#include "game/ads/local/local_ad_settings.h"
+#include "game/ads/local/local_ads_environment.h"
+#include "game/ads/local/local_primary_network.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

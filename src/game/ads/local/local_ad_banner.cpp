@@ -1,12 +1,12 @@
-#include "game/ads/local_ad_banner.h"
+#include "game/ads/local/local_ad_banner.h"
 
 #include <algorithm>
 
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "game/ads/local_ad_host.h"
-#include "game/ads/local_primary_network.h"
+#include "game/ads/local/local_ad_host.h"
+#include "game/ads/local/local_primary_network.h"
 #include "game/scenes/ui_kit.h"
 
 using namespace eng;

@@ -8,8 +8,8 @@
 
 #include "engine/object.h"
 #include "game/ads/ad_network.h"
-#include "game/ads/local_ad_common.h"
-#include "game/ads/local_ad_settings.h"
+#include "game/ads/local/local_ad_common.h"
+#include "game/ads/local/local_ad_settings.h"
 
 // The strip's size in canvas units: the network's dp sizes times 3 (the
 // 1080-wide canvas is a 360 dp phone), never wider than the canvas.

@@ -1,4 +1,4 @@
-#include "game/ads/local_ad_settings.h"
+#include "game/ads/local/local_ad_settings.h"
 
 #include <fstream>
 #include <initializer_list>

@@ -1,11 +1,11 @@
-#include "game/ads/local_primary_network.h"
+#include "game/ads/local/local_primary_network.h"
 
 #include <vector>
 
 #include "engine/log.h"
-#include "game/ads/local_ad_banner.h"
-#include "game/ads/local_ad_host.h"
-#include "game/ads/local_ad_screen.h"
+#include "game/ads/local/local_ad_banner.h"
+#include "game/ads/local/local_ad_host.h"
+#include "game/ads/local/local_ad_screen.h"
 
 namespace {
 

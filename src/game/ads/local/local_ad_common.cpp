@@ -1,4 +1,4 @@
-#include "game/ads/local_ad_common.h"
+#include "game/ads/local/local_ad_common.h"
 
 #include "engine/random.h"
 

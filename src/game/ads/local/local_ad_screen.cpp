@@ -1,4 +1,4 @@
-#include "game/ads/local_ad_screen.h"
+#include "game/ads/local/local_ad_screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "game/ads/local_video_network.h"
+#include "game/ads/local/local_video_network.h"
 
-#include "game/ads/local_ad_common.h"
-#include "game/ads/local_ad_host.h"
-#include "game/ads/local_ad_screen.h"
+#include "game/ads/local/local_ad_common.h"
+#include "game/ads/local/local_ad_host.h"
+#include "game/ads/local/local_ad_screen.h"
 
 LocalVideoNetwork::LocalVideoNetwork() : LocalVideoNetwork(LocalAdNetworkSettings::Current()) {}
 
