@@ -18,6 +18,7 @@
 #include "game/ads/local/local_ad_settings.h"
 #include "game/ads/local/local_ads_environment.h"
 #include "game/devtools/session.h"
+#include "game/shell/game_settings.h"
 
 namespace {
 
@@ -35,10 +36,13 @@ const char* kUsage =
     "  --autoplay-pace SEC   seconds between autoplay taps (default 0.8)\n"
     "  --ad-network FILE     settings of the local ad network (fill, latency, failures);\n"
     "                        headless runs show ads only with this option\n"
+    "  --settings FILE       the game's settings file (web addresses, publisher id, share texts)\n"
+    "                        instead of the shipped assets/GameSettings.json\n"
+    "  --services URL        base address of every web service (version check, house ads)\n"
     "  --help                show this text\n";
 
 struct Options {
-    std::string dataDir, screenshot, dump, script, adNetwork;
+    std::string dataDir, screenshot, dump, script, adNetwork, settings, services;
     bool headless = false, autoplay = false, seedGiven = false;
     long frames = -1;
     long level = 0;
@@ -101,6 +105,12 @@ Options parse(int argc, char** argv) {
             o.script = value();
         } else if (a == "--ad-network") {
             o.adNetwork = value();
+        } else if (a == "--settings") {
+            o.settings = value();
+        } else if (a == "--services") {
+            o.services = value();
+            if (o.services.rfind("https://", 0) != 0 && o.services.rfind("http://", 0) != 0)
+                usage("--services takes an http:// or https:// address, not '" + o.services + "'");
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--autoplay-pace") {
@@ -137,6 +147,7 @@ int main(int argc, char** argv) {
     }
 
     if (!opt.adNetwork.empty() && !std::ifstream(opt.adNetwork)) usage("cannot read ad network settings " + opt.adNetwork);
+    if (!opt.settings.empty() && !std::ifstream(opt.settings)) usage("cannot read the settings file " + opt.settings);
 
     eng::Random::seed(opt.seedGiven ? opt.seed
                                     : static_cast<unsigned long long>(
@@ -144,6 +155,8 @@ int main(int argc, char** argv) {
     const std::string assets = eng::platform::executableDir() + "/assets";
     eng::Resources::setRoot(assets);
     const std::string font = assets + "/fonts/ui.ttf";
+    if (!opt.settings.empty()) GameSettings::LoadFrom(opt.settings);
+    if (!opt.services.empty()) GameSettings::OverrideServices(opt.services);
 
     const std::string dataDir = opt.dataDir.empty() ? eng::platform::defaultDataDir("tiletrio") : opt.dataDir;
     std::string err;

@@ -59,6 +59,30 @@ std::string lowerAscii(std::string s) {
 
 }  // namespace
 
+#ifndef TT_APP_ID
+#define TT_APP_ID "com.tiletrio.game"
+#endif
+#ifndef TT_APP_VERSION
+#define TT_APP_VERSION "0.0.0"
+#endif
+
+namespace {
+std::mutex versionMutex;
+std::string versionOverride;
+}  // namespace
+
+std::string applicationId() { return TT_APP_ID; }
+
+std::string applicationVersion() {
+    std::lock_guard<std::mutex> lock(versionMutex);
+    return versionOverride.empty() ? std::string(TT_APP_VERSION) : versionOverride;
+}
+
+void overrideApplicationVersion(const std::string& version) {
+    std::lock_guard<std::mutex> lock(versionMutex);
+    versionOverride = version;
+}
+
 std::string defaultDataDir(const std::string& appFolder) {
 #ifdef _WIN32
     const char* appData = std::getenv("APPDATA");

@@ -22,6 +22,13 @@ bool isAllowedUrl(const std::string& url);
 // A random id made once and kept in the data directory ("device-id").
 std::string deviceId(const std::string& dataDir);
 
+// The application's identifier (package name) and installed version string, as the
+// platform reports them; on the desktop both come from the build.
+std::string applicationId();
+std::string applicationVersion();
+// Tests stand in another installed version; an empty text goes back to the build's.
+void overrideApplicationVersion(const std::string& version);
+
 // Directory of the running executable (for finding assets next to it).
 std::string executableDir();
 

@@ -171,17 +171,18 @@ ClipRef Resources::clip(const std::string& path) {
     return nullptr;
 }
 
-std::optional<std::string> Resources::loadText(const std::string& path) {
-    fs::path file;
-    {
-        ResourceState& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        auto rel = checkedPath(path);
-        if (!rel) return std::nullopt;
-        file = fullPath(s, fs::path(*rel).has_extension() ? *rel : *rel + ".json");
-    }
+namespace {
+
+// Settings and data assets are small; a larger file is not one of ours.
+constexpr std::uintmax_t kMaxTextAsset = 1 << 20;
+
+std::optional<std::string> readTextAsset(const fs::path& file) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    if (fs::file_size(file, ec) > kMaxTextAsset) {
+        Log::error("Not read: " + file.string() + " is larger than " + std::to_string(kMaxTextAsset) + " bytes");
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     std::string text;
     if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -191,6 +192,22 @@ std::optional<std::string> Resources::loadText(const std::string& path) {
     }
     return text;
 }
+
+}  // namespace
+
+std::optional<std::string> Resources::loadText(const std::string& path) {
+    fs::path file;
+    {
+        ResourceState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto rel = checkedPath(path);
+        if (!rel) return std::nullopt;
+        file = fullPath(s, fs::path(*rel).has_extension() ? *rel : *rel + ".json");
+    }
+    return readTextAsset(file);
+}
+
+std::optional<std::string> Resources::loadTextFile(const std::string& path) { return readTextAsset(fs::path(path)); }
 
 void Resources::clearCache() {
     ResourceState& s = state();

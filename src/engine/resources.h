@@ -23,6 +23,9 @@ public:
     // A text/data asset by path without extension ("AdsManagerSettings" reads
     // "AdsManagerSettings.json"); empty when missing.
     static std::optional<std::string> loadText(const std::string& path);
+    // A text/data file named on the command line (any path); empty when it is missing,
+    // not a regular file or larger than a data asset can be.
+    static std::optional<std::string> loadTextFile(const std::string& path);
     // Drops cached sprites and clips (tests that swap the root).
     static void clearCache();
 };
