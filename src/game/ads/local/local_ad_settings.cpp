@@ -111,6 +111,16 @@ bool readPlacements(const json& root, std::map<std::string, LocalPlacementSettin
     return true;
 }
 
+bool readPacing(const json& root, LocalInterstitialPacing& pacing, std::string& error) {
+    auto it = root.find("interstitialPacing");
+    if (it == root.end()) return true;
+    Reader r(*it, "interstitialPacing", error);
+    return r.keys({"minSecondsBetween", "noneDuringFirstLevel", "showDelaySeconds"}) &&
+           r.seconds("minSecondsBetween", pacing.minSecondsBetween) &&
+           r.flag("noneDuringFirstLevel", pacing.noneDuringFirstLevel) &&
+           r.seconds("showDelaySeconds", pacing.showDelaySeconds);
+}
+
 LocalAdNetworkSettings load() {
     std::optional<std::string> text;
     std::string source;
@@ -174,11 +184,11 @@ std::optional<LocalAdNetworkSettings> LocalAdNetworkSettings::Parse(const std::s
     }
     LocalAdNetworkSettings s;
     Reader r(root, "", error);
-    if (!r.keys({"interstitial", "banner", "rewarded", "videoPlacements"})) return std::nullopt;
+    if (!r.keys({"interstitial", "banner", "rewarded", "videoPlacements", "interstitialPacing"})) return std::nullopt;
     if (!readKind(root, "interstitial", s.interstitial, &s.interstitialCloseAfterSeconds, "closeAfterSeconds", error) ||
         !readKind(root, "banner", s.banner, nullptr, nullptr, error) ||
         !readKind(root, "rewarded", s.rewarded, &s.rewardedVideoSeconds, "videoSeconds", error) ||
-        !readPlacements(root, s.placements, error))
+        !readPlacements(root, s.placements, error) || !readPacing(root, s.pacing, error))
         return std::nullopt;
     return s;
 }

@@ -23,12 +23,21 @@ struct LocalPlacementSettings {
     bool failToShow = false;
 };
 
+// How often interstitials (the primary's, and the video network's closable
+// placements) may come on screen.
+struct LocalInterstitialPacing {
+    double minSecondsBetween = 60;    // from one interstitial coming on screen to the next
+    bool noneDuringFirstLevel = true;
+    double showDelaySeconds = 1.0;    // the screen it is asked over stays up this long first
+};
+
 struct LocalAdNetworkSettings {
     LocalAdKindSettings interstitial;
     LocalAdKindSettings banner;
     LocalAdKindSettings rewarded;
     double interstitialCloseAfterSeconds = 3.0;
     double rewardedVideoSeconds = 5.0;
+    LocalInterstitialPacing pacing;
     // By name; the defaults hold the default placement "video" and "rewardedVideo".
     std::map<std::string, LocalPlacementSettings> placements = defaultPlacements();
 

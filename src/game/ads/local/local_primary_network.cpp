@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "game/ads/local/local_ad_banner.h"
 #include "game/ads/local/local_ad_host.h"
+#include "game/ads/local/local_ad_pacing.h"
 #include "game/ads/local/local_ad_screen.h"
 
 namespace {
@@ -54,8 +55,8 @@ class LocalInterstitialAd final : public InterstitialAd,
                                   public std::enable_shared_from_this<LocalInterstitialAd> {
 public:
     LocalInterstitialAd(std::string adUnitId, LocalAdKindSettings kind, double closeAfterSeconds,
-                        std::shared_ptr<local_ads::StartGate> gate)
-        : FullScreenLoad(std::move(adUnitId), kind, std::move(gate)), closeAfter_(closeAfterSeconds) {}
+                        LocalInterstitialPacing pacing, std::shared_ptr<local_ads::StartGate> gate)
+        : FullScreenLoad(std::move(adUnitId), kind, std::move(gate)), closeAfter_(closeAfterSeconds), pacing_(pacing) {}
 
     void addLoadedHandler(AdHandler h) override { onLoaded_.push_back(std::move(h)); }
     void addFailedToLoadHandler(AdHandler h) override { onFailedToLoad_.push_back(std::move(h)); }
@@ -76,12 +77,31 @@ public:
             eng::Log::error("Local ad network: an interstitial was shown over another ad; it stays loaded");
             return;
         }
+        const std::string capped = local_ads::InterstitialCap::Shared().declineReason(pacing_);
+        if (!capped.empty()) {
+            eng::Log::info("Local ad network: interstitial capped (" + capped + "); it stays loaded");
+            return;
+        }
         if (kind_.failToShow) {
             state_ = State::Used;
             eng::Log::error("Local ad network: the interstitial failed to show");
             return;
         }
+        // Held while the screen it was asked over has its moment; a second show meanwhile is ignored.
         state_ = State::Showing;
+        auto self = shared_from_this();
+        local_ads::presentAfterMoment(
+            *host, pacing_, [self] { self->present(); },
+            [self] {
+                self->state_ = State::Loaded;
+                eng::Log::info("Local ad network: the screen changed before the interstitial opened; it stays loaded");
+            });
+    }
+
+private:
+    void present() {
+        LocalAdHost* host = LocalAdHost::Live();
+        if (!host) return;
         auto self = shared_from_this();
         LocalAdScreen::Events events;
         events.closed = [self](bool) {
@@ -90,10 +110,11 @@ public:
         };
         host->present(std::make_shared<LocalAdScreen>(
             host->gameObject(), look(LocalAdScreen::Mode::Interstitial, "ui/ad_creative_1", closeAfter_), events));
+        local_ads::InterstitialCap::Shared().shown();
     }
 
-private:
     double closeAfter_;
+    LocalInterstitialPacing pacing_;
     std::vector<AdHandler> onClosed_;
 };
 
@@ -170,7 +191,7 @@ void LocalPrimaryNetwork::start(std::function<void()> onComplete) {
 
 std::shared_ptr<InterstitialAd> LocalPrimaryNetwork::createInterstitial(const std::string& adUnitId) {
     return std::make_shared<LocalInterstitialAd>(adUnitId, settings_.interstitial,
-                                                 settings_.interstitialCloseAfterSeconds, gate_);
+                                                 settings_.interstitialCloseAfterSeconds, settings_.pacing, gate_);
 }
 
 std::shared_ptr<BannerView> LocalPrimaryNetwork::createBanner(const std::string& adUnitId, AdSize size,

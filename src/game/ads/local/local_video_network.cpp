@@ -2,6 +2,8 @@
 
 #include "game/ads/local/local_ad_common.h"
 #include "game/ads/local/local_ad_host.h"
+#include "game/ads/local/local_ad_pacing.h"
+#include "engine/log.h"
 #include "game/ads/local/local_ad_screen.h"
 
 LocalVideoNetwork::LocalVideoNetwork() : LocalVideoNetwork(LocalAdNetworkSettings::Current()) {}
@@ -77,6 +79,16 @@ void LocalVideoNetwork::show(const std::string& placementId) {
         return;
     }
     Placement& p = placements_[placementId];
+    const bool rewarded = p.settings.rewarded;
+    // A closable placement is an interstitial: the same cap as the primary's, so a
+    // capped primary never hands its moment to a video. The placement stays ready.
+    if (!rewarded) {
+        const std::string capped = local_ads::InterstitialCap::Shared().declineReason(settings_.pacing);
+        if (!capped.empty()) {
+            eng::Log::info("Video Network: placement '" + placementId + "' capped (" + capped + "); it stays ready");
+            return;
+        }
+    }
     p.ready = false;
     if (p.settings.failToShow) {
         fail(placementId, "Video Network: placement '" + placementId + "' failed to show");
@@ -84,6 +96,25 @@ void LocalVideoNetwork::show(const std::string& placementId) {
         return;
     }
     p.showing = true;
+    auto self = shared_from_this();
+    if (rewarded) {
+        present(placementId);
+        return;
+    }
+    local_ads::presentAfterMoment(
+        *host, settings_.pacing, [self, placementId] { self->present(placementId); },
+        [self, placementId] {
+            Placement& held = self->placements_[placementId];
+            held.showing = false;
+            held.ready = true;
+            eng::Log::info("Video Network: the screen changed before '" + placementId + "' opened; it stays ready");
+        });
+}
+
+void LocalVideoNetwork::present(const std::string& placementId) {
+    LocalAdHost* host = LocalAdHost::Live();
+    if (!host) return;
+    Placement& p = placements_[placementId];
     auto self = shared_from_this();
     host->post([self, placementId] { self->notify([&](VideoAdListener& l) { l.OnVideoAdStart(placementId); }); });
 
@@ -104,4 +135,5 @@ void LocalVideoNetwork::show(const std::string& placementId) {
         self->prepare(placementId, shown.settings.readyAfterSeconds);
     };
     host->present(std::make_shared<LocalAdScreen>(host->gameObject(), look, events));
+    if (!rewarded) local_ads::InterstitialCap::Shared().shown();
 }

@@ -39,6 +39,8 @@ private:
     void prepare(const std::string& placementId, double afterSeconds);
     void notify(const std::function<void(VideoAdListener&)>& call);
     void fail(const std::string& placementId, const std::string& message);
+    // Puts a placement on screen now.
+    void present(const std::string& placementId);
 
     LocalAdNetworkSettings settings_;
     std::map<std::string, Placement> placements_;

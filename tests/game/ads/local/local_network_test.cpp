@@ -87,6 +87,8 @@ protected:
         write("LocalAdNetwork.json", network.dump());
         backend_ = std::make_unique<eng::HeadlessBackend>();
         world_ = std::make_unique<eng::World>(*backend_, store_);
+        // A player past the first level, where interstitials are capped.
+        store_.setInt("Level", level_);
         eng::GameObject& game = world_->createObject("GameButton");
         game.size = {eng::kCanvasWidth, eng::kCanvasHeight};
         game.addComponent<eng::Image>()->color = {90, 170, 120, 255};
@@ -170,6 +172,7 @@ protected:
     std::unique_ptr<eng::World> world_;
     eng::GameObject* gameButton_ = nullptr;
     int gameClicks_ = 0;
+    int level_ = 4;
 };
 
 TEST_F(LocalAdsTest, RewardedAdWatchedToTheEndOverAPausedGame) {
@@ -293,9 +296,8 @@ TEST_F(LocalAdsTest, VideoNetworkStandsInWhenEveryPrimaryLoadFails) {
     EXPECT_TRUE(ads.shoulRequestInterstitial);  // the re-request failed too
 
     ads.ShowIntersitial();
-    frames(1);
+    ASSERT_GE(framesUntil([&] { return screen() != nullptr; }), 0);  // after the screen's moment
     LocalAdScreen* ad = screen();
-    ASSERT_NE(ad, nullptr);
     EXPECT_TRUE(ad->look().videoNetwork);
     EXPECT_EQ(ad->look().mode, LocalAdScreen::Mode::Interstitial);
     seconds(0.5);
@@ -450,6 +452,7 @@ TEST_F(LocalAdsTest, AdsDrawAboveTheGame) {
     EXPECT_NE(frame.at(270, 940), green);
 
     ads.ShowIntersitial();
+    ASSERT_GE(framesUntil([&] { return screen() != nullptr; }), 0);
     seconds(0.5);
     frame = shot("interstitial");
     ASSERT_FALSE(frame.empty());
@@ -465,6 +468,92 @@ TEST_F(LocalAdsTest, AdsDrawAboveTheGame) {
     seconds(3.2);
     shot("rewarded_earned");
     EXPECT_EQ(results, std::vector<RewardedAdResult>{RewardedAdResult::Finished});
+}
+
+// Interstitial pacing: one ad per minute, none in the first level, and only once
+// the screen it was asked over has been up for a moment.
+TEST_F(LocalAdsTest, InterstitialsAreCappedAndTheLoadedOneWaits) {
+    AdsManager& ads = start(shippedNetworkSettings());
+    ads.StartFetchingAds();
+    ASSERT_GE(framesUntil([&] { return ads.IsInterstitialAvailable(); }), 0);
+
+    ads.ShowIntersitial();
+    seconds(0.9);
+    EXPECT_EQ(screen(), nullptr);  // the screen's moment first
+    ASSERT_GE(framesUntil([&] { return screen() != nullptr; }, 12), 0);
+    tap(screen()->closeButton());  // not closable yet
+    seconds(3);
+    tap(screen()->closeButton());
+    ASSERT_EQ(screen(), nullptr);
+    ASSERT_GE(framesUntil([&] { return ads.IsInterstitialAvailable(); }), 0);  // the next one has loaded
+
+    // Ten seconds after the first request: declined, and the loaded ad stays loaded.
+    seconds(10 - 4 - 1.5);
+    eng::Log::clear();
+    ads.ShowIntersitial();
+    seconds(2);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_TRUE(ads.IsInterstitialAvailable());
+    ASSERT_EQ(eng::Log::lines().size(), 1u);
+    EXPECT_NE(eng::Log::lines()[0].text.find("interstitial capped"), std::string::npos) << eng::Log::lines()[0].text;
+
+    // A minute after the first one came on screen, the held ad shows.
+    seconds(52);
+    ads.ShowIntersitial();
+    EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 70), 0);
+}
+
+TEST_F(LocalAdsTest, FirstLevelShowsNoInterstitialFromEitherNetwork) {
+    level_ = 1;
+    json network = shippedNetworkSettings();
+    AdsManager& ads = start(network);
+    ads.StartFetchingAds();
+    ASSERT_GE(framesUntil([&] { return ads.IsInterstitialAvailable(); }), 0);
+    eng::Log::clear();
+    ads.ShowIntersitial();
+    seconds(3);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_TRUE(ads.IsInterstitialAvailable());
+    EXPECT_EQ(count("Local ad network: interstitial capped (none during the first level); it stays loaded"), 1);
+
+    // With every primary load failing, the video stand-in is capped too and stays ready.
+    TearDown();
+    SetUp();
+    level_ = 1;
+    network["interstitial"]["fillRate"] = 0;
+    AdsManager& ads2 = start(network);
+    ads2.StartFetchingAds();
+    ASSERT_GE(framesUntil([&] { return ads2.shoulRequestInterstitial; }), 0);
+    seconds(2.5);  // the video placement is ready
+    eng::Log::clear();
+    ads2.ShowIntersitial();
+    seconds(2);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(count("Video Network: placement 'video' capped (none during the first level); it stays ready"), 1);
+    EXPECT_TRUE(ads2.IsInterstitialAvailable());  // through the ready video placement
+
+    // The rewarded placement is the player's own choice: never capped.
+    store_.setInt("Level", 1);
+    ads2.RequestRewardedAd();
+    seconds(2);
+    ads2.ShowRewardedAd([](RewardedAdResult, const std::string&) {});
+    EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 200), 0);
+}
+
+TEST_F(LocalAdsTest, PlayerWhoMovesOnWithinTheMomentGetsNoInterstitial) {
+    AdsManager& ads = start(shippedNetworkSettings());
+    ads.StartFetchingAds();
+    ASSERT_GE(framesUntil([&] { return ads.IsInterstitialAvailable(); }), 0);
+    ads.ShowIntersitial();
+    seconds(0.5);
+    gameButton_->setActive(false);  // the panel the ad was asked over has gone
+    seconds(1);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_TRUE(ads.IsInterstitialAvailable());
+    // Nothing came on screen, so nothing counts against the cap.
+    gameButton_->setActive(true);
+    ads.ShowIntersitial();
+    EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 70), 0);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// How often the local network lets an interstitial on screen, as real networks
+// cap frequency on their side: a minimum gap between two interstitials, none
+// during the player's first level, and never before the screen it was asked
+// over has been up for a moment. Both networks share one cap.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/ads/local/local_ad_settings.h"
+
+class LocalAdHost;
+
+namespace local_ads {
+
+class InterstitialCap {
+public:
+    // The cap of the running process.
+    static InterstitialCap& Shared();
+
+    // Whether the player is in the first level; unset reads as "not".
+    void setFirstLevelQuery(std::function<bool()> query) { firstLevel_ = std::move(query); }
+
+    // Why an interstitial may not show now (for the log), or empty when it may.
+    std::string declineReason(const LocalInterstitialPacing& pacing) const;
+    // An interstitial has just come on screen.
+    void shown();
+    // Forgets the last show. Tests only.
+    void reset();
+
+private:
+    std::function<bool()> firstLevel_;
+    bool hasShown_ = false;
+    std::uint64_t shownOnHost_ = 0;  // a new world starts with no recent show
+    double shownAt_ = 0;
+};
+
+// Puts an interstitial on screen once the screen it was asked over has been up
+// for `pacing.showDelaySeconds`: `present` then, or `cancelled` when in the
+// meantime the player has moved on (another screen at the sample point) or
+// another ad has opened.
+void presentAfterMoment(LocalAdHost& host, const LocalInterstitialPacing& pacing, std::function<void()> present,
+                        std::function<void()> cancelled);
+
+}  // namespace local_ads
