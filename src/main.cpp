@@ -118,7 +118,7 @@ Options parse(int argc, char** argv) {
             try {
                 size_t used = 0;
                 o.pace = std::stod(v, &used);
-                if (used != v.size() || o.pace < 0.05 || o.pace > 60) throw std::invalid_argument(v);
+                if (used != v.size() || !(o.pace >= 0.05 && o.pace <= 60)) throw std::invalid_argument(v);
             } catch (const std::exception&) {
                 usage("--autoplay-pace takes seconds from 0.05 to 60, not '" + v + "'");
             }
@@ -146,8 +146,16 @@ int main(int argc, char** argv) {
         so.script = std::move(*lines);
     }
 
-    if (!opt.adNetwork.empty() && !std::ifstream(opt.adNetwork)) usage("cannot read ad network settings " + opt.adNetwork);
-    if (!opt.settings.empty() && !std::ifstream(opt.settings)) usage("cannot read the settings file " + opt.settings);
+    // A settings file is small; a FIFO, a device or a directory of that name is refused.
+    auto checkReadable = [](const std::string& path, const std::string& what) {
+        if (path.empty()) return;
+        std::string text, why;
+        auto status = eng::platform::readSmallFile(path, 1024 * 1024, text, why);
+        if (status == eng::platform::ReadStatus::Missing) usage("cannot read " + what + " " + path);
+        if (status == eng::platform::ReadStatus::Refused) usage("cannot read " + what + " " + path + ": it " + why);
+    };
+    checkReadable(opt.adNetwork, "ad network settings");
+    checkReadable(opt.settings, "the settings file");
 
     eng::Random::seed(opt.seedGiven ? opt.seed
                                     : static_cast<unsigned long long>(
@@ -213,5 +221,9 @@ int main(int argc, char** argv) {
         if (!opt.dump.empty() && !session.writeDump(opt.dump)) rc = 1;
     }
     store->commit();
+    if (store->hasUnsavedChanges()) {
+        std::cerr << "tiletrio: the progress of this run could not be saved to " << store->path() << "\n";
+        rc = 1;
+    }
     return rc;
 }

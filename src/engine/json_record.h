@@ -18,9 +18,16 @@
 namespace eng {
 
 inline std::optional<nlohmann::json> parseObject(const std::string& text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
-    return j;
+    // Without exceptions the parser reports every fault (numbers too large for a
+    // double included) as a discarded value; the catch keeps it so whatever the
+    // library version does.
+    try {
+        nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (j.is_discarded() || !j.is_object()) return std::nullopt;
+        return j;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
 }
 
 inline const nlohmann::json* findKey(const nlohmann::json& obj, const char* key) {

@@ -22,6 +22,7 @@
 #else
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -110,6 +111,80 @@ bool makeDirs(const std::string& dir, std::string& error) {
     if (fs::is_directory(dir)) return true;
     error = ec ? ec.message() : "a file of that name is in the way";
     return false;
+}
+
+ReadStatus readSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error) {
+    out.clear();
+    const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
+#ifdef _WIN32
+    std::error_code ec;
+    auto st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return ReadStatus::Missing;
+    if (st.type() != fs::file_type::regular) {
+        error = "is not a regular file";
+        return ReadStatus::Refused;
+    }
+    std::ifstream in(fs::path(path), std::ios::binary);
+    if (!in) {
+        error = "cannot be opened";
+        return ReadStatus::Refused;
+    }
+    char buf[4096];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        out.append(buf, static_cast<size_t>(in.gcount()));
+        if (out.size() > maxBytes) {
+            out.clear();
+            error = tooLarge;
+            return ReadStatus::Refused;
+        }
+    }
+    if (in.bad()) {
+        error = "cannot be read";
+        return ReadStatus::Refused;
+    }
+    return ReadStatus::Ok;
+#else
+    // Non-blocking, so that opening a FIFO does not wait for a writer that never comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadStatus::Missing;
+        error = std::string("cannot be opened: ") + std::strerror(errno);
+        return ReadStatus::Refused;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "is not a regular file";
+        return ReadStatus::Refused;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        error = tooLarge;
+        return ReadStatus::Refused;
+    }
+    // The size is checked again while reading: the file may grow under us.
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::string("cannot be read: ") + std::strerror(errno);
+            ::close(fd);
+            out.clear();
+            return ReadStatus::Refused;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+        if (out.size() > maxBytes) {
+            ::close(fd);
+            out.clear();
+            error = tooLarge;
+            return ReadStatus::Refused;
+        }
+    }
+    ::close(fd);
+    return ReadStatus::Ok;
+#endif
 }
 
 #ifdef _WIN32

@@ -9,6 +9,13 @@ namespace eng::platform {
 std::string defaultDataDir(const std::string& appFolder);
 bool makeDirs(const std::string& dir, std::string& error);
 
+// Reads a regular file of at most `maxBytes` bytes into `out`. A FIFO, a device or a
+// directory of that name is refused without waiting on it, and so is a larger file.
+// Missing: there is no such file. Refused: `error` says why, in a few words that fit
+// after "it " ("is not a regular file", "is larger than 65536 bytes", "cannot be read: ...").
+enum class ReadStatus { Ok, Missing, Refused };
+ReadStatus readSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error);
+
 // Replaces `path` with `content` so that a crash at any moment leaves either the old
 // or the new file: writes "<path>.tmp", syncs it, renames it over `path`, syncs the
 // directory. On failure the old file is untouched and `error` says why.

@@ -43,6 +43,12 @@ namespace {
 
 constexpr const char* kFileName = "store.json";
 constexpr const char* kLockName = "store.lock";
+// The game writes well under a kilobyte; a file far larger than that did not come
+// from it, and reading (and rewriting on every change) millions of keys would stall
+// every frame.
+constexpr size_t kMaxFileBytes = 64 * 1024;
+// Keys quoted in an error line are cut to this many characters.
+constexpr size_t kMaxQuotedKey = 40;
 
 // Takes the data directory for this process. Returns the handle (>= 0), -1 when
 // another instance holds it (error left empty) or -2 with `error` set.
@@ -69,7 +75,17 @@ int lockDirectory(const std::string& dir, std::string& error) {
     // flock belongs to the open file description, so even a second open inside this
     // same process is refused; the kernel drops it when the process dies.
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // A read-only directory that already holds the lock file can still be locked
+        // (and played in; saving then fails and the player is told). Without one, the
+        // reason is that it could not be created, not that it is missing.
+        const int createError = errno;
+        fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            error = "cannot create " + lockPath + " (" + std::strerror(createError) + ")";
+            return -2;
+        }
+    }
     if (fd < 0) {
         error = "cannot open " + lockPath + " (" + std::strerror(errno) + ")";
         return -2;
@@ -110,7 +126,17 @@ std::string timestamp() {
 }
 
 std::string quoted(const std::string& key) {
-    return json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+    std::string shown = key;
+    bool cut = shown.size() > kMaxQuotedKey;
+    if (cut) {
+        shown.resize(kMaxQuotedKey);
+        // Do not end inside a UTF-8 sequence.
+        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+        if (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0x80)) shown.pop_back();
+    }
+    std::string out = json(shown).dump(-1, ' ', false, json::error_handler_t::replace);
+    if (cut) out.insert(out.size() - 1, "...");
+    return out;
 }
 
 // Fills `out` from the file's text; returns why it is unusable, empty when it is fine.
@@ -120,6 +146,10 @@ std::string parseValues(const std::string& text, std::map<std::string, int32_t>&
         doc = json::parse(text);
     } catch (const json::parse_error& e) {
         return "it is not valid JSON, error at byte " + std::to_string(e.byte);
+    } catch (const json::out_of_range&) {
+        return "it holds a number too large to read";
+    } catch (const json::exception& e) {
+        return "it is not valid JSON (error " + std::to_string(e.id) + ")";
     }
     if (!doc.is_object()) return "it does not hold a JSON object";
     constexpr int64_t lo = std::numeric_limits<int32_t>::min();
@@ -164,29 +194,21 @@ std::unique_ptr<FileStore> FileStore::open(const std::string& dataDir, std::stri
 }
 
 void FileStore::load() {
-    std::error_code ec;
-    if (fs::symlink_status(path_, ec).type() == fs::file_type::not_found) return;
-
-    std::string text, reason;
-    errno = 0;
-    std::FILE* f = std::fopen(path_.c_str(), "rb");
-    if (!f) {
-        if (errno == ENOENT) return;
-        reason = std::string("it cannot be opened: ") + std::strerror(errno);
-    } else {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        if (std::ferror(f)) reason = std::string("it cannot be read: ") + std::strerror(errno);
-        std::fclose(f);
+    std::string text, why;
+    switch (platform::readSmallFile(path_, kMaxFileBytes, text, why)) {
+    case platform::ReadStatus::Missing:
+        return;
+    case platform::ReadStatus::Refused:
+        quarantine("it " + why);
+        return;
+    case platform::ReadStatus::Ok:
+        break;
     }
+    std::map<std::string, int32_t> parsed;
+    std::string reason = parseValues(text, parsed);
     if (reason.empty()) {
-        std::map<std::string, int32_t> parsed;
-        reason = parseValues(text, parsed);
-        if (reason.empty()) {
-            values_ = std::move(parsed);
-            return;
-        }
+        values_ = std::move(parsed);
+        return;
     }
     quarantine(reason);
 }

@@ -17,6 +17,11 @@ public:
     // Makes pending changes durable; the engine calls it at the end of each frame.
     virtual void commit() {}
     virtual std::map<std::string, int32_t> all() const = 0;
+    // True while changes cannot be made durable (full disk, read-only directory, a
+    // file that could not be moved aside); the game tells the player.
+    virtual bool savesFailing() const { return false; }
+    // Changes that are not durable yet (after a commit: ones that could not be written).
+    virtual bool hasUnsavedChanges() const { return false; }
 };
 
 // In memory only: for tests and benchmarks that need no disk.
@@ -47,6 +52,8 @@ public:
     void deleteAll() override;
     void commit() override;
     std::map<std::string, int32_t> all() const override { return values_; }
+    bool savesFailing() const override { return writeFailing_ || memoryOnly_; }
+    bool hasUnsavedChanges() const override { return dirty_; }
 
     const std::string& path() const { return path_; }
     // Where a corrupt file was moved, empty when none was.

@@ -125,6 +125,8 @@ TEST(HttpJsonRecord, FillsFieldsByExactKey) {
         {R"(["msg","Success"])", false, "", "", 0, false},                  // not an object
         {R"("Success")", false, "", "", 0, false},
         {"1.0.4", false, "", "", 0, false},
+        {R"({"msg":"Success","number":1e400})", false, "", "", 0, false},  // past a double
+        {R"({"msg":"Success","code":-1e400})", false, "", "", 0, false},
     };
     for (const Case& c : cases) {
         auto obj = parseObject(c.text);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -146,6 +147,15 @@ TEST_F(FileStoreTest, CorruptFileIsKeptAsideAndNothingIsWrittenUntilAChange) {
         {"nested", R"({"Level": {"n": 1}})"},
         {"too large", R"({"Level": 2147483648})"},
         {"too small", R"({"Level": -2147483649})"},
+        // Numbers past a double make the JSON library throw something other than a parse error.
+        {"beyond a double", R"({"Level": 1e400})"},
+        {"below a double", R"({"FirstTimeGame": 1, "TotalCoins": -1e400})"},
+        // Far more than the game ever writes, even though it is valid.
+        {"far too large", [] {
+             std::string big = "{";
+             for (int i = 0; i < 20000; ++i) big += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+             return big + "\"Level\": 1}";
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,19 +209,127 @@ TEST_F(FileStoreTest, FailedWriteKeepsValuesAndRetries) {
     auto store = open();
     // A directory where the temporary file goes makes every write fail, even as root.
     fs::create_directories(file() + ".tmp/block");
+    EXPECT_FALSE(store->savesFailing());
     store->setInt("Level", 5);
     store->commit();
     store->commit();
+    EXPECT_TRUE(store->savesFailing());
+    EXPECT_TRUE(store->hasUnsavedChanges());
     EXPECT_EQ(store->getInt("Level"), 5);
     EXPECT_FALSE(fs::exists(file()));
     EXPECT_EQ(errors().size(), 1u) << "a failing disk is reported once, not every frame";
     fs::remove_all(file() + ".tmp");
     store->commit();
+    EXPECT_FALSE(store->savesFailing());
+    EXPECT_FALSE(store->hasUnsavedChanges());
     store.reset();
     EXPECT_EQ(open()->getInt("Level"), 5);
 }
 
+TEST_F(FileStoreTest, AKeyInAnErrorLineIsCutShort) {
+    const std::string key(5000, 'k');
+    write(file(), "{\"" + key + "\": \"text\"}");
+    auto store = open();
+    ASSERT_FALSE(store->quarantinedPath().empty());
+    EXPECT_EQ(read(store->quarantinedPath()), "{\"" + key + "\": \"text\"}");
+    auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_LT(errs[0].text.size(), 400u) << errs[0].text;
+    EXPECT_NE(errs[0].text.find("\"kkkk"), std::string::npos) << errs[0].text;
+    EXPECT_NE(errs[0].text.find("...\""), std::string::npos) << errs[0].text;
+}
+
 #ifndef _WIN32
+// Things that are not a plain file under the store's name: nothing waits on them or
+// reads them whole; each is moved aside as it is and the game starts fresh.
+TEST_F(FileStoreTest, OnlyARegularFileIsRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"endless device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"directory", [](const std::string& p) { fs::create_directories(p + "/inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clear();
+        c.make(file());
+        const auto type = fs::symlink_status(file()).type();
+        const auto started = std::chrono::steady_clock::now();
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        const std::string aside = store->quarantinedPath();
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(fs::symlink_status(aside).type(), type) << "moved aside as it was";
+        auto errs = errors();
+        ASSERT_EQ(errs.size(), 1u);
+        EXPECT_NE(errs[0].text.find("not a regular file"), std::string::npos) << errs[0].text;
+        store->setInt("Level", 2);
+        store->commit();
+        store.reset();
+        EXPECT_EQ(open()->getInt("Level"), 2);
+        fs::remove(file());
+        fs::remove_all(aside);
+    }
+}
+
+// Runs `body` as a user that file permissions bind (nobody, when the tests run as root)
+// and returns what it wrote to `out`.
+std::string asUnprivileged(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        std::string text = body();
+        if (::write(fds[1], text.data(), text.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return out;
+}
+
+TEST_F(FileStoreTest, ReadOnlyDirectoryWithoutALockFileIsRefusedWithTheTrueReason) {
+    chmod(dir_.c_str(), 0555);
+    std::string error = asUnprivileged([&] {
+        std::string e;
+        auto store = FileStore::open(dir_, e);
+        return store ? std::string("opened") : e;
+    });
+    EXPECT_NE(error.find("Cannot use data directory " + dir_), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot create " + dir_ + "/store.lock (Permission denied)"), std::string::npos) << error;
+}
+
+TEST_F(FileStoreTest, ReadOnlyDirectoryWithALockFilePlaysOnAndSaysSavingFails) {
+    write(file(), R"({"Level": 4})");
+    open().reset();  // leaves the lock file
+    chmod(dir_.c_str(), 0555);
+    chmod(file().c_str(), 0444);
+    std::string result = asUnprivileged([&] {
+        std::string e;
+        auto store = FileStore::open(dir_, e);
+        if (!store) return "refused: " + e;
+        store->setInt("Level", 5);
+        store->commit();
+        return std::string(store->savesFailing() ? "failing" : "saved") + " " +
+               std::to_string(store->getInt("Level")) + (store->hasUnsavedChanges() ? " unsaved" : "");
+    });
+    EXPECT_EQ(result, "failing 5 unsaved");
+    chmod(dir_.c_str(), 0755);
+    EXPECT_EQ(read(file()), R"({"Level": 4})");
+}
+
 TEST_F(FileStoreTest, UnreadableFileIsMovedAsideOrLeftUntouched) {
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     write(file(), R"({"Level": 9})");

@@ -69,6 +69,10 @@ std::unique_ptr<AdsManagerSettings> AdsManagerSettings::parse(const std::string&
         // The library's text names the line and column of the fault.
         error = std::string("not valid JSON: ") + e.what();
         return nullptr;
+    } catch (const json::exception& e) {
+        // A number too large for a double, for one.
+        error = std::string("not readable: ") + e.what();
+        return nullptr;
     }
     if (!root.is_object()) {
         error = "not a JSON object";

@@ -90,7 +90,8 @@ void GameManager::Awake() {
         size_t entry = std::min(static_cast<size_t>(level / 10), NumberOfObjects.size() - 1);
         NumberofObjects = NumberOfObjects[entry];
         GameStartingTime = 10;
-        if (c <= 9) {
+        // Only 1 to 9 come from play; anything else starts the run of ten again.
+        if (c >= 1 && c <= 9) {
             GameTime = GameStartingTime;
             VarietyOfObjects = 10 * prefs::GetInt("LvlCounter");
         } else {

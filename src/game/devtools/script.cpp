@@ -1,12 +1,16 @@
 #include "game/devtools/script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace dev {
 
 namespace {
+constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
+
 bool parseInt(const std::string& s, int& out) {
     try {
         size_t used = 0;
@@ -40,12 +44,14 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
         ls >> when >> action;
         ScriptLine line;
         line.lineNumber = n;
+        const std::string badTime = "the time must be a number of seconds from 0 on, not '" + when + "'";
         try {
             size_t used = 0;
             line.at = std::stod(when, &used);
-            if (used != when.size() || line.at < 0) return fail("the time must be a number of seconds");
+            // nan and inf parse as numbers, but a line at such a time would never run.
+            if (used != when.size() || !std::isfinite(line.at) || line.at < 0) return fail(badTime);
         } catch (const std::exception&) {
-            return fail("the time must be a number of seconds");
+            return fail(badTime);
         }
         line.action = action;
         std::string rest;
@@ -76,14 +82,33 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
 }
 
 std::optional<std::vector<ScriptLine>> loadScript(const std::string& path, std::string& error) {
+    // A pipe is fine (a script can come from another program); a directory opens
+    // as an empty stream and would run as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read script file " + path + ": it is a directory";
+        return std::nullopt;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         error = "cannot read script file " + path;
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return parseScript(ss.str(), error);
+    std::string text;
+    char buf[4096];
+    while (f.read(buf, sizeof buf) || f.gcount() > 0) {
+        text.append(buf, static_cast<size_t>(f.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            error = "cannot read script file " + path + ": it is larger than " + std::to_string(kMaxScriptBytes) +
+                    " bytes";
+            return std::nullopt;
+        }
+    }
+    if (f.bad()) {
+        error = "cannot read script file " + path;
+        return std::nullopt;
+    }
+    return parseScript(text, error);
 }
 
 }  // namespace dev

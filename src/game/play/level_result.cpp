@@ -1,5 +1,8 @@
 // Level win and fail.
+#include <algorithm>
+
 #include "engine/log.h"
+#include "engine/saturating.h"
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/shell/canvas_manager.h"
@@ -9,6 +12,12 @@
 using namespace eng;
 
 namespace {
+// A balance below 0 never comes from play (it would lock the coin store for good):
+// it counts as 0. The sum stops at the 32-bit limit.
+void AddToTotal(const char* key, int32_t amount) {
+    prefs::SetInt(key, saturatingAdd(std::max(0, prefs::GetInt(key)), amount));
+}
+
 void lightStar(GameObject* stars, const char* name, const SpriteRef& sprite) {
     GameObject* s = stars ? stars->findChild(name) : nullptr;
     if (Image* img = s ? s->getComponent<Image>() : nullptr) img->sprite = sprite;
@@ -23,18 +32,18 @@ Task GameManager::LevelWin() {
     if (win && win->childCount() > 0 && win->child(0)->childCount() > 0) stars = win->child(0)->child(0);
     if (tile::showsSprite(star3, starfill)) {
         Log::info("3Stars");
-        prefs::SetInt("TotalStars", prefs::GetInt("TotalStars") + 3);
+        AddToTotal("TotalStars", 3);
         lightStar(stars, "Star1", starfill);
         lightStar(stars, "Star2", starfill);
         lightStar(stars, "Star3", starfill);
     } else if (tile::showsSprite(star2, starfill)) {
         Log::info("2Stars");
-        prefs::SetInt("TotalStars", prefs::GetInt("TotalStars") + 2);
+        AddToTotal("TotalStars", 2);
         lightStar(stars, "Star1", starfill);
         lightStar(stars, "Star2", starfill);
     } else if (tile::showsSprite(star1, starfill)) {
         Log::info("1Stars");
-        prefs::SetInt("TotalStars", prefs::GetInt("TotalStars") + 1);
+        AddToTotal("TotalStars", 1);
         lightStar(stars, "Star1", starfill);
     }
     if (!win || win->activeInHierarchy()) co_return;
@@ -42,11 +51,11 @@ Task GameManager::LevelWin() {
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->WinSound);
     ShowPanel(cm->winpanel);
     TimeCountdownStart = false;
-    prefs::SetInt("TotalCoins", prefs::GetInt("TotalCoins") + GainedCoins);
+    AddToTotal("TotalCoins", GainedCoins);
     if (EarnedCoinText) EarnedCoinText->text = std::to_string(GainedCoins);
     if (TotalCoinText) TotalCoinText->text = std::to_string(prefs::GetInt("TotalCoins"));
-    prefs::SetInt("Level", prefs::GetInt("Level") + 1);
-    prefs::SetInt("LvlCounter", prefs::GetInt("LvlCounter") + 1);
+    prefs::SetInt("Level", saturatingAdd(prefs::GetInt("Level"), 1));
+    prefs::SetInt("LvlCounter", saturatingAdd(prefs::GetInt("LvlCounter"), 1));
 }
 
 void GameManager::LevelFailed() {

@@ -112,6 +112,7 @@ void BuildGameScene(World& world) {
     buildBoosters(ui, refs, click);
     buildHand(ui, refs);
     buildPanels(canvas, *cm, refs, click);
+    buildSaveNotice(canvas);
     buildLevelController(world, refs);
 }
 

@@ -38,4 +38,7 @@ void buildHand(eng::GameObject& ui, Refs& refs);
 // Pause, win and fail panels (result_panels.cpp).
 void buildPanels(eng::GameObject& canvas, CanvasManager& cm, Refs& refs, const Click& click);
 
+// The notice that progress cannot be saved, over everything (save_notice_view.cpp).
+void buildSaveNotice(eng::GameObject& canvas);
+
 }  // namespace scene

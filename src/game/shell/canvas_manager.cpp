@@ -1,6 +1,9 @@
 // The screen-flow object: panels around the level, and the scene reloads.
 #include "game/shell/canvas_manager.h"
 
+#include <algorithm>
+
+#include "engine/saturating.h"
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
@@ -117,7 +120,7 @@ void CanvasManager::Resume() {
 void CanvasManager::Retry() {
     world().time().timeScale = 1;
     prefs::SetInt("Restarted", 1);
-    if (winpanel && winpanel->activeInHierarchy()) prefs::SetInt("Level", prefs::GetInt("Level") - 1);
+    if (winpanel && winpanel->activeInHierarchy()) prefs::SetInt("Level", std::max(1, saturatingAdd(prefs::GetInt("Level"), -1)));
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
 }

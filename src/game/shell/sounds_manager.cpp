@@ -1,6 +1,7 @@
 // The audio object: first-run set-up, the stored switches, music start.
 #include "game/shell/sounds_manager.h"
 
+#include "engine/log.h"
 #include "engine/world.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/prefs.h"
@@ -26,7 +27,14 @@ void WriteFirstRunValues() {
 }
 
 void RunFirstRunSetup(SoundsManager& audio) {
-    if (prefs::GetInt("FirstTimeGame") != 0) return;
+    if (prefs::GetInt("FirstTimeGame") != 0) {
+        // Levels count from 1; a stored level below that (never written by play) plays level 1.
+        if (int level = prefs::GetInt("Level"); level < 1) {
+            Log::error("Stored level " + std::to_string(level) + " is below 1; playing level 1");
+            prefs::SetInt("Level", 1);
+        }
+        return;
+    }
     WriteFirstRunValues();
     if (audio.privacypanel) audio.privacypanel->setActive(true);
     if (auto* cm = audio.world().findComponent<CanvasManager>()) cm->constructor();

@@ -151,7 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenAsset{"IdAsNull", R"({"bannerId": null})", "\"bannerId\""},
                       BrokenAsset{"SizeAsFraction", R"({"bannerSize": 2.5})", "\"bannerSize\""},
                       BrokenAsset{"PositionTooBig", R"({"bannerPosition": 99999999999})", "\"bannerPosition\""},
-                      BrokenAsset{"SizeTooNegative", R"({"bannerSize": -99999999999})", "\"bannerSize\""}),
+                      BrokenAsset{"SizeTooNegative", R"({"bannerSize": -99999999999})", "\"bannerSize\""},
+                      // Past the range of a double: the JSON library throws more than parse errors.
+                      BrokenAsset{"NumberBeyondDouble", R"({"bannerSize": 1e400})", "number overflow"},
+                      BrokenAsset{"NegativeBeyondDouble", R"({"isBannerEnabled": -1e400})", "number overflow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsSettingsTest, ANewReasonIsLoggedAgain) {

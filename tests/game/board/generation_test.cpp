@@ -75,19 +75,20 @@ TEST(Generation, VarietyComesFromTheLevelCounter) {
     }
 }
 
-TEST(Generation, LevelZeroFallsBackToTheSceneValues) {
-    // The first-run values were never written: "Level" reads 0.
+TEST(Generation, LevelZeroPlaysLevelOne) {
+    // The first-run values were never written: "Level" reads 0, which play never stores.
     Harness h({.preset = {{"FirstTimeGame", 1}}});
     GameManager& gm = h.gm();
-    EXPECT_EQ(h.store().getInt("Level"), 0);
+    EXPECT_EQ(h.store().getInt("Level"), 1);
     EXPECT_EQ(gm.NumberofObjects, 9);
-    EXPECT_EQ(gm.Gridobjectparent->name, "Grid");
+    EXPECT_EQ(gm.Gridobjectparent->name, "3x3");
     EXPECT_EQ(static_cast<int>(gm.AllObjects.size()), 9);
 }
 
-TEST(Generation, ACounterOfZeroDrawsOnlyTheFirstSprite) {
+TEST(Generation, ACounterOfZeroStartsTheRunOfTenAgain) {
     Harness h({.level = 7, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 0}}});
-    for (auto& t : h.gm().AllObjects) EXPECT_EQ(tile::iconSprite(*t), h.gm().Objects[0]);
+    EXPECT_EQ(h.store().getInt("LvlCounter"), 1);
+    EXPECT_EQ(h.gm().VarietyOfObjects, 10);
 }
 
 TEST(Generation, TriplesAreCompleteAndNumberedByColumnAndRow) {

@@ -29,7 +29,8 @@ TEST(CommandLine, BadOptionsStopWithUsageBeforeAnythingIsWritten) {
     TempDir tmp;
     const std::string data = tmp.str() + "/data", err = tmp.str() + "/err";
     for (std::string bad : {"--frames 0", "--frames x", "--level -3", "--seed -1", "--screenshot a.jpg", "--bogus",
-                            "--data-dir", "--autoplay-pace 0"}) {
+                            "--data-dir", "--autoplay-pace 0", "--autoplay-pace nan", "--autoplay-pace inf",
+                            "--script /", "--ad-network /"}) {
         EXPECT_EQ(run("--headless --data-dir \"" + data + "\" " + bad, err), 2) << bad;
         EXPECT_NE(slurp(err).find("usage: tiletrio"), std::string::npos) << bad;
         EXPECT_FALSE(std::filesystem::exists(data)) << bad;
@@ -95,6 +96,30 @@ TEST(CommandLine, ACorruptStoreIsReportedKeptAndNotOverwritten) {
         if (e.path().filename().string().rfind("store.json.corrupt-", 0) == 0)
             kept = slurp(e.path().string()) == "{\"Level\": 12, \"TotalCoins\": ";
     EXPECT_TRUE(kept);
+}
+
+TEST(CommandLine, BadValuesAreNamed) {
+    TempDir tmp;
+    for (auto [bad, says] : std::vector<std::pair<std::string, std::string>>{
+             {"--autoplay-pace nan", "not 'nan'"}, {"--script /", "/: it is a directory"},
+             {"--ad-network /", "/: it is not a regular file"}}) {
+        EXPECT_EQ(run("--headless --data-dir \"" + tmp.str() + "/data\" " + bad, tmp.str() + "/err"), 2) << bad;
+        EXPECT_NE(slurp(tmp.str() + "/err").find(says), std::string::npos) << slurp(tmp.str() + "/err");
+    }
+}
+
+// A run whose progress could not be written says so and does not exit as a success.
+TEST(CommandLine, ARunWhoseLastWriteFailsExitsNonZero) {
+    TempDir tmp;
+    const std::string dir = tmp.str() + "/data";
+    // A directory where the temporary file goes makes every write fail, even as root.
+    std::filesystem::create_directories(dir + "/store.json.tmp/block");
+    EXPECT_EQ(run("--headless --frames 5 --level 3 --data-dir \"" + dir + "\"", tmp.str() + "/err"), 1);
+    EXPECT_NE(slurp(tmp.str() + "/err").find("could not be saved"), std::string::npos) << slurp(tmp.str() + "/err");
+    // Once the disk works again the same run succeeds.
+    std::filesystem::remove_all(dir + "/store.json.tmp");
+    EXPECT_EQ(run("--headless --frames 5 --level 3 --data-dir \"" + dir + "\"", tmp.str() + "/err"), 0)
+        << slurp(tmp.str() + "/err");
 }
 
 TEST(CommandLine, ASecondInstanceOnTheSameDataDirectoryIsRefused) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/devtools/script.h"
 
 namespace {
@@ -25,11 +27,25 @@ TEST(Script, AMalformedLineIsNamed) {
                                                                          {"0 key left", 1},
                                                                          {"0 click", 1},
                                                                          {"-1 quit", 1},
-                                                                         {"\n\n0 fly", 3}}) {
+                                                                         {"\n\n0 fly", 3},
+                                                                         // These parse as numbers but never come due.
+                                                                         {"nan quit", 1},
+                                                                         {"0 quit\ninf quit", 2},
+                                                                         {"INFINITY quit", 1},
+                                                                         {"-nan quit", 1}}) {
         std::string err;
         EXPECT_FALSE(dev::parseScript(text, err)) << text;
         EXPECT_NE(err.find("script line " + std::to_string(lineNo) + ":"), std::string::npos) << err;
     }
+    std::string err;
+    EXPECT_FALSE(dev::parseScript("infinity quit", err));
+    EXPECT_NE(err.find("not 'infinity'"), std::string::npos) << err;
+}
+
+TEST(Script, ADirectoryIsNotAScript) {
+    std::string err;
+    EXPECT_FALSE(dev::loadScript(std::filesystem::temp_directory_path().string(), err));
+    EXPECT_NE(err.find("is a directory"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "game/ads/local/local_ad_settings.h"
 
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/resources.h"
 
 namespace {
@@ -14,6 +13,7 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kAssetPath = "LocalAdNetwork";
+constexpr size_t kMaxFileBytes = 1024 * 1024;
 
 std::optional<std::string> overridePath;
 std::optional<LocalAdNetworkSettings> loaded;
@@ -126,12 +126,11 @@ LocalAdNetworkSettings load() {
     std::string source;
     if (overridePath) {
         source = "'" + *overridePath + "'";
-        std::ifstream in(*overridePath, std::ios::binary);
-        if (in) {
-            std::ostringstream s;
-            s << in.rdbuf();
-            text = s.str();
-        }
+        // A settings file is a few hundred bytes; a FIFO or a device is not waited on.
+        std::string content, why;
+        auto status = eng::platform::readSmallFile(*overridePath, kMaxFileBytes, content, why);
+        if (status == eng::platform::ReadStatus::Ok) text = std::move(content);
+        else if (status == eng::platform::ReadStatus::Refused) source += " (it " + why + ")";
     } else {
         source = std::string("the data asset \"") + kAssetPath + "\"";
         text = eng::Resources::loadText(kAssetPath);
@@ -180,6 +179,10 @@ std::optional<LocalAdNetworkSettings> LocalAdNetworkSettings::Parse(const std::s
     } catch (const json::parse_error& e) {
         // The library's text names the byte where it went wrong.
         error = std::string("not valid JSON: ") + e.what();
+        return std::nullopt;
+    } catch (const json::exception& e) {
+        // A number too large for a double, for one.
+        error = std::string("not readable: ") + e.what();
         return std::nullopt;
     }
     LocalAdNetworkSettings s;

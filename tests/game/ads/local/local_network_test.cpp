@@ -12,6 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "engine/headless/headless_backend.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -402,6 +406,7 @@ TEST_F(LocalAdsTest, BrokenSettingsGiveOneErrorLineAndTheDefaults) {
         {"typo", R"({"interstitial": {"fillrate": 0}})", "interstitial.fillrate is not a known setting"},
         {"bad placement", R"({"videoPlacements": {"video": {"rewarded": 1}}})", "videoPlacements.video.rewarded"},
         {"missing", nullptr, "cannot read settings"},
+        {"number beyond a double", R"({"banner": {"fillRate": 1e400}})", "number overflow"},
     };
     const LocalAdNetworkSettings defaults;
     for (const Case& c : cases) {
@@ -435,6 +440,19 @@ TEST_F(LocalAdsTest, BrokenSettingsGiveOneErrorLineAndTheDefaults) {
     EXPECT_EQ(LocalAdNetworkSettings::Current().rewardedVideoSeconds, 5);
     ASSERT_EQ(errorLines().size(), 1u);
     EXPECT_NE(errorLines()[0].find("absent.json"), std::string::npos);
+
+#ifndef _WIN32
+    // A directory or a FIFO named as the file is refused at once, not waited on.
+    fs::create_directories(dir_ / "a-dir");
+    ASSERT_EQ(mkfifo((dir_ / "a-fifo").c_str(), 0600), 0);
+    for (const char* name : {"a-dir", "a-fifo"}) {
+        eng::Log::clear();
+        LocalAdNetworkSettings::LoadFrom((dir_ / name).string());
+        EXPECT_EQ(LocalAdNetworkSettings::Current().rewardedVideoSeconds, 5);
+        ASSERT_EQ(errorLines().size(), 1u);
+        EXPECT_NE(errorLines()[0].find("is not a regular file"), std::string::npos) << errorLines()[0];
+    }
+#endif
 }
 
 TEST_F(LocalAdsTest, AdsDrawAboveTheGame) {
