@@ -1,5 +1,7 @@
 // The in-level interface: board, heads-up display, tray, boosters and the tutorial hand.
+#include "game/board/tray_warning.h"
 #include "game/config/scene_config.h"
+#include "game/play/clock_warning.h"
 #include "game/scenes/scene_parts.h"
 #include "game/scenes/ui_kit.h"
 #include "game/shell/level_caption.h"
@@ -81,7 +83,7 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
     kit::empty(coinGroup, "CoinDropPoint", {-95, 0, 0});
 
     const float barW = 720, barY = kHudY - 95;
-    kit::image(ui, "ClockBack", {.sprite = "ui/bar_back", .pos = {0, barY, 0}, .size = {barW, 60}});
+    GameObject& clockBack = kit::image(ui, "ClockBack", {.sprite = "ui/bar_back", .pos = {0, barY, 0}, .size = {barW, 60}});
     GameObject& fill = kit::image(ui, "TimeFillBar", {.sprite = "ui/bar_fill", .pos = {0, barY, 0}, .size = {barW - 16, 44}});
     GameObject* stars[3];
     const float starAt[3] = {0.25f, 0.5f, 0.75f};
@@ -89,6 +91,9 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
         stars[i] = &kit::image(ui, "Star" + std::to_string(i + 1),
                                {.sprite = "ui/starfill", .pos = {-barW / 2 + barW * starAt[i], barY + 4, 0}, .size = {92, 92}});
     for (int i = 0; i < 3; ++i) refs.stars[i] = ObjectRef(stars[i]);
+    auto* warning = clockBack.addComponent<ClockWarning>();
+    warning->fill = ObjectRef(&fill);
+    warning->lastStar = ObjectRef(stars[0]);
     refs.fill = ObjectRef(&fill);
     refs.coinText = labelOf(coinText);
     levelLabel.addComponent<LevelCaption>();
@@ -99,10 +104,14 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
 void buildTray(GameObject& ui, Refs& refs) {
     GameObject& trayFrame = kit::empty(ui, "Tray", {-(kSlotStart + 3 * kSlotPitch), kTrayY, 0});
     const float trayCentre = kSlotStart + 3 * kSlotPitch;
-    kit::image(trayFrame, "TrayBack", {.sprite = "ui/tray", .pos = {trayCentre, kSlotY, 0}, .size = {1076, 212}});
+    GameObject& trayBack =
+        kit::image(trayFrame, "TrayBack", {.sprite = "ui/tray", .pos = {trayCentre, kSlotY, 0}, .size = {1076, 212}});
+    auto* warning = trayFrame.addComponent<TrayWarning>();
+    warning->frame = ObjectRef(&trayBack);
     for (int s = 0; s < 7; ++s)
-        kit::image(trayFrame, "Slot" + std::to_string(s),
-                   {.sprite = "ui/slot", .pos = {kSlotStart + s * kSlotPitch, kSlotY, 0}, .size = {144, 152}});
+        warning->slots[s] = ObjectRef(&kit::image(trayFrame, "Slot" + std::to_string(s),
+                                                  {.sprite = "ui/slot", .pos = {kSlotStart + s * kSlotPitch, kSlotY, 0},
+                                                   .size = {144, 152}}));
     GameObject& stack = kit::empty(trayFrame, "Stack");
     auto* hl = stack.addComponent<HorizontalLayout>();
     hl->startX = kSlotStart;

@@ -1,10 +1,21 @@
 // Pause, win and fail panels, drawn above play.
 #include "game/scenes/scene_parts.h"
+#include "game/play/fail_reason.h"
 #include "game/scenes/ui_kit.h"
+#include "game/shell/level_caption.h"
 
 using namespace eng;
 
 namespace scene {
+
+namespace {
+// "Level N" above a result panel's title.
+void levelTag(GameObject& content) {
+    GameObject& tag = kit::text(content, "LevelNumber", {.pos = {0, content.size.y / 2 - 38, 0},
+                                                         .size = {content.size.x - 100, 56}, .fontSize = 40});
+    tag.addComponent<LevelCaption>();
+}
+}  // namespace
 
 // Result and pause panels, drawn above play.
 void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click& click) {
@@ -27,6 +38,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
         kit::image(winStars, "Star" + std::to_string(i + 1),
                    {.sprite = "ui/starempty", .pos = {sx[i], sy[i], 0}, .size = {ss[i], ss[i]}});
     kit::title(winUi, "Level Complete!");
+    levelTag(winUi);
     kit::text(winUi, "EarnedLabel", {.text = "Coins earned", .pos = {-110, 35, 0}, .size = {420, 70}, .fontSize = 48,
                                      .align = HAlign::Left});
     GameObject& earned = kit::text(winUi, "EarnedCoinText", {.text = "0", .pos = {240, 35, 0}, .size = {200, 70},
@@ -45,9 +57,13 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     GameObject& fail = kit::popup(canvas, "failpanel", {860, 900});
     GameObject& failUi = *fail.child(0);
     kit::image(failUi, "Icon", {.sprite = "ui/starempty", .pos = {0, 170, 0}, .size = {200, 200}});
-    kit::title(failUi, "Level Failed");
-    kit::text(failUi, "Reason", {.text = "Keep the tray clear and beat the clock!", .pos = {0, 10, 0}, .size = {720, 80},
-                                 .fontSize = 40});
+    GameObject& failTitle = kit::title(failUi, "Level Failed");
+    levelTag(failUi);
+    GameObject& reason = kit::text(failUi, "Reason", {.text = "Keep the tray clear and beat the clock!", .pos = {0, 10, 0},
+                                                      .size = {760, 110}, .fontSize = 40});
+    auto* why = fail.addComponent<FailReasonView>();
+    why->title = labelOf(failTitle);
+    why->hint = labelOf(reason);
     kit::button(failUi, "Retry", {.pos = {0, -150, 0}, .size = {560, 150}, .label = "Try Again",
                                   .onClick = flow(cmh, click, &CanvasManager::Retry)});
     kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -320, 0}, .size = {400, 120}, .label = "Home",

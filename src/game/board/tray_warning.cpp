@@ -1,0 +1,51 @@
+#include "game/board/tray_warning.h"
+
+#include <cmath>
+
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "game/board/game_manager.h"
+
+using namespace eng;
+
+namespace {
+constexpr Color kCalm{255, 255, 255, 255};
+constexpr Color kWarn{255, 150, 110, 255};
+constexpr Color kFull{255, 95, 85, 255};
+
+Color mix(Color a, Color b, float t) {
+    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+void tint(const ObjectRef& o, Color c, float scale) {
+    if (!o) return;
+    if (auto* img = o->getComponent<Image>()) img->color = c;
+    o->scale = scale;
+}
+}  // namespace
+
+void TrayWarning::Update() {
+    const GameManager* gm = world().findComponent<GameManager>();
+    if (!gm) return;
+    size_t landed = 0;
+    for (const ObjectRef& c : gm->StackObjects) landed += c ? 1 : 0;
+    state_ = landed >= 7 ? State::Full : landed == 6 ? State::OneSlotLeft : State::Calm;
+
+    phase_ += world().time().unscaledDeltaTime;
+    const float beat = 0.5f + 0.5f * static_cast<float>(std::sin(phase_ * 2 * 3.14159265 * 1.8));
+    switch (state_) {
+        case State::Calm:
+            tint(frame, kCalm, 1);
+            for (auto& s : slots) tint(s, kCalm, 1);
+            break;
+        case State::OneSlotLeft:
+            tint(frame, mix(kCalm, kWarn, beat), 1);
+            // Landed copies fill the first slots, so the free one is the last.
+            for (int i = 0; i < 7; ++i) tint(slots[i], i == 6 ? mix(kCalm, kFull, beat) : kCalm, i == 6 ? 1 + 0.08f * beat : 1);
+            break;
+        case State::Full:
+            tint(frame, kFull, 1);
+            for (auto& s : slots) tint(s, kFull, 1);
+            break;
+    }
+}

@@ -1,0 +1,19 @@
+// The tray warns before it fills: at six of seven its frame and the free slot
+// pulse; a full tray turns red and stays on show until the fail panel opens.
+#pragma once
+#include "engine/object.h"
+
+class TrayWarning : public eng::Component {
+public:
+    enum class State { Calm, OneSlotLeft, Full };
+
+    eng::ObjectRef frame;     // the tray's back
+    eng::ObjectRef slots[7];  // left to right
+
+    State state() const { return state_; }
+    void Update() override;
+
+private:
+    State state_ = State::Calm;
+    double phase_ = 0;
+};

@@ -1,0 +1,57 @@
+#include "game/play/clock_warning.h"
+
+#include <cmath>
+
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "game/board/game_manager.h"
+
+using namespace eng;
+
+namespace {
+constexpr Color kCalm{255, 255, 255, 255};
+constexpr Color kGoingLow{255, 190, 90, 255};
+constexpr Color kGoingHigh{255, 110, 70, 255};
+constexpr Color kGone{255, 70, 70, 255};
+constexpr Color kStarGone{140, 140, 150, 200};
+
+Color mix(Color a, Color b, float t) {
+    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+}  // namespace
+
+void ClockWarning::Update() {
+    const GameManager* gm = world().findComponent<GameManager>();
+    if (!gm || gm->GameStartingTime <= 0) return;
+    const float f = gm->GameTime / gm->GameStartingTime;
+    const bool started = gm->TimeCountdownStart || gm->GameTime < gm->GameStartingTime;
+    const bool lit = tile::showsSprite(gm->star1, gm->starfill);
+    State s = State::Calm;
+    if (started && !lit) s = State::NoStarLeft;
+    else if (started && f < 0.25f + warnBand) s = State::LastStarGoing;
+    state_ = s;
+
+    // The pulse follows real time, so it keeps beating over a paused clock.
+    phase_ += world().time().unscaledDeltaTime;
+    const float beat = 0.5f + 0.5f * static_cast<float>(std::sin(phase_ * 2 * 3.14159265 * 2.2));
+    Image* bar = fill ? fill->getComponent<Image>() : nullptr;
+    Image* star = lastStar ? lastStar->getComponent<Image>() : nullptr;
+    switch (s) {
+        case State::Calm:
+            if (bar) bar->color = kCalm;
+            if (star) star->color = kCalm;
+            if (lastStar) lastStar->scale = 1;
+            break;
+        case State::LastStarGoing:
+            if (bar) bar->color = mix(kGoingLow, kGoingHigh, beat);
+            if (star) star->color = kCalm;
+            if (lastStar) lastStar->scale = 1 + 0.22f * beat;
+            break;
+        case State::NoStarLeft:
+            if (bar) bar->color = mix(kGone, kGoingHigh, 0.3f * beat);
+            if (star) star->color = kStarGone;
+            if (lastStar) lastStar->scale = 0.85f;
+            break;
+    }
+}
