@@ -7,6 +7,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/ads/rewarded_ad_result.h"
 
 class Objectscript;
 class CanvasManager;
@@ -81,6 +82,10 @@ public:
     std::vector<int> MatchedObjIndex;
     int LoopsofNumberofloops = 0;
     int Hintcounter = 0;
+    // The tray copy an undo is taking back, and the board tile its flying copy heads
+    // for: a tap made during the return flight changes neither.
+    eng::ObjectRef ReturningCopy;
+    eng::ObjectRef ReturnTarget;
 
     // Set-up: builds the level named by the stored "Level".
     void Awake() override;
@@ -95,11 +100,29 @@ public:
     void TimeCounter();
     void LevelFailed();
 
+    // Boosters and rewards (play/).
+    void UndoFunction();
+    void HintFunction();
+    void RefreshFunction();
+    void ExtraTime();
+    void DoubleXCoins();
+    // The tutorial has pointed at its first tile, or this is not level 1; until then
+    // no tile takes a tap and no booster plays one.
+    bool TutorialReady() const;
+    // The tutorial hand is leading the first triple.
+    bool TutorialActive() const;
+
 private:
     void InstantiateAllObjects();
     eng::Task AnimationDownOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
     eng::Task LevelWin();
+    eng::Task AnimationBackOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
+    eng::Task HintFunctionComp(eng::ObjectRef myreqobj, float time);
+    void ExtraTimeDone(RewardedAdResult result, const std::string& message);
+    void DoubleCoinsDone(RewardedAdResult result, const std::string& message);
     void TutorialStep(eng::GameObject& t, int k, int& count);
+    void HoldTilesForTutorial();
+    void PointHandAt(eng::GameObject& target, const std::string& caption);
     // The three booster labels show the stored counts.
     void ShowBoosterCounts();
     // The coin counter's group: the parent of CoinText's parent.

@@ -106,6 +106,7 @@ void GameManager::Awake() {
 
     if (level == 1) {
         if (Hand) Hand->setActive(true);
+        HoldTilesForTutorial();
         TrainingCounter = 0;
         Training = true;
     }

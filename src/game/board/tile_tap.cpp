@@ -1,4 +1,4 @@
-// Tile tap and tray entry, the per-frame step, and the first-level tutorial steps.
+// Tile tap and tray entry, and the per-frame step.
 #include "engine/log.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
@@ -29,14 +29,6 @@ void Objectscript::tweeningcompleted() {
 namespace {
 void setButtonEnabled(GameObject& t, bool on) {
     if (auto* b = t.getComponent<Button>()) b->setEnabled(on);
-}
-void setHandCaption(const ObjectRef& hand, const std::string& text) {
-    if (!hand) return;
-    GameObject* desc = hand->findChild("Desc");
-    if (!desc) return;
-    desc->setActive(true);
-    if (GameObject* label = desc->childCount() > 0 ? desc->child(0) : nullptr)
-        if (auto* t = label->getComponent<Text>()) t->text = text;
 }
 }  // namespace
 
@@ -139,45 +131,11 @@ void GameManager::Update() {
     const float dt = static_cast<float>(world().time().deltaTime);
     if (GameObject* d = Dummytest.get(); d && AnimationPoint)
         d->localPosition = moveTowards(d->localPosition, AnimationPoint->localPosition, scene::kFlySpeed * dt);
-    if (GameObject* d = DummytestBack.get(); d && LastObjectSelected)
-        d->setWorldPosition(moveTowards(d->worldPosition(), LastObjectSelected->worldPosition(), scene::kFlySpeed * dt));
+    if (GameObject* d = DummytestBack.get(); d && ReturnTarget)
+        d->setWorldPosition(moveTowards(d->worldPosition(), ReturnTarget->worldPosition(), scene::kFlySpeed * dt));
     if (GameObject* c = coinanimobject.get()) {
         GameObject* group = CoinGroup();
         GameObject* drop = group ? group->findChild("CoinDropPoint") : nullptr;
         if (drop) c->setWorldPosition(moveTowards(c->worldPosition(), drop->worldPosition(), scene::kCoinSpeed * dt));
-    }
-}
-
-void GameManager::instantiatedOn() {
-    instantiated = true;
-    if (Hand && Hand->childCount() > 0) Hand->child(0)->setActive(true);
-    Training = false;
-    const int level = prefs::GetInt("Level");
-    for (auto& ref : AllObjects) {
-        GameObject* t = ref.get();
-        if (!t) continue;
-        if (level == 1 && TrainingCounter >= 1) {
-            setButtonEnabled(*t, false);
-            if (!TrainingObjectsList.empty() && tile::iconSprite(*t) == tile::iconSprite(*TrainingObjectsList[0]))
-                TrainingObjectsList.push_back(ref);
-        } else if (level == 1 && TrainingCounter == 0) {
-            TrainingCounter = 1;
-            TrainingObjectsList.push_back(ref);
-            if (Hand && !AllObjects.empty() && AllObjects[0]) Hand->setWorldPosition(AllObjects[0]->worldPosition());
-            setHandCaption(Hand, "Tap To Move Item");
-        }
-    }
-}
-
-void GameManager::TutorialStep(GameObject& t, int k, int& count) {
-    // A tap before the tutorial has started has nothing to point at.
-    if (k >= static_cast<int>(TrainingObjectsList.size()) || !TrainingObjectsList[k]) return;
-    GameObject& target = *TrainingObjectsList[k];
-    if (tile::iconSprite(t) != tile::iconSprite(target)) return;
-    ++count;
-    if (count == k) {
-        if (Hand) Hand->setWorldPosition(target.worldPosition());
-        setButtonEnabled(target, true);
-        setHandCaption(Hand, "Match 3 Items");
     }
 }

@@ -1,4 +1,5 @@
 // Tray sorting, matching and clearing.
+#include <algorithm>
 #include <locale>
 
 #include "game/board/game_manager.h"
@@ -47,9 +48,12 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
     Sortit();
     if (!TouchedObject) return;
     const std::string name = tile::iconName(*TouchedObject);
+    // A copy an undo is taking back is on its way to the board: it makes no triple
+    // and takes no slot in the full-tray test.
     std::vector<ObjectRef> group;
     for (auto& c : StackObjects)
-        if (c && tile::iconName(*c) == name) group.push_back(c);
+        if (c && c != ReturningCopy && tile::iconName(*c) == name) group.push_back(c);
+    const size_t landed = StackObjects.size() - std::count(StackObjects.begin(), StackObjects.end(), ReturningCopy);
 
     if (AnimationPoint && !TouchedObject->destroyPending()) {
         int s = TouchedObject->siblingIndex();
@@ -86,5 +90,5 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
             world().destroy(c, scene::kMatchDestroyDelay);
         }
     }
-    if (StackObjects.size() >= 7 && group.size() <= 2) Invoke("LevelFailed", [this] { LevelFailed(); }, 1.0f);
+    if (landed >= 7 && group.size() <= 2) Invoke("LevelFailed", [this] { LevelFailed(); }, 1.0f);
 }

@@ -7,7 +7,9 @@ namespace scene {
 inline constexpr float kGameStartingTime = 10.0f;  // levels 1 to 5 (and the fall-back)
 inline constexpr float kDropTimeSpeed = 0.15f;     // clock units per second
 inline constexpr float kBonusTimeAdded = 0.3f;     // clock units per match
-inline constexpr float kHintcooldowntime = 0.0f;
+inline constexpr float kHintcooldowntime = 0.0f;   // ready from the first frame
+inline constexpr float kHintRest = 1.0f;           // seconds between two hints
+inline constexpr float kHintSecondTap = 0.5f;      // the single pass's second tap
 inline constexpr int kNumberofObjects = 9;         // used only when no level row applies
 inline constexpr int kVarietyOfObjects = 5;        // levels 1 to 5
 
@@ -17,14 +19,22 @@ inline constexpr float kFlySpeed = 3500.0f;
 inline constexpr float kCoinSpeed = 600.0f;
 inline constexpr float kCoinLifetime = 0.5f;
 inline constexpr float kMatchDestroyDelay = 0.5f;
+inline constexpr float kReturnFlight = 0.6f;       // an undo's flight back to the board
+inline constexpr float kUndoDestroyDelay = 0.2f;   // the taken-back tray copy
 inline constexpr float kMoveDuration = 0.25f;      // a tile's "Move"
 inline constexpr float kDestroyDuration = 0.4f;    // a matched copy's "Destroy"
+inline constexpr float kSwapPunch = 0.35f;         // a shuffled icon swells by this much
+inline constexpr float kSwapDuration = 0.35f;
 
 // Board: seven per row for levels 6 and up; a column drop moves one row pitch.
 inline constexpr float kRowPitch = 149.5f;
 inline constexpr float kTileWidth = 142.0f;
 inline constexpr float kTileHeight = 148.0f;
 inline constexpr float kIconSize = 112.0f;
+
+// Tutorial caption: the gap to the tile and how far below its centre the pointer reaches.
+inline constexpr float kCaptionGap = 16.0f;
+inline constexpr float kPointerReach = 160.0f;
 
 // Canvas regions (1080 x 1920, centre at 0,0, y up).
 inline constexpr float kHudY = 835.0f;

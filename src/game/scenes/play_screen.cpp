@@ -1,6 +1,8 @@
 // The in-level interface: board, heads-up display, tray, boosters and the tutorial hand.
+#include "game/board/game_manager.h"
 #include "game/board/tray_warning.h"
 #include "game/config/scene_config.h"
+#include "game/play/booster_button.h"
 #include "game/play/clock_warning.h"
 #include "game/scenes/scene_parts.h"
 #include "game/scenes/ui_kit.h"
@@ -125,18 +127,31 @@ void buildTray(GameObject& ui, Refs& refs) {
 
 }
 
-// Boosters with their stored counts.
+// Boosters with their stored counts; each press goes to the level controller.
 void buildBoosters(GameObject& ui, Refs& refs, const Click& click) {
     const char* boosterIcons[3] = {"ui/icon_undo", "ui/icon_hint", "ui/icon_shuffle"};
     const char* boosterNames[3] = {"Undo", "Hint", "Shuffle"};
     const char* labelNames[3] = {"UndoText", "HintText", "RefreshText"};
+    using Action = void (GameManager::*)();
+    const Action actions[3] = {&GameManager::UndoFunction, &GameManager::HintFunction, &GameManager::RefreshFunction};
+    const BoosterButton::Kind kinds[3] = {BoosterButton::Kind::Undo, BoosterButton::Kind::Hint,
+                                          BoosterButton::Kind::Shuffle};
+    World& world = ui.world();
     for (int i = 0; i < 3; ++i) {
+        Action action = actions[i];
+        Click press = [click, action, &world] {
+            click();
+            if (auto* gm = world.findComponent<GameManager>()) (gm->*action)();
+        };
         GameObject& b = kit::button(ui, boosterNames[i], {.sprite = "ui/circle_button", .pos = {-300.0f + 300 * i, kBoosterY, 0},
-                                                          .size = {176, 176}, .icon = boosterIcons[i], .onClick = click});
+                                                          .size = {176, 176}, .icon = boosterIcons[i], .onClick = press});
         GameObject& badge = kit::image(b, "Badge", {.sprite = "ui/badge", .pos = {62, 62, 0}, .size = {72, 72}});
         GameObject& label = kit::text(badge, labelNames[i], {.text = "0", .pos = {0, 2, 0}, .size = {60, 56},
                                                             .fontSize = 40, .color = kit::kWhite});
         refs.boosters[i] = labelOf(label);
+        auto* look = b.addComponent<BoosterButton>();
+        look->kind = kinds[i];
+        look->badge = refs.boosters[i];
     }
 
 }

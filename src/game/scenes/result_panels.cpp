@@ -1,4 +1,6 @@
 // Pause, win and fail panels, drawn above play.
+#include "game/board/game_manager.h"
+#include "game/play/reward_offer.h"
 #include "game/scenes/scene_parts.h"
 #include "game/play/fail_reason.h"
 #include "game/scenes/ui_kit.h"
@@ -15,6 +17,22 @@ void levelTag(GameObject& content) {
                                                          .size = {content.size.x - 100, 56}, .fontSize = 40});
     tag.addComponent<LevelCaption>();
 }
+
+// A reward button: watches a rewarded ad through the level controller, and says so
+// while no ad is there to watch.
+void rewardButton(GameObject& panel, const std::string& name, const kit::ButtonDef& def, void (GameManager::*reward)(),
+                  const Click& click) {
+    World& world = panel.world();
+    kit::ButtonDef d = def;
+    d.onClick = [click, reward, &world] {
+        click();
+        if (auto* gm = world.findComponent<GameManager>()) (gm->*reward)();
+    };
+    GameObject& b = kit::button(panel, name, d);
+    auto* offer = b.addComponent<RewardOffer>();
+    offer->label = labelOf(*b.findChild("Label"));
+    offer->readyText = def.label;
+}
 }  // namespace
 
 // Result and pause panels, drawn above play.
@@ -30,7 +48,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     kit::button(pauseUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -270, 0}, .size = {520, 140}, .label = "Home",
                                   .onClick = flow(cmh, click, &CanvasManager::Home)});
 
-    GameObject& win = kit::popup(canvas, "winpanel", {860, 1060});
+    GameObject& win = kit::popup(canvas, "winpanel", {860, 1200});
     GameObject& winUi = *win.child(0);
     GameObject& winStars = kit::empty(winUi, "Stars", {0, 215, 0});
     const float sx[3] = {-210, 0, 210}, sy[3] = {-10, 30, -10}, ss[3] = {170, 210, 170};
@@ -47,11 +65,14 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
                                     .align = HAlign::Left});
     GameObject& total = kit::text(winUi, "TotalCoinText", {.text = "0", .pos = {240, -55, 0}, .size = {200, 70},
                                                           .fontSize = 56, .align = HAlign::Right});
-    kit::button(winUi, "Next", {.pos = {0, -205, 0}, .size = {560, 150}, .label = "Next Level",
+    rewardButton(winUi, "DoubleCoins", {.sprite = "ui/button_orange", .pos = {0, -185, 0}, .size = {620, 130},
+                                        .label = "Watch Ad: Double Coins", .fontSize = 46},
+                 &GameManager::DoubleXCoins, click);
+    kit::button(winUi, "Next", {.pos = {0, -345, 0}, .size = {560, 150}, .label = "Next Level",
                                 .onClick = flow(cmh, click, &CanvasManager::Next)});
-    kit::button(winUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -385, 0}, .size = {270, 120}, .label = "Retry",
+    kit::button(winUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -500, 0}, .size = {270, 120}, .label = "Retry",
                                  .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Retry)});
-    kit::button(winUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -385, 0}, .size = {270, 120}, .label = "Home",
+    kit::button(winUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -500, 0}, .size = {270, 120}, .label = "Home",
                                 .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Home)});
 
     GameObject& fail = kit::popup(canvas, "failpanel", {860, 900});
@@ -64,9 +85,12 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     auto* why = fail.addComponent<FailReasonView>();
     why->title = labelOf(failTitle);
     why->hint = labelOf(reason);
-    kit::button(failUi, "Retry", {.pos = {0, -150, 0}, .size = {560, 150}, .label = "Try Again",
-                                  .onClick = flow(cmh, click, &CanvasManager::Retry)});
-    kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -320, 0}, .size = {400, 120}, .label = "Home",
+    rewardButton(failUi, "ExtraTime", {.pos = {0, -140, 0}, .size = {620, 150}, .label = "Watch Ad: +10 Time",
+                                       .fontSize = 50},
+                 &GameManager::ExtraTime, click);
+    kit::button(failUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -320, 0}, .size = {270, 120},
+                                  .label = "Try Again", .fontSize = 44, .onClick = flow(cmh, click, &CanvasManager::Retry)});
+    kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -320, 0}, .size = {270, 120}, .label = "Home",
                                  .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Home)});
 
     cm.pausepanel = ObjectRef(&pause);

@@ -36,6 +36,10 @@ Template GridObjectTemplate() {
                 auto* img = icon.addComponent<Image>();
                 img->raycastTarget = false;
                 img->preserveAspect = true;
+                // The shuffle's cue on the icon, apart from the tile's own moves.
+                icon.addComponent<TweenAnimation>(std::vector<TweenDef>{
+                    {.id = "Swap", .kind = TweenKind::PunchScale, .endValue = {kSwapPunch, 0, 0},
+                     .duration = kSwapDuration, .ease = Ease::Linear}});
             }};
 }
 

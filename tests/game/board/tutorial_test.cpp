@@ -53,4 +53,81 @@ TEST(Tutorial, OtherLevelsHaveNoHand) {
     EXPECT_EQ(h.gm().TrainingCounter, 1);  // still counts taps
 }
 
+// A tap before the hand has pointed finds every tile held: the tutorial then starts
+// as usual and can be finished.
+TEST(Tutorial, TapsInTheFirstHalfSecondCannotLockIt) {
+    Harness h;
+    GameManager& gm = h.gm();
+    for (int i = 0; i < 20; ++i) {  // a tap on every tile, before and while the board settles
+        auto* rec = gm.AllObjects[i % 9]->getComponent<Objectscript>();
+        h.tap(rec->posx, rec->posy);
+    }
+    gm.HintFunction();  // nothing in the tray, and the tutorial has not started: refused
+    EXPECT_EQ(gm.Stackobjectparent->childCount(), 0);
+    EXPECT_EQ(gm.TrainingCounter, 0);
+    h.advance(1.1);
+    ASSERT_GE(gm.TrainingObjectsList.size(), 3u);
+    for (int step = 0; step < 3; ++step) {
+        auto* rec = gm.TrainingObjectsList[step]->getComponent<Objectscript>();
+        h.tap(rec->posx, rec->posy);
+        h.advance(0.35);
+    }
+    EXPECT_EQ(gm.GainedCoins, 1);
+    EXPECT_FALSE(gm.Hand->activeSelf());
+}
+
+TEST(Tutorial, SixTilesOfTheFirstIconStillVisitOnlyTheNextTwo) {
+    for (unsigned long long seed = 1; seed < 200; ++seed) {
+        Harness h({.seed = seed});
+        h.advance(1.1);
+        GameManager& gm = h.gm();
+        if (gm.TrainingObjectsList.size() != 6) continue;
+        for (int step = 0; step < 3; ++step) {
+            auto* rec = gm.TrainingObjectsList[step]->getComponent<Objectscript>();
+            h.tap(rec->posx, rec->posy);
+            if (step < 2) EXPECT_EQ(gm.Hand->worldPosition(), gm.TrainingObjectsList[step + 1]->worldPosition());
+            for (int k = step + 2; k < 6; ++k) EXPECT_FALSE(tappable(gm.TrainingObjectsList[k])) << "step " << step;
+            h.advance(0.35);
+        }
+        EXPECT_EQ(gm.GainedCoins, 1);
+        for (auto& t : gm.AllObjects) EXPECT_TRUE(tappable(t));
+        return;
+    }
+    FAIL() << "no seed gave six tiles of the first icon";
+}
+
+TEST(Tutorial, AHintCountsAsATapAndTheShuffleWaitsForTheEnd) {
+    Harness h({.preset = {{"FirstTimeGame", 1}, {"Level", 1}, {"LvlCounter", 1}, {"Hint", 1}, {"Shuffle", 1}}});
+    h.advance(1.1);
+    GameManager& gm = h.gm();
+    auto* first = gm.TrainingObjectsList[0]->getComponent<Objectscript>();
+    h.tap(first->posx, first->posy);
+    h.advance(0.35);
+    gm.RefreshFunction();
+    EXPECT_EQ(h.store().getInt("Shuffle"), 1) << "no icon swaps under the hand";
+    gm.HintFunction();  // one copy in the tray: the single pass takes the next two
+    h.advance(1.0);
+    EXPECT_EQ(gm.TrainingCounter, 4);
+    EXPECT_EQ(gm.GainedCoins, 1);
+    EXPECT_FALSE(gm.Hand->activeSelf());
+    for (auto& t : gm.AllObjects) EXPECT_TRUE(tappable(t));
+}
+
+TEST(Tutorial, CaptionStaysInsideTheBoardAreaAndClearOfItsTile) {
+    Harness h;
+    h.advance(1.1);
+    GameManager& gm = h.gm();
+    GameObject* area = gm.Gridobjectparent->parent();
+    GameObject* desc = gm.Hand->findChild("Desc");
+    for (int step = 0; step < 3; ++step) {
+        GameObject& target = *gm.TrainingObjectsList[step];
+        Rect c = desc->worldRect(), a = area->worldRect(), t = target.worldRect();
+        EXPECT_TRUE(a.contains(c.x, c.y) && a.contains(c.x + c.w, c.y + c.h)) << "step " << step;
+        EXPECT_FALSE(c.overlaps(t)) << "step " << step;
+        auto* rec = target.getComponent<Objectscript>();
+        h.tap(rec->posx, rec->posy);
+        h.advance(0.35);
+    }
+}
+
 }  // namespace

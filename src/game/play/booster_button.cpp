@@ -1,0 +1,53 @@
+#include "game/play/booster_button.h"
+
+#include "game/board/game_manager.h"
+#include "game/shell/prefs.h"
+
+using namespace eng;
+
+namespace {
+constexpr Color kLit{255, 255, 255, 255};
+constexpr Color kDimmed{120, 120, 130, 170};
+
+void tint(GameObject& o, Color c) {
+    if (auto* g = o.getComponent<Graphic>()) g->color = c;
+    for (GameObject* ch : o.children()) tint(*ch, c);
+}
+}  // namespace
+
+const char* BoosterButton::StoredKey(Kind k) {
+    switch (k) {
+        case Kind::Undo: return "Undo";
+        case Kind::Hint: return "Hint";
+        case Kind::Shuffle: return "Shuffle";
+    }
+    return "";
+}
+
+bool BoosterButton::Usable() const {
+    GameManager* gm = game.get();
+    if (!gm || prefs::GetInt(StoredKey(kind)) < 1 || !gm->TutorialReady()) return false;
+    switch (kind) {
+        case Kind::Undo: return !gm->AnimateBackNow;
+        case Kind::Hint: return gm->Hintcooldowntime <= 0;
+        case Kind::Shuffle: return !gm->TutorialActive();
+    }
+    return true;
+}
+
+void BoosterButton::Update() {
+    if (!game) game = Handle<GameManager>(world().findComponent<GameManager>());
+    // The badge follows the stored count, so coins spent in the store show at once.
+    if (Text* t = badge.get()) {
+        std::string count = std::to_string(prefs::GetInt(StoredKey(kind)));
+        if (t->text != count) t->text = std::move(count);
+    }
+    const bool usable = Usable();
+    if (static_cast<int>(usable) == shownUsable_) return;
+    shownUsable_ = usable;
+    if (auto* b = gameObject().getComponent<Button>()) b->interactable = usable;
+    // The badge keeps its colours: the count stays readable on a dimmed button.
+    for (GameObject* ch : gameObject().children())
+        if (ch->name != "Badge") tint(*ch, usable ? kLit : kDimmed);
+    if (auto* img = gameObject().getComponent<Image>()) img->color = usable ? kLit : kDimmed;
+}

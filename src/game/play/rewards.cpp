@@ -1,0 +1,54 @@
+// Rewarded ads: extra time revives a failed level, coin doubling doubles a won level's coins.
+#include "engine/log.h"
+#include "game/ads/ads_manager.h"
+#include "game/board/game_manager.h"
+#include "game/play/coin_sum.h"
+#include "game/shell/canvas_manager.h"
+#include "game/shell/prefs.h"
+
+using namespace eng;
+
+namespace {
+constexpr float kExtraTime = 10.0f;
+constexpr int kCoinFactor = 2;
+}  // namespace
+
+void GameManager::ExtraTime() {
+    Log::info("Extra Time");
+    // The callback may come after the scene has been reloaded: it checks its level.
+    Handle<GameManager> self(this);
+    AdsManager::Instance().ShowRewardedAd([self](RewardedAdResult result, const std::string& message) {
+        if (self) self->ExtraTimeDone(result, message);
+    });
+}
+
+void GameManager::ExtraTimeDone(RewardedAdResult result, const std::string&) {
+    if (result != RewardedAdResult::Finished) return;
+    CanvasManager* cm = canvasmanager.get();
+    if (cm && cm->failpanel) cm->failpanel->setActive(false);
+    if (cm) ShowImage(cm->GamePlayPanel);
+    TimeCountdownStart = true;
+    GameTime += kExtraTime;
+    prefs::SetInt("Undo", coins::add(prefs::GetInt("Undo"), 1));
+    if (UndoText) UndoText->text = std::to_string(prefs::GetInt("Undo"));
+    UndoFunction();
+}
+
+void GameManager::DoubleXCoins() {
+    Handle<GameManager> self(this);
+    AdsManager::Instance().ShowRewardedAd([self](RewardedAdResult result, const std::string& message) {
+        if (self) self->DoubleCoinsDone(result, message);
+    });
+}
+
+void GameManager::DoubleCoinsDone(RewardedAdResult result, const std::string&) {
+    if (result != RewardedAdResult::Finished) return;
+    // The level is won and its panel is up: a clock running again under it would
+    // run out and lay the fail panel over the win.
+    CanvasManager* cm = canvasmanager.get();
+    const bool wonPanelUp = cm && cm->winpanel && cm->winpanel->activeInHierarchy();
+    if (!wonPanelUp) TimeCountdownStart = true;
+    GainedCoins = coins::add(GainedCoins, GainedCoins * (kCoinFactor - 1));
+    prefs::SetInt("TotalCoins", coins::add(prefs::GetInt("TotalCoins"), GainedCoins));
+    if (EarnedCoinText) EarnedCoinText->text = std::to_string(GainedCoins);
+}

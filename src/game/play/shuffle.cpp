@@ -1,0 +1,39 @@
+// Shuffle: shown board tiles swap icons with the tile half a container further on.
+#include "engine/log.h"
+#include "game/board/game_manager.h"
+#include "game/shell/prefs.h"
+
+using namespace eng;
+
+void GameManager::RefreshFunction() {
+    if (prefs::GetInt("Shuffle") < 1 || !Gridobjectparent) return;
+    // The tutorial leads one triple of one icon; swapping icons under it could leave
+    // its last tappable tile with an icon that makes no triple.
+    if (!TutorialReady() || TutorialActive()) return;
+    const auto& kids = Gridobjectparent->children();
+    const int n = static_cast<int>(kids.size());
+    const int h = n / 2;
+    int s = 0;
+    for (GameObject* c : kids)
+        if (c->activeSelf()) ++s;
+    if (s % 2 == 0) {
+        prefs::SetInt("Shuffle", prefs::GetInt("Shuffle") - 1);
+        if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt("Shuffle"));
+    }
+    if (s < 2) return;
+    for (int i = 0; i < s / 2 && i + h < n; ++i) {
+        GameObject* a = kids[i];
+        GameObject* b = kids[i + h];
+        if (!a->activeSelf() || !b->activeSelf()) continue;
+        Image* ia = tile::icon(*a);
+        Image* ib = tile::icon(*b);
+        if (!ia || !ib) continue;
+        TempSprite = ia->sprite;
+        ia->sprite = ib->sprite;
+        ib->sprite = TempSprite;
+        Log::info(std::to_string(i) + "   " + std::to_string(i + h));
+        // Both icons give a small jump so the player sees which ones changed.
+        for (Image* icon : {ia, ib})
+            if (auto* tw = icon->gameObject().getComponent<TweenAnimation>()) tw->restart();
+    }
+}

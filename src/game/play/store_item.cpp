@@ -1,0 +1,30 @@
+#include "game/play/store_item.h"
+
+#include "engine/world.h"
+#include "game/play/coin_sum.h"
+#include "game/shell/canvas_manager.h"
+#include "game/shell/prefs.h"
+#include "game/shell/sounds_manager.h"
+
+using namespace eng;
+
+bool StoreItem::Affordable() const { return prefs::GetInt("TotalCoins") >= cost; }
+
+void StoreItem::Purchase() {
+    if (!Affordable()) return;
+    prefs::SetInt(key, coins::add(prefs::GetInt(key), reward));
+    prefs::SetInt("TotalCoins", prefs::GetInt("TotalCoins") - cost);
+    if (auto* cm = world().findComponent<CanvasManager>()) cm->constructor();
+    if (auto* sm = world().findComponent<SoundsManager>()) PlayOn(sm->Sounds, sm->PurchaseSound);
+}
+
+void StoreEntryLook::Update() {
+    StoreItem* item = entry.get();
+    if (!item) return;
+    const bool ok = item->Affordable();
+    if (static_cast<int>(ok) == shownAffordable_) return;
+    shownAffordable_ = ok;
+    if (Button* b = buyButton.get()) b->interactable = ok;
+    if (Image* img = buyFace.get()) img->color = ok ? kReady : kDimmed;
+    if (Text* t = buyLabel.get()) t->text = ok ? readyText : shortText;
+}
