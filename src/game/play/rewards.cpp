@@ -2,7 +2,7 @@
 #include "engine/log.h"
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
-#include "game/play/coin_sum.h"
+#include "engine/saturating.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/prefs.h"
 
@@ -29,7 +29,7 @@ void GameManager::ExtraTimeDone(RewardedAdResult result, const std::string&) {
     if (cm) ShowImage(cm->GamePlayPanel);
     TimeCountdownStart = true;
     GameTime += kExtraTime;
-    prefs::SetInt("Undo", coins::add(prefs::GetInt("Undo"), 1));
+    prefs::SetInt("Undo", eng::saturatingAdd(prefs::GetInt("Undo"), 1));
     if (UndoText) UndoText->text = std::to_string(prefs::GetInt("Undo"));
     UndoFunction();
 }
@@ -48,7 +48,7 @@ void GameManager::DoubleCoinsDone(RewardedAdResult result, const std::string&) {
     CanvasManager* cm = canvasmanager.get();
     const bool wonPanelUp = cm && cm->winpanel && cm->winpanel->activeInHierarchy();
     if (!wonPanelUp) TimeCountdownStart = true;
-    GainedCoins = coins::add(GainedCoins, GainedCoins * (kCoinFactor - 1));
-    prefs::SetInt("TotalCoins", coins::add(prefs::GetInt("TotalCoins"), GainedCoins));
+    GainedCoins = eng::saturatingAdd(GainedCoins, GainedCoins * (kCoinFactor - 1));
+    prefs::SetInt("TotalCoins", eng::saturatingAdd(prefs::GetInt("TotalCoins"), GainedCoins));
     if (EarnedCoinText) EarnedCoinText->text = std::to_string(GainedCoins);
 }

@@ -1,7 +1,7 @@
 #include "game/play/store_item.h"
 
 #include "engine/world.h"
-#include "game/play/coin_sum.h"
+#include "engine/saturating.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/prefs.h"
 #include "game/shell/sounds_manager.h"
@@ -12,7 +12,7 @@ bool StoreItem::Affordable() const { return prefs::GetInt("TotalCoins") >= cost;
 
 void StoreItem::Purchase() {
     if (!Affordable()) return;
-    prefs::SetInt(key, coins::add(prefs::GetInt(key), reward));
+    prefs::SetInt(key, eng::saturatingAdd(prefs::GetInt(key), reward));
     prefs::SetInt("TotalCoins", prefs::GetInt("TotalCoins") - cost);
     if (auto* cm = world().findComponent<CanvasManager>()) cm->constructor();
     if (auto* sm = world().findComponent<SoundsManager>()) PlayOn(sm->Sounds, sm->PurchaseSound);

@@ -10,9 +10,9 @@ using testing_support::HarnessOptions;
 
 namespace {
 
-// Stored level 0 builds the scene's fallback board: nine tiles in one container, no tutorial.
-HarnessOptions nineTiles(int shuffle) {
-    return {.preset = {{"FirstTimeGame", 1}, {"Level", 0}, {"LvlCounter", 1}, {"Shuffle", shuffle}, {"Music", 1}, {"Sound", 1}}};
+// Level 2: fifteen tiles in one container, so h = 7.
+HarnessOptions fifteenTiles(int shuffle) {
+    return {.level = 2, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Shuffle", shuffle}}};
 }
 
 std::vector<SpriteRef> icons(GameManager& gm) {
@@ -27,23 +27,23 @@ std::map<std::string, int> census(GameManager& gm) {
     return m;
 }
 
-TEST(Shuffle, NineShownSwapFourPairsAndSpendNothing) {
-    Harness h(nineTiles(1));
+TEST(Shuffle, FifteenShownSwapSevenPairsAndSpendNothing) {
+    Harness h(fifteenTiles(1));
     h.advance(1.1);
     GameManager& gm = h.gm();
-    ASSERT_EQ(gm.Gridobjectparent->childCount(), 9);
+    ASSERT_EQ(gm.Gridobjectparent->childCount(), 15);
     auto before = icons(gm);
     auto counts = census(gm);
     gm.RefreshFunction();
     auto after = icons(gm);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(after[i], before[i + 4]);
-        EXPECT_EQ(after[i + 4], before[i]);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(after[i], before[i + 7]);
+        EXPECT_EQ(after[i + 7], before[i]);
     }
-    EXPECT_EQ(after[8], before[8]);
+    EXPECT_EQ(after[14], before[14]);
     EXPECT_EQ(h.store().getInt("Shuffle"), 1) << "odd number shown";
-    EXPECT_EQ(h.logCount("0   4"), 1);
-    EXPECT_EQ(h.logCount("3   7"), 1);
+    EXPECT_EQ(h.logCount("0   7"), 1);
+    EXPECT_EQ(h.logCount("6   13"), 1);
     EXPECT_EQ(census(gm), counts) << "the triples stay complete";
 
     // Again with the same tiles and order: the same pairs swap back.
@@ -51,28 +51,32 @@ TEST(Shuffle, NineShownSwapFourPairsAndSpendNothing) {
     EXPECT_EQ(icons(gm), before);
 }
 
-TEST(Shuffle, EightShownOfNineSpendsOne) {
-    Harness h(nineTiles(2));
+TEST(Shuffle, FourteenShownOfFifteenSpendsOne) {
+    Harness h(fifteenTiles(2));
     h.advance(1.1);
     GameManager& gm = h.gm();
-    tapAndLand(h, reachable(h).front());  // the tapped tile becomes child 8, hidden
+    tapAndLand(h, reachable(h).front());  // the tapped tile becomes child 14, hidden
     auto before = icons(gm);
     gm.RefreshFunction();
     auto after = icons(gm);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(after[i], before[i + 4]);
-    EXPECT_EQ(after[8], before[8]);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(after[i], before[i + 7]);
+    EXPECT_EQ(after[14], before[14]);
     EXPECT_EQ(h.store().getInt("Shuffle"), 1);
     EXPECT_EQ(gm.RefreshText->text, "1");
     EXPECT_EQ(trayNames(gm).size(), 1u) << "the tray is not touched";
 }
 
 TEST(Shuffle, EveryPartnerHiddenChangesNothingButStillSpends) {
-    Harness h(nineTiles(1));
+    Harness h(fifteenTiles(1));
     h.advance(1.1);
     GameManager& gm = h.gm();
-    for (int i = 0; i < 5; ++i) tapAndLand(h, reachable(h).back());
+    // Three whole triples leave: six shown tiles, children 0 to 5; partners 7 to 12 are hidden.
+    for (int k = 0; k < 3; ++k) {
+        const std::string icon = iconsWith(h, 3).at(0);
+        for (int i = 0; i < 3; ++i) tapAndLand(h, firstOf(h, icon));
+    }
     h.advance(0.6);
-    ASSERT_EQ(static_cast<int>(reachable(h).size()), 4);
+    ASSERT_EQ(static_cast<int>(reachable(h).size()), 6);
     auto before = icons(gm);
     gm.RefreshFunction();
     EXPECT_EQ(icons(gm), before);
