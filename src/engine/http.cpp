@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string_view>
 
 #include "engine/world.h"
@@ -183,6 +186,37 @@ bool imageSize(const std::string& b, uint32_t& w, uint32_t& h) {
 
 long millis(double seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0)); }
 
+constexpr double kMaxTimeoutSeconds = 86400;
+
+// Empty when `seconds` can be a timeout; else why not, naming the value.
+std::string checkTimeout(const char* what, double seconds) {
+    if (std::isfinite(seconds) && seconds > 0 && seconds <= kMaxTimeoutSeconds) return {};
+    std::ostringstream v;
+    v << seconds;
+    return std::string(what) + " must be a number of seconds above 0 and at most 86400, not " + v.str();
+}
+
+// "scheme://host:port" in lower case, the port filled in; empty when it can't be read.
+std::string originOf(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return {};
+    std::string out;
+    char *scheme = nullptr, *host = nullptr, *port = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+        out = lower(scheme) + "://" + lower(host) + ":" + port;
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(u);
+    return out;
+}
+
+bool isRedirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
+constexpr int kMaxRedirects = 3;
+
 }  // namespace
 
 // ---------------------------------------------------------------- transfers
@@ -196,10 +230,18 @@ struct Http::Impl {
         std::string statusLine;
         size_t cap = 0;
         bool tooLarge = false;
+        // Redirects are followed here, not by curl, so that the game's own headers
+        // never travel to a host the caller did not name.
+        HttpHeaders headerPairs;
+        std::string origin;  // of the URL the caller asked for
+        int redirects = 0;
+        long connectMs = 0;
+        std::chrono::steady_clock::time_point deadline;
     };
 
     CURLM* multi = nullptr;
     std::map<CURL*, std::unique_ptr<Transfer>> running;
+    std::string caFile_;
 
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
@@ -225,6 +267,78 @@ struct Http::Impl {
             t->statusLine = std::move(s);
         }
         return n;
+    }
+
+    // Creates and sets up the curl handle for `url`; empty on success, else why not.
+    std::string configure(Transfer& t, const std::string& url, bool loopbackHttp) {
+        for (auto& [name, value] : t.headerPairs) {
+            // "Name;" is curl's way to send a header with an empty value.
+            std::string line = value.empty() ? name + ";" : name + ": " + value;
+            curl_slist* next = curl_slist_append(t.headers, line.c_str());
+            if (!next) return "out of memory";
+            t.headers = next;
+        }
+        const auto left = std::chrono::duration<double>(t.deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
+        CURL* e = curl_easy_init();
+        if (!e) return "could not start the request";
+        t.easy = e;
+        // Every option must take: a refused one (an old curl, a TLS library without
+        // a minimum version) would quietly weaken the request.
+        std::string failed;
+        auto set = [&](CURLoption option, const char* name, auto value) {
+            if (!failed.empty()) return;
+            CURLcode rc = curl_easy_setopt(e, option, value);
+            if (rc != CURLE_OK) failed = std::string("could not set up the request: ") + name + " refused (" +
+                                         curl_easy_strerror(rc) + ")";
+        };
+        set(CURLOPT_URL, "URL", url.c_str());
+        set(CURLOPT_HTTPGET, "HTTPGET", 1L);
+        set(CURLOPT_NOSIGNAL, "NOSIGNAL", 1L);
+        set(CURLOPT_PROTOCOLS_STR, "PROTOCOLS_STR", "http,https");
+        set(CURLOPT_FOLLOWLOCATION, "FOLLOWLOCATION", 0L);
+        set(CURLOPT_SSL_VERIFYPEER, "SSL_VERIFYPEER", 1L);
+        set(CURLOPT_SSL_VERIFYHOST, "SSL_VERIFYHOST", 2L);
+        set(CURLOPT_SSLVERSION, "SSLVERSION", static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        if (!caFile_.empty()) set(CURLOPT_CAINFO, "CAINFO", caFile_.c_str());
+        set(CURLOPT_CONNECTTIMEOUT_MS, "CONNECTTIMEOUT_MS", t.connectMs);
+        set(CURLOPT_TIMEOUT_MS, "TIMEOUT_MS", millis(left));
+        set(CURLOPT_MAXFILESIZE_LARGE, "MAXFILESIZE_LARGE", static_cast<curl_off_t>(t.cap));
+        // A proxy would turn "this machine" into the proxy's machine.
+        if (loopbackHttp) set(CURLOPT_PROXY, "PROXY", "");
+        if (t.headers) set(CURLOPT_HTTPHEADER, "HTTPHEADER", t.headers);
+        set(CURLOPT_WRITEFUNCTION, "WRITEFUNCTION", &Impl::onBody);
+        set(CURLOPT_WRITEDATA, "WRITEDATA", static_cast<void*>(&t));
+        set(CURLOPT_HEADERFUNCTION, "HEADERFUNCTION", &Impl::onHeader);
+        set(CURLOPT_HEADERDATA, "HEADERDATA", static_cast<void*>(&t));
+        if (!failed.empty()) return failed;
+        if (curl_multi_add_handle(multi, e) != CURLM_OK) return "could not start the request";
+        return {};
+    }
+
+    // Frees a transfer's curl side that never got going.
+    static void discard(Transfer& t) {
+        if (t.easy) curl_easy_cleanup(t.easy);
+        curl_slist_free_all(t.headers);
+        t.easy = nullptr;
+        t.headers = nullptr;
+    }
+
+    // A redirect answer: where it points when it is to be followed, else empty with
+    // `error` set when it must not be (empty `error`: the answer stands as it is).
+    std::string nextHop(Transfer& t, std::string& error, bool& loopbackHttp) {
+        char* location = nullptr;
+        if (curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) return {};
+        const std::string target = location;
+        if (++t.redirects > kMaxRedirects) {
+            error = "too many redirects";
+            return {};
+        }
+        std::string normalized;
+        if (classify(target, &normalized, &loopbackHttp).empty() && !loopbackHttp) return normalized;
+        // Only https: on plain http the loopback-only rule could not be kept.
+        error = "redirect refused: only https addresses are followed";
+        return {};
     }
 
     // Detaches and frees the curl side of a transfer.
@@ -319,6 +433,8 @@ Http& Http::of(World& world) {
 
 std::string Http::checkUrl(const std::string& url) { return classify(url, nullptr, nullptr); }
 
+void Http::setCertificateAuthorities(const std::string& pemFile) { impl_->caFile_ = pemFile; }
+
 std::shared_ptr<HttpRequest> Http::get(const std::string& url, HttpHeaders headers, HttpOptions opts) {
     return start(url, std::move(headers), opts, false);
 }
@@ -349,55 +465,28 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, HttpHeaders hea
         return req;
     }
 
+    for (auto [what, seconds] : {std::pair{"connect timeout", opts.connectTimeoutSeconds},
+                                 std::pair{"timeout", opts.timeoutSeconds}})
+        if (std::string why = checkTimeout(what, seconds); !why.empty()) {
+            req->finish(std::move(why));
+            return req;
+        }
+
     auto t = std::make_unique<Impl::Transfer>();
     t->request = req;
     t->cap = opts.maxBytes ? opts.maxBytes : (image ? kHttpMaxImageBytes : kHttpMaxTextBytes);
-    for (auto& [name, value] : headers) {
-        // "Name;" is curl's way to send a header with an empty value.
-        std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* next = curl_slist_append(t->headers, line.c_str());
-        if (!next) {
-            curl_slist_free_all(t->headers);
-            req->finish("out of memory");
-            return req;
-        }
-        t->headers = next;
-    }
-    CURL* e = curl_easy_init();
-    if (!e) {
-        curl_slist_free_all(t->headers);
-        req->finish("could not start the request");
+    t->headerPairs = std::move(headers);
+    t->origin = originOf(target);
+    t->connectMs = millis(opts.connectTimeoutSeconds);
+    t->deadline = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(opts.timeoutSeconds));
+    if (std::string why = impl_->configure(*t, target, loopbackHttp); !why.empty()) {
+        Impl::discard(*t);
+        req->finish(std::move(why));
         return req;
     }
-    t->easy = e;
-    curl_easy_setopt(e, CURLOPT_URL, target.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Redirects only to https: a redirect never lands on plain http, where the
-    // loopback-only rule could not be checked.
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, millis(opts.connectTimeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, millis(opts.timeoutSeconds));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
-    // A proxy would turn "this machine" into the proxy's machine.
-    if (loopbackHttp) curl_easy_setopt(e, CURLOPT_PROXY, "");
-    if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-
-    if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
-        curl_easy_cleanup(e);
-        curl_slist_free_all(t->headers);
-        req->finish("could not start the request");
-        return req;
-    }
+    CURL* e = t->easy;
     req->owner_ = this;
     impl_->running.emplace(e, std::move(t));
     return req;
@@ -417,6 +506,33 @@ void Http::pump() {
         if (it == impl_->running.end()) continue;
         auto t = std::move(it->second);
         impl_->running.erase(it);
+        long code = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        if (rc == CURLE_OK && !t->tooLarge && isRedirect(code)) {
+            std::string error;
+            bool loopbackHttp = false;
+            std::string next = impl_->nextHop(*t, error, loopbackHttp);
+            if (!error.empty()) {
+                impl_->release(*t);
+                t->request->finish(std::move(error));
+                continue;
+            }
+            if (!next.empty()) {
+                impl_->release(*t);
+                // Another host gets the request without the game's own headers.
+                if (originOf(next) != t->origin) t->headerPairs.clear();
+                t->body.clear();
+                t->statusLine.clear();
+                if (std::string why = impl_->configure(*t, next, loopbackHttp); !why.empty()) {
+                    Impl::discard(*t);
+                    t->request->finish(std::move(why));
+                    continue;
+                }
+                CURL* hop = t->easy;
+                impl_->running.emplace(hop, std::move(t));
+                continue;
+            }
+        }
         impl_->complete(*t, rc);
     }
 }

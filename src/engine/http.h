@@ -6,8 +6,13 @@
 //  - https with peer and host verification; plain http only to this machine
 //    (localhost, 127.0.0.0/8, [::1]); no other scheme. A refused address never
 //    reaches the network: the request comes back finished with an error at once.
+//  - TLS 1.2 at least. Every option set on a transfer must take, or the request
+//    fails with the option's name ("could not set up the request: ...").
 //  - Redirects: at most 3, and only to https (a redirect can't downgrade to http,
-//    not even to a loopback address).
+//    not even to a loopback address). A redirect to another origin (scheme, host or
+//    port) is followed without the caller's headers: they are meant for the service
+//    the caller named.
+//  - Timeouts must be finite, above 0 and at most a day, else the request is refused.
 //  - Connect and total timeouts; a cap on the answer size ("answer too large").
 //  - Header names must be plain tokens and values may not hold CR, LF or NUL, so a
 //    value can't smuggle in another header.
@@ -122,6 +127,10 @@ public:
 
     // Why `url` may not be fetched; empty when it may.
     static std::string checkUrl(const std::string& url);
+
+    // Trusts the certificates in this PEM file instead of the system's, for requests
+    // started from now on (a private service; the tests' own loopback TLS server).
+    void setCertificateAuthorities(const std::string& pemFile);
 
 private:
     friend class HttpRequest;

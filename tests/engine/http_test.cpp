@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,6 +92,39 @@ TEST(HttpRefusal, RefusedRequestsFinishAtOnceWithoutTraffic) {
             EXPECT_EQ(http.inFlight(), 0u) << "never handed to curl: " << c.url;
         }
     }
+}
+
+TEST(HttpRefusal, TimeoutsThatAreNotFiniteAreRefusedNamingTheValue) {
+    TestWorld tw;
+    Http& http = Http::of(tw.world);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        HttpOptions opts;
+        const char* error;
+    } cases[] = {
+        {{.connectTimeoutSeconds = nan}, "connect timeout must be a number of seconds above 0 and at most 86400, not nan"},
+        {{.timeoutSeconds = inf}, "timeout must be a number of seconds above 0 and at most 86400, not inf"},
+        {{.timeoutSeconds = -inf}, "timeout must be a number of seconds above 0 and at most 86400, not -inf"},
+        {{.timeoutSeconds = 0}, "timeout must be a number of seconds above 0 and at most 86400, not 0"},
+        {{.connectTimeoutSeconds = 1e300}, "connect timeout must be a number of seconds above 0 and at most 86400, not 1e+300"},
+    };
+    for (const Case& c : cases) {
+        auto req = http.get("http://127.0.0.1:1/", {}, c.opts);
+        EXPECT_TRUE(req->done());
+        EXPECT_EQ(req->error(), c.error);
+        EXPECT_EQ(http.inFlight(), 0u);
+    }
+}
+
+TEST(HttpRefusal, AnOptionCurlRefusesFailsTheRequestNamingIt) {
+    TestWorld tw;
+    Http& http = Http::of(tw.world);
+    // curl refuses option strings longer than 8 MB.
+    http.setCertificateAuthorities(std::string(9 << 20, 'a'));
+    auto req = http.get("http://127.0.0.1:1/");
+    EXPECT_TRUE(req->done());
+    EXPECT_NE(req->error().find("could not set up the request: CAINFO refused"), std::string::npos) << req->error();
+    EXPECT_EQ(http.inFlight(), 0u);
 }
 
 // ---------------------------------------------------------------- JSON records
@@ -346,7 +380,7 @@ TEST_F(HttpLoopback, FailuresCarryTheirErrorText) {
 TEST_F(HttpLoopback, RedirectsNeverFollowToPlainHttp) {
     auto req = finish(http.get(server.url("/redirect")));
     EXPECT_FALSE(req->ok());
-    EXPECT_EQ(req->error(), "Unsupported protocol");
+    EXPECT_EQ(req->error(), "redirect refused: only https addresses are followed");
     EXPECT_EQ(server.echoHits.load(), 0);
 }
 
