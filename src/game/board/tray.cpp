@@ -64,11 +64,11 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
         BonusTimeAddedBool = true;
         GainedCoins += 1;
         if (AnimationPoint) {
+            // The coin's look ticks CoinText and bumps the counter when it arrives there.
             GameObject& coin = world().instantiate(CoinPrefeb, AnimationPoint.get());
             coinanimobject = ObjectRef(&coin);
             world().destroy(&coin, scene::kCoinLifetime);
-        }
-        if (CoinText) {
+        } else if (CoinText) {
             CoinText->text = std::to_string(GainedCoins);
             if (GameObject* group = CoinGroup())
                 if (auto* tw = group->getComponent<TweenAnimation>()) tw->play();

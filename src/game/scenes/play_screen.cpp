@@ -1,5 +1,6 @@
 // The in-level interface: board, heads-up display, tray, boosters and the tutorial hand.
 #include "game/board/game_manager.h"
+#include "game/board/match_payoff.h"
 #include "game/board/tray_warning.h"
 #include "game/config/scene_config.h"
 #include "game/play/booster_button.h"
@@ -83,6 +84,7 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
                                                           .fontSize = 54, .color = kit::kWhite});
     kit::image(coinGroup, "CoinIcon", {.sprite = "ui/coin", .pos = {-95, 0, 0}, .size = {96, 96}});
     kit::empty(coinGroup, "CoinDropPoint", {-95, 0, 0});
+    coinGroup.addComponent<CoinCounter>()->label = labelOf(coinText);
 
     const float barW = 720, barY = kHudY - 95;
     GameObject& clockBack = kit::image(ui, "ClockBack", {.sprite = "ui/bar_back", .pos = {0, barY, 0}, .size = {barW, 60}});

@@ -1,5 +1,6 @@
 #include "game/scenes/templates.h"
 
+#include "game/board/match_payoff.h"
 #include "game/board/objectscript.h"
 #include "game/config/scene_config.h"
 #include "game/scenes/ui_kit.h"
@@ -53,19 +54,10 @@ Template FlyingCopyTemplate(const std::string& name) {
 }
 
 Template CoinTemplate() {
-    SpriteRef coin = Resources::sprite("ui/coin");
-    return {"Coin", [coin](GameObject& root) {
+    // The level's coin carries no picture: the counter tosses the one the player sees.
+    return {"Coin", [](GameObject& root) {
                 root.size = {84, 84};
-                // The root travels straight to the counter; the picture hops along an
-                // arc above that line and shrinks, as if tossed toward the counter.
-                GameObject& pic = root.world().createObject("Picture", &root);
-                pic.size = {84, 84};
-                pic.addComponent<Image>(coin)->raycastTarget = false;
-                pic.addComponent<TweenAnimation>(std::vector<TweenDef>{
-                    {.id = "Arc", .kind = TweenKind::Hop, .endValue = {0, 110, 0}, .duration = kCoinLifetime,
-                     .ease = Ease::Linear, .autoPlay = true},
-                    {.id = "Shrink", .kind = TweenKind::ScaleTo, .endValue = {0.55f, 0, 0}, .duration = kCoinLifetime,
-                     .ease = Ease::Linear, .autoPlay = true}});
+                root.addComponent<CoinFlight>();
             }};
 }
 

@@ -63,7 +63,7 @@ TEST_F(TrayTest, ATripleLeavesWithACoinAndTheRestStays) {
         h.advance(0.35);
     }
     EXPECT_EQ(gm().GainedCoins, 1);
-    EXPECT_EQ(gm().CoinText->text, "1");
+    EXPECT_EQ(gm().CoinText->text, "0");  // ticks when the coin reaches it
     EXPECT_TRUE(gm().BonusTimeAddedBool || gm().GameTime > 0);
     ASSERT_EQ(gm().StackObjects.size(), 1u);
     EXPECT_EQ(tile::iconName(*gm().StackObjects[0]), name(1));
@@ -74,6 +74,8 @@ TEST_F(TrayTest, ATripleLeavesWithACoinAndTheRestStays) {
     h.advance(0.5);
     EXPECT_EQ(gm().Stackobjectparent->childCount(), 1);
     EXPECT_FALSE(gm().coinanimobject);
+    h.advance(0.2);
+    EXPECT_EQ(gm().CoinText->text, "1");
 }
 
 TEST_F(TrayTest, SeventhCopyThatCompletesATripleDoesNotFail) {

@@ -2,6 +2,9 @@
 // tray about to fill, the last star going, and the level on the result panels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "game/board/match_payoff.h"
 #include "game/board/tray_warning.h"
 #include "game/play/clock_warning.h"
 #include "support/harness.h"
@@ -112,6 +115,44 @@ TEST_F(FeedbackTest, ClockBarWarnsBeforeTheLastStarGoesAndShowsWhenItHasGone) {
 TEST_F(FeedbackTest, ResultPanelsShowTheLevelNumber) {
     for (const ObjectRef& panel : {gm().canvasmanager->winpanel, gm().canvasmanager->failpanel})
         EXPECT_EQ(panel->child(0)->findChild("LevelNumber")->getComponent<Text>()->text, "Level 5");
+}
+
+TEST_F(FeedbackTest, TheCounterTicksWhenTheCoinArrivesNotBefore) {
+    const int icons[6] = {0, 0, 0, 1, 1, 1};
+    for (int i = 0; i < 6; ++i) tile::icon(tileAt(i + 1, 6))->sprite = gm().Objects[icons[i]];
+    GameObject* drop = gm().CoinText->gameObject().parent()->parent()->findChild("CoinDropPoint");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.tap(i + 1, 6));
+    // Land the third copy: the match is made, a coin is in the air, the counter still reads 0.
+    int frames = 0;
+    while (gm().GainedCoins == 0 && frames++ < 60) h.frames(1);
+    ASSERT_EQ(gm().GainedCoins, 1);
+    auto* counter = h.world().findComponent<CoinCounter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->inFlight(), 1);
+    EXPECT_NE(h.world().find("PlusOne"), nullptr);
+    Vec3 last{};
+    float firstGap = -1;
+    while (gm().CoinText->text == "0" && frames++ < 200) {
+        GameObject* coin = h.world().find("FlyingCoin");
+        ASSERT_NE(coin, nullptr) << "the counter is owed a coin that is not flying";
+        last = coin->worldPosition();
+        if (firstGap < 0) firstGap = std::hypot(last.x - drop->worldPosition().x, last.y - drop->worldPosition().y);
+        h.frames(1);
+    }
+    EXPECT_EQ(gm().CoinText->text, "1");
+    EXPECT_GT(firstGap, 800);  // it came all the way from the tray
+    EXPECT_LT(std::hypot(last.x - drop->worldPosition().x, last.y - drop->worldPosition().y), 80);
+    EXPECT_EQ(h.world().find("FlyingCoin"), nullptr);
+    EXPECT_EQ(counter->combo(), 1);
+
+    // A second match within the combo window builds the combo; the counter keeps up.
+    for (int i = 3; i < 6; ++i) ASSERT_TRUE(h.tap(i + 1, 6));
+    h.advance(0.4);
+    EXPECT_EQ(counter->combo(), 2);
+    EXPECT_NE(h.world().find("Combo"), nullptr);
+    h.advance(1);
+    EXPECT_EQ(gm().CoinText->text, "2");
+    EXPECT_EQ(counter->inFlight(), 0);
 }
 
 }  // namespace
