@@ -207,15 +207,21 @@ int main(int argc, char** argv) {
         dev::Session session(*backend, *store, so);
         long n = 0;
         bool first = true;
+        // Headless runs step at their fixed rate; a window sleeps between frames until
+        // input arrives, the next frame is due, or the next delayed call is.
+        constexpr double kFramePeriod = 1.0 / 60.0, kMaxIdleWait = 0.5;
         while (!session.finished() && (opt.frames < 0 || n < opt.frames)) {
             session.frame();
             ++n;
+            if (!opt.headless) backend->waitForInput(session.world().idleWait(kFramePeriod, kMaxIdleWait));
             if (first) {
                 first = false;
                 auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
                 if (std::getenv("TILETRIO_STARTUP_TIME")) std::fprintf(stderr, "first frame after %.1f ms\n", ms);
             }
         }
+        if (std::getenv("TILETRIO_STARTUP_TIME"))
+            std::fprintf(stderr, "presented %ld of %ld frames\n", session.world().presentedFrames(), n);
         if (!session.autoplayResult().empty()) std::printf("%s\n", session.autoplayResult().c_str());
         if (!opt.screenshot.empty() && !session.screenshot(opt.screenshot)) rc = 1;
         if (!opt.dump.empty() && !session.writeDump(opt.dump)) rc = 1;

@@ -25,6 +25,9 @@ public:
     // Restricts drawing to `clip` (pixels); null removes the restriction.
     virtual void setClip(const Rect* clip) = 0;
     virtual void endFrame() = 0;
+    // The next finished frame is to be read back (a screenshot): a renderer that
+    // presents to a window keeps a copy of it before presenting.
+    virtual void keepNextFrame() {}
     // Writes the last finished frame to a PNG file; false with a logged error on failure.
     virtual bool saveScreenshot(const std::string& path) = 0;
 };
@@ -62,8 +65,12 @@ public:
     // Seconds since the backend started (real time; headless: simulated).
     virtual double realTime() const = 0;
     virtual bool hasFocus() const = 0;
-    // Waits for the display when the backend has one (vsync), otherwise returns.
-    virtual void present() {}
+    // True once after the platform lost the picture on screen (a window uncovered,
+    // resized or restored): the next frame must be drawn even if nothing changed.
+    virtual bool takeRedrawRequest() { return false; }
+    // Sleeps until input arrives or `seconds` have passed (real time). The time spent
+    // here counts fully toward the next frame's delta. Headless: returns at once.
+    virtual void waitForInput(double seconds) {}
 };
 
 }  // namespace eng

@@ -16,6 +16,7 @@ World& Component::world() const { return owner_->world(); }
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
+    owner_->world().markScreenChanged();
     bool was = isActiveAndEnabled();
     enabled_ = on;
     bool now = isActiveAndEnabled();
@@ -34,6 +35,8 @@ void Component::StartCoroutine(Task task) { world().startCoroutine(*this, std::m
 
 GameObject::~GameObject() = default;
 
+void GameObject::markChanged() const { world_->markScreenChanged(); }
+
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (!o->active_) return false;
@@ -50,6 +53,7 @@ void GameObject::setActive(bool on) {
     std::vector<std::pair<Component*, bool>> before;
     collectActive(before);
     active_ = on;
+    markChanged();
     if (on) world_->forgetLookups();
     for (auto& [c, was] : before) {
         bool now = c->isActiveAndEnabled();
@@ -87,17 +91,28 @@ GameObject* GameObject::findPath(const std::string& path) const {
 
 int GameObject::siblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : world_->roots();
+    const int n = static_cast<int>(list.size());
+    if (siblingHint_ >= 0 && siblingHint_ < n && list[siblingHint_] == this) return siblingHint_;
     auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+    if (it == list.end()) return 0;
+    siblingHint_ = static_cast<int>(it - list.begin());
+    return siblingHint_;
 }
 
 void GameObject::setSiblingIndex(int index) {
     auto& list = parent_ ? parent_->children_ : world_->roots_;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return;
-    list.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + index, this);
+    const int n = static_cast<int>(list.size());
+    const int from = siblingIndex();
+    if (from >= n || list[from] != this) return;
+    const int to = std::clamp(index, 0, n - 1);
+    if (to == from) return;
+    // Only the siblings in between shift by one: a short move stays short in a long list.
+    if (to > from)
+        std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + to + 1);
+    else
+        std::rotate(list.begin() + to, list.begin() + from, list.begin() + from + 1);
+    for (int i = std::min(from, to); i <= std::max(from, to); ++i) list[i]->siblingHint_ = i;
+    markChanged();
 }
 
 void GameObject::setAsLastSibling() { setSiblingIndex(1 << 30); }
@@ -114,7 +129,10 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
     auto& oldList = parent_ ? parent_->children_ : world_->roots_;
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
     parent_ = newParent;
-    (parent_ ? parent_->children_ : world_->roots_).push_back(this);
+    auto& newList = parent_ ? parent_->children_ : world_->roots_;
+    newList.push_back(this);
+    siblingHint_ = static_cast<int>(newList.size()) - 1;
+    markChanged();
     if (keepWorldPosition) {
         float ps = parent_ ? parent_->worldScale() : 1.0f;
         scale = ps != 0 ? ws / ps : ws;
@@ -134,6 +152,7 @@ Vec3 GameObject::worldPosition() const {
 }
 
 void GameObject::setWorldPosition(Vec3 p) {
+    markChanged();
     if (!parent_) {
         localPosition = p;
         return;
@@ -154,6 +173,8 @@ Component* GameObject::attach(std::unique_ptr<Component> c, bool wantsStart, boo
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    for (Lookup& l : lookups_) l = {};
+    markChanged();
     world_->onAttach(raw, wantsStart, wantsUpdate);
     return raw;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/types.h"
@@ -74,8 +75,14 @@ public:
     // Starts a timed sequence owned by this component; it runs to its first wait at once.
     void StartCoroutine(Task task);
 
+    // What the render and hit-test walks need to know, set by the widget base classes
+    // so those walks never ask the type system.
+    enum Kind : uint8_t { kPlain = 0, kGraphic = 1, kScrollView = 2, kButton = 4 };
+    uint8_t kind() const { return kind_; }
+
 protected:
     Component() = default;
+    uint8_t kind_ = kPlain;
 
 private:
     friend class World;
@@ -114,6 +121,7 @@ public:
     // Path of names below this object ("Image/Star1"); null when a step is missing.
     GameObject* findPath(const std::string& path) const;
 
+    // Constant time while the sibling list has not changed around this object.
     int siblingIndex() const;
     // Clamped to 0 .. siblings - 1.
     void setSiblingIndex(int index);
@@ -124,6 +132,8 @@ public:
     Vec3 localPosition;
     Vec2 size;           // canvas units, before scale
     float scale = 1.0f;  // uniform local scale
+    // Recomputed from the parent chain: game code may move any object at any time.
+    // The render and hit-test walks carry the parents' transform down instead.
     Vec3 worldPosition() const;
     void setWorldPosition(Vec3 p);
     float worldScale() const;
@@ -149,8 +159,24 @@ private:
     Component* attach(std::unique_ptr<Component> c, bool wantsStart, bool wantsUpdate);
     void collectActive(std::vector<std::pair<Component*, bool>>& out) const;
 
+    // Remembers the last few component look-ups by type (misses too): components are
+    // only ever added, so a look-up stays right until the next attach.
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;
+    };
+    static constexpr int kLookups = 4;
+    mutable Lookup lookups_[kLookups];
+    mutable uint8_t nextLookup_ = 0;
+    void remember(const std::type_info* type, void* found) const {
+        lookups_[nextLookup_] = {type, found};
+        nextLookup_ = static_cast<uint8_t>((nextLookup_ + 1) % kLookups);
+    }
+    void markChanged() const;
+
     World* world_ = nullptr;
     ObjectId id_;
+    mutable int siblingHint_ = 0;
     bool active_ = true;
     bool destroyPending_ = false;
     double destroyAt_ = 0;
@@ -180,9 +206,17 @@ T* GameObject::addComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::getComponent() const {
+    const std::type_info* type = &typeid(T);
+    for (const Lookup& l : lookups_)
+        if (l.type == type) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+            found = t;
+            break;
+        }
+    remember(type, found);
+    return found;
 }
 
 template <class T>

@@ -101,6 +101,7 @@ bool TweenAnimation::isPlaying() const {
 
 void TweenAnimation::applyAt(Anim& a, float u) {
     GameObject& o = gameObject();
+    world().markScreenChanged();
     float k = ease(a.def.ease, u);
     switch (a.def.kind) {
         case TweenKind::Move: o.localPosition = a.startPos + a.def.endValue * k; break;

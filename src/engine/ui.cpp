@@ -17,6 +17,13 @@ void Image::draw(Renderer& r, const Rect& px, float) {
     r.drawImage(sprite.get(), dst, color, fill_);
 }
 
+void Image::setFillAmount(float f) {
+    f = f < 0 ? 0 : (f > 1 ? 1 : f);
+    if (f == fill_) return;
+    fill_ = f;
+    world().markScreenChanged();
+}
+
 void Text::draw(Renderer& r, const Rect& px, float pixelScale) {
     if (text.empty() || color.a == 0) return;
     TextStyle s = style;
@@ -61,6 +68,7 @@ void ScrollView::Awake() { world().registerScroll(this); }
 void ScrollView::OnDestroy() { world().unregisterScroll(this); }
 
 void ScrollView::scrollBy(float dy) {
+    world().markScreenChanged();
     offset_ += dy;
     userScrolled_ = true;
     apply();

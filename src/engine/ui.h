@@ -14,6 +14,7 @@ class Renderer;
 // Anything drawn in the object's rectangle.
 class Graphic : public Component {
 public:
+    Graphic() { kind_ = kGraphic; }
     Color color{255, 255, 255, 255};
     // Takes part in pointer hit tests.
     bool raycastTarget = true;
@@ -26,7 +27,7 @@ public:
     SpriteRef sprite;
     float fillAmount() const { return fill_; }
     // Horizontal fill from the left, clamped to 0..1.
-    void setFillAmount(float f) { fill_ = f < 0 ? 0 : (f > 1 ? 1 : f); }
+    void setFillAmount(float f);
     // Keep the sprite square inside a non-square rect (icons).
     bool preserveAspect = false;
     void draw(Renderer& r, const Rect& px, float pixelScale) override;
@@ -46,6 +47,7 @@ public:
 // A click is a press and a release over the same button; the topmost target wins.
 class Button : public Component {
 public:
+    Button() { kind_ = kButton; }
     bool interactable = true;
     std::vector<std::function<void()>> onClick;
     void addListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
@@ -84,6 +86,7 @@ public:
 // wheel or drag. The content's extent is measured from its descendants' rectangles.
 class ScrollView : public Component {
 public:
+    ScrollView() { kind_ = kScrollView; }
     void Awake() override;
     void OnDestroy() override;
     ObjectRef content;

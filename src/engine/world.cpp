@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <limits>
 
 #include "engine/log.h"
 #include "engine/tween.h"
@@ -54,8 +56,11 @@ GameObject& World::newObject(const std::string& name, GameObject* parent) {
     o->id_ = {index, s.gen};
     o->name = name;
     o->parent_ = parent;
-    (parent ? parent->children_ : roots_).push_back(o);
+    auto& siblings = parent ? parent->children_ : roots_;
+    siblings.push_back(o);
+    o->siblingHint_ = static_cast<int>(siblings.size()) - 1;
     ++liveObjects_;
+    screenChanged_ = true;
     return *o;
 }
 
@@ -135,6 +140,7 @@ GameObject* World::find(const std::string& name) const {
 }
 
 void World::destroyNow(GameObject* obj, bool detach) {
+    screenChanged_ = true;
     // Children first, last child first, while their parent still stands.
     while (!obj->children_.empty()) {
         GameObject* c = obj->children_.back();
@@ -190,6 +196,7 @@ void World::loadSceneNow(int number) {
     }
     unloadScene();
     buildScene(it->second);
+    screenChanged_ = true;
 }
 
 void World::unloadScene() {
@@ -364,6 +371,7 @@ void World::runEndOfFrame() {
 void World::step() {
     g_current = this;
     double dt = backend_.frameDelta();
+    frameStartReal_ = backend_.realTime();
     time_.unscaledDeltaTime = dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
@@ -386,8 +394,41 @@ void World::step() {
         buildScene(scenes_.at(n));
     }
     store_.commit();
-    render();
-    backend_.present();
+    presentedThisFrame_ = false;
+    if (backend_.renderer() && frameChanged()) {
+        render();
+        ++presentedFrames_;
+        presentedThisFrame_ = true;
+    }
+}
+
+double World::idleWait(double framePeriod, double maxWait) const {
+    const double untilTick = std::max(0.0, frameStartReal_ + framePeriod - backend_.realTime());
+    // Anything that may change the picture on the next frame keeps the frame rate.
+    bool busy = presentedThisFrame_ || screenChanged_ || !tweens_.empty() || !endOfFrame_.empty() ||
+                !destroyQueue_.empty() || pendingScene_ >= 0 || !injected_.empty() || !pumps_.empty() ||
+                !starts_.empty() || pointerDown_;
+    for (size_t i = 0; i < updates_.size() && !busy; ++i)
+        busy = updates_[i] && !updates_[i]->dead_ && updates_[i]->isActiveAndEnabled();
+    if (busy) return untilTick;
+    double next = maxWait;
+    auto scaled = [&](double due) {
+        if (time_.timeScale > 0) next = std::min(next, (due - time_.time) / time_.timeScale);
+    };
+    for (const Timer& t : timers_) {
+        if (t.done) continue;
+        if (!t.co) {
+            scaled(t.due);
+            continue;
+        }
+        switch (t.co.promise().wait) {
+            case WaitKind::Scaled: scaled(t.due); break;
+            case WaitKind::Realtime: next = std::min(next, t.due - time_.realtimeSinceStartup); break;
+            default: return untilTick;
+        }
+    }
+    for (const GameObject* o : delayedDestroy_) scaled(o->destroyAt_);
+    return std::max(untilTick, next);
 }
 
 void World::runUpdates() {
@@ -506,53 +547,154 @@ Vec2 World::pixelsToCanvas(float px, float py) const {
     return {(px - o.x / 2) / s, (o.y / 2 - py) / s};
 }
 
-static Rect toPixels(const World& w, const Rect& r) {
-    Vec2 tl = w.canvasToPixels({r.x, r.y + r.h, 0});
-    float s = w.canvasScale();
-    return {tl.x, tl.y, r.w * s, r.h * s};
-}
-
 static std::vector<GameObject*> sortedRoots(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> v = roots;
     std::stable_sort(v.begin(), v.end(), [](GameObject* a, GameObject* b) { return a->sortOrder < b->sortOrder; });
     return v;
 }
 
+// Canvas to output pixels for one frame: the output size is read once, not per object.
+struct World::CanvasMap {
+    float halfW, halfH, scale;
+    Rect toPixels(const Rect& r) const {
+        return {halfW + r.x * scale, halfH - (r.y + r.h) * scale, r.w * scale, r.h * scale};
+    }
+};
+
+namespace {
+
+// Stands in for the renderer to fingerprint a frame: every call the real one would get
+// is folded into one number, so equal numbers mean the same picture.
+class SignatureRenderer final : public Renderer {
+public:
+    explicit SignatureRenderer(Vec2 size) : size_(size) {
+        mixFloat(size.x);
+        mixFloat(size.y);
+    }
+    uint64_t value() const { return h_; }
+
+    Vec2 outputSize() const override { return size_; }
+    void beginFrame(Color clear) override { mixColor(clear); }
+    void drawImage(const Sprite* sprite, const Rect& dst, Color tint, float fill) override {
+        mix(1);
+        mix(reinterpret_cast<uintptr_t>(sprite));
+        if (sprite) {
+            // An address can come back holding another picture.
+            mix(sprite->path.size());
+            mix(sprite->encoded.size());
+            mix(static_cast<uint64_t>(sprite->sliceBorder));
+        }
+        mixRect(dst);
+        mixColor(tint);
+        mixFloat(fill);
+    }
+    void drawText(const std::string& utf8, const Rect& box, const TextStyle& style, float pixelSize) override {
+        mix(2);
+        mix(std::hash<std::string>{}(utf8));
+        mixRect(box);
+        mixFloat(style.size);
+        mixColor(style.color);
+        mix(static_cast<uint64_t>(style.align) * 2 + (style.bold ? 1 : 0));
+        mixFloat(pixelSize);
+    }
+    void setClip(const Rect* clip) override {
+        mix(3);
+        if (clip) mixRect(*clip);
+    }
+    void endFrame() override {}
+    bool saveScreenshot(const std::string&) override { return false; }
+
+private:
+    void mix(uint64_t v) {
+        h_ = (h_ ^ v) * 0x100000001b3ull;
+        h_ ^= h_ >> 29;
+    }
+    void mixFloat(float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        mix(bits);
+    }
+    void mixRect(const Rect& r) {
+        mixFloat(r.x);
+        mixFloat(r.y);
+        mixFloat(r.w);
+        mixFloat(r.h);
+    }
+    void mixColor(Color c) { mix((uint64_t{c.r} << 24) | (uint64_t{c.g} << 16) | (uint64_t{c.b} << 8) | c.a); }
+
+    Vec2 size_;
+    uint64_t h_ = 1469598103934665603ull;
+};
+
+}  // namespace
+
+bool World::frameChanged() {
+    Renderer* r = backend_.renderer();
+    // The window asks first (uncovered, resized): that request must be taken every frame.
+    bool changed = backend_.takeRedrawRequest();
+    changed = screenChanged_ || !signatureValid_ || changed;
+    screenChanged_ = false;
+    if (changed) return true;  // drawing takes the fingerprint
+    SignatureRenderer sig(r->outputSize());
+    drawAll(sig);
+    changed = sig.value() != lastSignature_;
+    lastSignature_ = sig.value();
+    return changed;
+}
+
 void World::render() {
     Renderer* r = backend_.renderer();
     if (!r) return;
-    r->beginFrame(clearColor);
-    for (GameObject* root : sortedRoots(roots_)) renderObject(*r, *root, nullptr);
-    r->setClip(nullptr);
-    r->endFrame();
+    drawAll(*r);
+    // What is on screen now, for the next frame to compare with.
+    SignatureRenderer sig(r->outputSize());
+    drawAll(sig);
+    lastSignature_ = sig.value();
+    signatureValid_ = true;
 }
 
-void World::renderObject(Renderer& r, GameObject& o, const Rect* clip) {
-    if (!o.activeSelf()) return;
-    Rect rect = o.worldRect();
+void World::drawAll(Renderer& r) {
+    Vec2 o = r.outputSize();
+    const float s = std::min(o.x / kCanvasWidth, o.y / kCanvasHeight);
+    const CanvasMap m{o.x / 2, o.y / 2, s};
+    r.beginFrame(clearColor);
+    for (GameObject* root : sortedRoots(roots_)) renderObject(r, m, *root, {}, 1.0f, nullptr);
+    r.setClip(nullptr);
+    r.endFrame();
+}
+
+// The parents' world position and scale are carried down: each object's transform is
+// worked out once per walk instead of up its whole parent chain.
+void World::renderObject(Renderer& r, const CanvasMap& m, GameObject& o, Vec3 parentPos, float parentScale,
+                         const Rect* clip) {
+    if (!o.active_) return;
+    const bool root = o.parent_ == nullptr;
+    const Vec3 pos = root ? o.localPosition : parentPos + o.localPosition * parentScale;
+    const float scale = root ? o.scale : o.scale * parentScale;
+    const float w = o.size.x * scale, h = o.size.y * scale;
+    const Rect rect{pos.x - w / 2, pos.y - h / 2, w, h};
     Rect clipRect;
     const Rect* childClip = clip;
     bool clips = false;
     for (auto& c : o.components_) {
-        if (!c->enabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        if (c->kind_ == Component::kPlain || !c->enabled_) continue;
+        if (c->kind_ == Component::kGraphic) {
             if (clip && !rect.overlaps(*clip)) continue;
-            Rect px = toPixels(*this, rect);
-            g->draw(r, px, canvasScale() * o.worldScale());
-        } else if (dynamic_cast<ScrollView*>(c.get())) {
+            static_cast<Graphic*>(c.get())->draw(r, m.toPixels(rect), m.scale * scale);
+        } else if (c->kind_ == Component::kScrollView) {
             clipRect = clip ? rect.intersect(*clip) : rect;
             childClip = &clipRect;
             clips = true;
         }
     }
     if (clips) {
-        Rect px = toPixels(*this, *childClip);
+        Rect px = m.toPixels(*childClip);
         r.setClip(&px);
     }
-    for (GameObject* ch : o.children_) renderObject(r, *ch, childClip);
+    for (GameObject* ch : o.children_) renderObject(r, m, *ch, pos, scale, childClip);
     if (clips) {
         if (clip) {
-            Rect px = toPixels(*this, *clip);
+            Rect px = m.toPixels(*clip);
             r.setClip(&px);
         } else {
             r.setClip(nullptr);
@@ -560,40 +702,52 @@ void World::renderObject(Renderer& r, GameObject& o, const Rect* clip) {
     }
 }
 
-GameObject* World::raycastIn(GameObject& o, Vec2 p, const Rect* clip, GameObject* best) const {
-    if (!o.activeSelf() || o.destroyPending_) return best;
-    Rect rect = o.worldRect();
+GameObject* World::raycastIn(GameObject& o, Vec2 p, Vec3 parentPos, float parentScale, const Rect* clip,
+                             GameObject* best) const {
+    if (!o.active_ || o.destroyPending_) return best;
+    const bool root = o.parent_ == nullptr;
+    const Vec3 pos = root ? o.localPosition : parentPos + o.localPosition * parentScale;
+    const float scale = root ? o.scale : o.scale * parentScale;
+    const float w = o.size.x * scale, h = o.size.y * scale;
+    const Rect rect{pos.x - w / 2, pos.y - h / 2, w, h};
     Rect clipRect;
     const Rect* childClip = clip;
     bool inClip = !clip || clip->contains(p.x, p.y);
     for (auto& c : o.components_) {
-        if (!c->enabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-            if (g->raycastTarget && inClip && rect.contains(p.x, p.y)) best = &o;
-        } else if (dynamic_cast<ScrollView*>(c.get())) {
+        if (c->kind_ == Component::kPlain || !c->enabled_) continue;
+        if (c->kind_ == Component::kGraphic) {
+            if (static_cast<Graphic*>(c.get())->raycastTarget && inClip && rect.contains(p.x, p.y)) best = &o;
+        } else if (c->kind_ == Component::kScrollView) {
             clipRect = clip ? rect.intersect(*clip) : rect;
             childClip = &clipRect;
         }
     }
-    for (GameObject* ch : o.children_) best = raycastIn(*ch, p, childClip, best);
+    // Nothing below a clip that leaves the point out can be hit.
+    if (childClip && !childClip->contains(p.x, p.y)) return best;
+    for (GameObject* ch : o.children_) best = raycastIn(*ch, p, pos, scale, childClip, best);
     return best;
 }
 
 GameObject* World::raycast(Vec2 canvasPoint) const {
     GameObject* best = nullptr;
-    for (GameObject* root : sortedRoots(roots_)) best = raycastIn(*root, canvasPoint, nullptr, best);
+    for (GameObject* root : sortedRoots(roots_)) best = raycastIn(*root, canvasPoint, {}, 1.0f, nullptr, best);
     return best;
 }
 
-Button* World::buttonAt(Vec2 p) const {
-    GameObject* hit = raycast(p);
-    return hit ? hit->getComponentInParent<Button>() : nullptr;
+namespace {
+template <class T>
+T* inParents(GameObject* hit, uint8_t kind) {
+    for (GameObject* o = hit; o; o = o->parent())
+        for (auto& c : o->components())
+            if (c->kind() == kind) return static_cast<T*>(c.get());
+    return nullptr;
 }
+}  // namespace
 
-ScrollView* World::scrollAt(Vec2 p) const {
-    GameObject* hit = raycast(p);
-    return hit ? hit->getComponentInParent<ScrollView>() : nullptr;
-}
+Button* World::buttonAt(Vec2 p) const { return buttonOf(raycast(p)); }
+ScrollView* World::scrollAt(Vec2 p) const { return scrollOf(raycast(p)); }
+Button* World::buttonOf(GameObject* hit) { return inParents<Button>(hit, Component::kButton); }
+ScrollView* World::scrollOf(GameObject* hit) { return inParents<ScrollView>(hit, Component::kScrollView); }
 
 // ---------------------------------------------------------------- input
 
@@ -603,16 +757,21 @@ void World::processInput() {
     events.insert(events.end(), injected_.begin(), injected_.end());
     injected_.clear();
     for (const InputEvent& e : events) {
+        // A pointer merely passing over the window changes nothing on screen.
+        if (!(e.type == InputType::PointerMove && !pointerDown_) && e.type != InputType::FocusGained &&
+            e.type != InputType::FocusLost)
+            screenChanged_ = true;
         switch (e.type) {
             case InputType::PointerDown: {
                 Vec2 p = pixelsToCanvas(e.x, e.y);
                 pointerDown_ = true;
                 dragging_ = false;
                 pressPoint_ = lastPointer_ = p;
-                Button* b = buttonAt(p);
+                GameObject* hit = raycast(p);  // one walk for both
+                Button* b = buttonOf(hit);
                 pressed_ = Handle<Button>(b);
                 if (b) b->pressedVisual = true;
-                dragScroll_ = Handle<ScrollView>(scrollAt(p));
+                dragScroll_ = Handle<ScrollView>(scrollOf(hit));
                 break;
             }
             case InputType::PointerMove: {

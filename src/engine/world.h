@@ -116,6 +116,19 @@ public:
     void render();
     Color clearColor{30, 36, 48, 255};
 
+    // Redraw only when something on screen changed. The engine's own setters (shown,
+    // parent, order, enabled, fill, tweens, input, objects made or destroyed, scene
+    // loads) mark the screen changed; every other change (a position, sprite, colour or
+    // text written directly) is caught by comparing a fingerprint of what would be drawn
+    // with the one last presented. A frame with neither is not drawn or presented.
+    void markScreenChanged() { screenChanged_ = true; }
+    // Frames drawn and presented by `step` since the world was made.
+    long presentedFrames() const { return presentedFrames_; }
+    // Seconds of real time from now until the world next needs a step when no input
+    // arrives: the rest of the frame while anything moves or runs every frame, else the
+    // time to the next delayed call (capped by `maxWait`).
+    double idleWait(double framePeriod, double maxWait) const;
+
     // The topmost raycast target under a canvas point (null when none).
     GameObject* raycast(Vec2 canvasPoint) const;
 
@@ -164,9 +177,16 @@ private:
     void destroyNow(GameObject* obj, bool detach = true);
     void unloadScene();
     void buildScene(const SceneDef& def);
-    void renderObject(Renderer& r, GameObject& o, const Rect* clip);
-    GameObject* raycastIn(GameObject& o, Vec2 p, const Rect* clip, GameObject* best) const;
+    struct CanvasMap;
+    void drawAll(Renderer& r);
+    void renderObject(Renderer& r, const CanvasMap& m, GameObject& o, Vec3 parentPos, float parentScale,
+                      const Rect* clip);
+    bool frameChanged();
+    GameObject* raycastIn(GameObject& o, Vec2 p, Vec3 parentPos, float parentScale, const Rect* clip,
+                          GameObject* best) const;
     Button* buttonAt(Vec2 p) const;
+    static Button* buttonOf(GameObject* hit);
+    static ScrollView* scrollOf(GameObject* hit);
     ScrollView* scrollAt(Vec2 p) const;
 
     Backend& backend_;
@@ -197,6 +217,12 @@ private:
     std::vector<std::unique_ptr<Component>> graveyard_;  // freed after the lists drop them
     mutable std::map<std::pair<std::type_index, bool>, Handle<Component>> findCache_;
     void compactLists();
+    bool screenChanged_ = true;
+    bool signatureValid_ = false;
+    bool presentedThisFrame_ = false;
+    uint64_t lastSignature_ = 0;
+    long presentedFrames_ = 0;
+    double frameStartReal_ = 0;
     bool quit_ = false;
     bool backUp_ = false, downKey_ = false, upKey_ = false;
     // Pointer state: the button pressed, the scroll view being dragged.

@@ -48,20 +48,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Target ta
     canvasScale_ = std::min(size.x / kCanvasWidth, size.y / kCanvasHeight);
 }
 
-SdlRenderer::~SdlRenderer() {
-    dropFrameTexture();
-}
-
-void SdlRenderer::dropFrameTexture() {
-    if (!frame_) return;
-    if (SDL_GetRenderTarget(renderer_.get()) == frame_) SDL_SetRenderTarget(renderer_.get(), nullptr);
-    SDL_DestroyTexture(frame_);
-    frame_ = nullptr;
-}
+SdlRenderer::~SdlRenderer() = default;
 
 Vec2 SdlRenderer::outputSize() const {
-    // While a frame texture is the target this is its size, which is the output size
-    // the frame began with.
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
@@ -69,33 +58,6 @@ Vec2 SdlRenderer::outputSize() const {
 
 void SdlRenderer::beginFrame(Color clear) {
     SDL_Renderer* r = renderer_.get();
-    if (target_ == Target::Window) {
-        SDL_SetRenderTarget(r, nullptr);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r, &w, &h);
-        if (frame_) {
-            int tw = 0, th = 0;
-            SDL_QueryTexture(frame_, nullptr, nullptr, &tw, &th);
-            if (tw != w || th != h) dropFrameTexture();  // the window was resized
-        }
-        if (!frame_ && !frameTargetFailed_ && w > 0 && h > 0) {
-            if (SDL_RenderTargetSupported(r))
-                frame_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-            if (frame_) {
-                SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-                SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-            } else {
-                frameTargetFailed_ = true;
-                Log::error(std::string("no render-target support (") + SDL_GetError() +
-                           "): drawing straight to the window, screenshots unavailable");
-            }
-        }
-        if (frame_ && SDL_SetRenderTarget(r, frame_) != 0) {
-            Log::error(std::string("cannot draw into the frame texture: ") + SDL_GetError());
-            dropFrameTexture();
-            frameTargetFailed_ = true;
-        }
-    }
     clip_.reset();
     clipEmpty_ = false;
     SDL_RenderSetClipRect(r, nullptr);
@@ -199,12 +161,11 @@ void SdlRenderer::endFrame() {
     clipEmpty_ = false;
     SDL_RenderSetClipRect(r, nullptr);
     if (target_ == Target::Window) {
-        if (frame_) {
-            SDL_SetRenderTarget(r, nullptr);
-            SDL_RenderSetClipRect(r, nullptr);
-            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-            SDL_RenderClear(r);
-            SDL_RenderCopy(r, frame_, nullptr, nullptr);
+        // The back buffer is undefined once presented: a frame to be read back is
+        // copied aside first. Only screenshots pay for that.
+        if (keepNext_) {
+            keepNext_ = false;
+            if (!readTarget(SDL_PIXELFORMAT_RGBA32, 4, kept_, keptW_, keptH_)) kept_.clear();
         }
         SDL_RenderPresent(r);
     } else {
@@ -214,28 +175,37 @@ void SdlRenderer::endFrame() {
     anyFrameFinished_ = true;
 }
 
-bool SdlRenderer::readRaw(Uint32 format, int bytesPerPixel, std::vector<uint8_t>& out, int& w, int& h) {
-    if (!anyFrameFinished_ && !inFrame_) {
-        Log::error("cannot read the frame back: nothing has been drawn yet");
-        return false;
-    }
+bool SdlRenderer::readTarget(Uint32 format, int bytesPerPixel, std::vector<uint8_t>& out, int& w, int& h) {
     SDL_Renderer* r = renderer_.get();
-    SDL_Texture* previous = SDL_GetRenderTarget(r);
-    if (target_ == Target::Window) {
-        if (!frame_) {
-            Log::error("cannot read the frame back: this renderer draws straight to the window");
-            return false;
-        }
-        if (previous != frame_) SDL_SetRenderTarget(r, frame_);
-    }
     w = 0;
     h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
     out.assign(static_cast<size_t>(w) * h * bytesPerPixel, 0);
     const SDL_Rect all{0, 0, w, h};
     const int rc = w > 0 && h > 0 ? SDL_RenderReadPixels(r, &all, format, out.data(), w * bytesPerPixel) : -1;
-    if (target_ == Target::Window && previous != frame_) SDL_SetRenderTarget(r, previous);
     if (rc != 0) {
+        Log::error(std::string("cannot read the frame back: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlRenderer::readRaw(Uint32 format, int bytesPerPixel, std::vector<uint8_t>& out, int& w, int& h) {
+    if (!anyFrameFinished_ && !inFrame_) {
+        Log::error("cannot read the frame back: nothing has been drawn yet");
+        return false;
+    }
+    if (target_ == Target::Surface || inFrame_) return readTarget(format, bytesPerPixel, out, w, h);
+    if (kept_.empty()) {
+        Log::error("cannot read the frame back: no frame was kept for it");
+        return false;
+    }
+    // Kept as RGBA32; converted to what the caller asks for.
+    w = keptW_;
+    h = keptH_;
+    out.assign(static_cast<size_t>(w) * h * bytesPerPixel, 0);
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, kept_.data(), w * 4, format, out.data(), w * bytesPerPixel) !=
+        0) {
         Log::error(std::string("cannot read the frame back: ") + SDL_GetError());
         return false;
     }
@@ -274,7 +244,6 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
 void SdlRenderer::onDeviceReset() {
     sprites_.clear();
     text_.clearTextures();
-    dropFrameTexture();
 }
 
 FramePixels readFrame(Renderer& renderer) {

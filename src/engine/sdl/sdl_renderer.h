@@ -16,8 +16,8 @@ namespace eng::sdl {
 class SdlRenderer final : public Renderer {
 public:
     enum class Target {
-        // Frames are drawn into a texture, copied to the window and presented, so the
-        // finished frame can still be read back after presenting.
+        // Frames are drawn into the window's back buffer and presented; a frame asked
+        // for by keepNextFrame is copied aside first, to be read back after presenting.
         Window,
         // Frames are drawn straight into the surface the renderer was made for.
         Surface,
@@ -36,6 +36,7 @@ public:
     void drawText(const std::string& utf8, const Rect& box, const TextStyle& style, float pixelSize) override;
     void setClip(const Rect* clip) override;
     void endFrame() override;
+    void keepNextFrame() override { keepNext_ = true; }
     bool saveScreenshot(const std::string& path) override;
 
     // Reads the last finished frame; called between beginFrame and endFrame it reads
@@ -64,7 +65,7 @@ private:
     // Sets the SDL clip; false when it leaves nothing to draw into.
     bool applyClip(const std::optional<Rect>& clip);
     bool readRaw(Uint32 format, int bytesPerPixel, std::vector<uint8_t>& out, int& w, int& h);
-    void dropFrameTexture();
+    bool readTarget(Uint32 format, int bytesPerPixel, std::vector<uint8_t>& out, int& w, int& h);
 
     // Declared in destruction order's reverse: SDL_ttf outlives the fonts, the surface
     // outlives the renderer, the renderer outlives every texture cached below.
@@ -74,8 +75,10 @@ private:
     Target target_;
     SpriteCache sprites_;
     TextCache text_;
-    SDL_Texture* frame_ = nullptr;     // Window: the frame being drawn / last finished
-    bool frameTargetFailed_ = false;
+    // Window: the last frame kept for reading back (RGBA32), and its size.
+    std::vector<uint8_t> kept_;
+    int keptW_ = 0, keptH_ = 0;
+    bool keepNext_ = false;
     bool inFrame_ = false;
     bool anyFrameFinished_ = false;
     std::optional<Rect> clip_;         // the caller's clip, in pixels

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/log.h"
@@ -11,22 +12,19 @@
 namespace eng::sdl {
 namespace {
 
-// A stall (a dragged window, a breakpoint, a slow disk) must not teleport the game.
+// A stall (a dragged window, a breakpoint, a slow disk) must not teleport the game;
+// time spent waiting for input on purpose is not a stall and counts in full.
 constexpr double kMaxFrameDelta = 0.1;
-// Pacing used only when the display does not wait for vertical sync itself.
-constexpr double kPacedFrame = 1.0 / 60.0;
 // No finger is down.
 constexpr SDL_FingerID kNoFinger = -1;
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer, std::unique_ptr<AudioDevice> audio,
-                  bool pace)
-        : window_(window), renderer_(std::move(renderer)), audio_(std::move(audio)), pace_(pace) {
+    WindowBackend(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer, std::unique_ptr<AudioDevice> audio)
+        : window_(window), renderer_(std::move(renderer)), audio_(std::move(audio)) {
         frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
         start_ = SDL_GetPerformanceCounter();
         lastDelta_ = start_;
-        lastPresent_ = start_;
     }
 
     ~WindowBackend() override {
@@ -48,15 +46,24 @@ public:
         const Uint64 now = SDL_GetPerformanceCounter();
         const double delta = static_cast<double>(now - lastDelta_) / frequency_;
         lastDelta_ = now;
-        return std::clamp(delta, 0.0, kMaxFrameDelta);
+        const double waited = std::clamp(waited_, 0.0, std::max(delta, 0.0));
+        waited_ = 0;
+        return waited + std::clamp(delta - waited, 0.0, kMaxFrameDelta);
     }
 
-    void present() override {
-        if (!pace_) return;
-        const double due = static_cast<double>(lastPresent_) / frequency_ + kPacedFrame;
-        const double now = static_cast<double>(SDL_GetPerformanceCounter()) / frequency_;
-        if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000.0));
-        lastPresent_ = SDL_GetPerformanceCounter();
+    bool takeRedrawRequest() override {
+        const bool r = redraw_;
+        redraw_ = false;
+        return r;
+    }
+
+    void waitForInput(double seconds) override {
+        // Whole milliseconds: SDL's wait takes no finer timeout.
+        const double ms = std::floor(std::min(seconds, 3600.0) * 1000.0);
+        if (!(ms >= 1.0)) return;
+        const Uint64 t0 = SDL_GetPerformanceCounter();
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+        waited_ += static_cast<double>(SDL_GetPerformanceCounter() - t0) / frequency_;
     }
 
     std::vector<InputEvent> pollEvents() override {
@@ -153,6 +160,11 @@ private:
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return focus(true);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return focus(false);
+            // The picture on screen may be gone: draw it again even if nothing changed.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                redraw_ = true;
             return std::nullopt;
         // Mobile apps are sent to the background without always losing window focus first.
         case SDL_APP_DIDENTERFOREGROUND:
@@ -162,6 +174,10 @@ private:
 
         case SDL_RENDER_DEVICE_RESET:
             renderer_->onDeviceReset();
+            redraw_ = true;
+            return std::nullopt;
+        case SDL_RENDER_TARGETS_RESET:
+            redraw_ = true;
             return std::nullopt;
         default:
             return std::nullopt;
@@ -171,13 +187,14 @@ private:
     SDL_Window* window_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<AudioDevice> audio_;
-    bool pace_;
     bool focus_ = true;                // a new window is taken as focused until told otherwise
     SDL_FingerID finger_ = kNoFinger;
     Vec2 output_;
     float scaleX_ = 1, scaleY_ = 1;
+    bool redraw_ = true;
     double frequency_ = 1;
-    Uint64 start_ = 0, lastDelta_ = 0, lastPresent_ = 0;
+    double waited_ = 0;               // seconds spent in waitForInput since the last frame delta
+    Uint64 start_ = 0, lastDelta_ = 0;
 };
 
 }  // namespace
@@ -239,9 +256,8 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
     }
     if (!audio) audio = makeSilentAudio();
 
-    // Vsync asked for but not granted: pace frames ourselves rather than spin.
-    const bool pace = options.vsync && !vsynced;
-    return std::make_unique<WindowBackend>(window, std::move(sdlRenderer), std::move(audio), pace);
+    // Frames are paced by the run loop's wait for input, vsync or not.
+    return std::make_unique<WindowBackend>(window, std::move(sdlRenderer), std::move(audio));
 }
 
 }  // namespace eng::sdl

@@ -149,7 +149,8 @@ bool Session::screenshot(const std::string& path) {
         Log::error("No renderer: cannot write screenshot " + path);
         return false;
     }
-    // The frame on screen may predate the latest changes: draw it now.
+    // The frame on screen may predate the latest changes: draw it now, kept for reading.
+    r->keepNextFrame();
     world_->render();
     return r->saveScreenshot(path);
 }

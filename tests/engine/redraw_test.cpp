@@ -1,0 +1,163 @@
+// The frame loop draws and presents only frames whose picture changed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "engine/headless/headless_backend.h"
+#include "engine/tween.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "support/harness.h"
+
+using namespace eng;
+
+namespace {
+
+// Counts finished frames; draws nothing.
+class CountingRenderer : public Renderer {
+public:
+    explicit CountingRenderer(int* frames) : frames_(frames) {}
+    Vec2 outputSize() const override { return {540, 960}; }
+    void beginFrame(Color) override {}
+    void drawImage(const Sprite*, const Rect&, Color, float) override {}
+    void drawText(const std::string&, const Rect&, const TextStyle&, float) override {}
+    void setClip(const Rect*) override {}
+    void endFrame() override { ++*frames_; }
+    bool saveScreenshot(const std::string&) override { return false; }
+
+private:
+    int* frames_;
+};
+
+// Runs a callback every frame (game code writing fields directly, as it may).
+struct EveryFrame : Component {
+    std::function<void(GameObject&)> fn;
+    void Update() override { fn(gameObject()); }
+};
+
+struct RedrawTest : ::testing::Test {
+    int drawn = 0;
+    HeadlessBackend backend{1.0 / 60.0, std::make_unique<CountingRenderer>(&drawn)};
+    MemoryStore store;
+    World world{backend, store};
+    Image* image = nullptr;
+
+    void SetUp() override {
+        GameObject& o = world.createObject("o");
+        o.size = {100, 100};
+        image = o.addComponent<Image>();
+        world.createObject("label").addComponent<Text>("Hello");
+        world.step();
+        drawn = 0;
+    }
+    // Frames presented over `seconds` of simulated time.
+    int presentedOver(double seconds) {
+        int before = drawn;
+        long presentedBefore = world.presentedFrames();
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.step();
+        EXPECT_EQ(drawn - before, world.presentedFrames() - presentedBefore);
+        return drawn - before;
+    }
+};
+
+TEST_F(RedrawTest, IdleWorldPresentsNothingForTenSecondsWhileAMovingOnePresentsEveryFrame) {
+    EXPECT_EQ(presentedOver(10), 0);
+    // Moved by a direct field write every frame, as game code does.
+    auto* mover = world.find("o")->addComponent<EveryFrame>();
+    mover->fn = [](GameObject& o) { o.localPosition.x += 1; };
+    world.step();
+    EXPECT_EQ(presentedOver(10), 600);
+    mover->fn = [](GameObject&) {};
+    world.step();
+    EXPECT_EQ(presentedOver(10), 0);
+}
+
+TEST_F(RedrawTest, EachKindOfChangeIsDrawnOnceThenTheScreenRestsAgain) {
+    GameObject& o = *world.find("o");
+    Text& label = *world.find("label")->getComponent<Text>();
+    auto other = std::make_shared<Sprite>(Sprite{.name = "other"});
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"sprite", [&] { image->sprite = other; }},
+        {"colour", [&] { image->color.g = 10; }},
+        {"fill", [&] { image->setFillAmount(0.5f); }},
+        {"size", [&] { o.size.x = 50; }},
+        {"scale", [&] { o.scale = 2; }},
+        {"text", [&] { label.text = "Bye"; }},
+        {"text colour", [&] { label.style.color.r = 1; }},
+        {"hidden", [&] { o.setActive(false); }},
+        {"shown", [&] { o.setActive(true); }},
+        {"disabled", [&] { image->setEnabled(false); }},
+        {"enabled", [&] { image->setEnabled(true); }},
+        {"new object", [&] { world.createObject("p", &o); }},
+        {"order", [&] { o.setAsLastSibling(); }},
+        {"destroyed", [&] { world.destroy(world.find("p")); }},
+    };
+    for (auto& [what, change] : changes) {
+        change();
+        EXPECT_EQ(presentedOver(1), 1) << what;
+    }
+    // A write that leaves the value as it was changes nothing on screen.
+    o.scale = 2;
+    image->setFillAmount(0.5f);
+    EXPECT_EQ(presentedOver(1), 0);
+}
+
+TEST_F(RedrawTest, TweenPresentsEveryFrameUntilItEnds) {
+    GameObject& o = *world.find("o");
+    auto* tw = o.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move", .endValue = {0, 100, 0}, .duration = 0.5f}});
+    world.step();
+    drawn = 0;
+    tw->play();
+    EXPECT_EQ(presentedOver(0.5), 30);
+    EXPECT_EQ(presentedOver(1), 0);
+}
+
+TEST_F(RedrawTest, TimeToTheNextStepFollowsWhatIsPending) {
+    constexpr double kFrame = 1.0 / 60.0;
+    // Headless time stands still between steps, so the rest of the frame is a whole frame.
+    world.step();
+    EXPECT_DOUBLE_EQ(world.idleWait(kFrame, 5), 5);
+    struct Owner : Component {};
+    auto* owner = world.find("o")->addComponent<Owner>();
+    owner->Invoke("later", [] {}, 2.0f);
+    world.step();
+    EXPECT_DOUBLE_EQ(world.idleWait(kFrame, 5), kFrame);  // that frame was drawn: more may follow
+    world.step();
+    EXPECT_NEAR(world.idleWait(kFrame, 5), 2.0 - 2 * kFrame, 1e-9);
+    world.time().timeScale = 0.5;  // scaled time runs at half speed: twice as long
+    EXPECT_NEAR(world.idleWait(kFrame, 5), 2 * (2.0 - 2 * kFrame), 1e-9);
+    world.time().timeScale = 0;  // paused: scaled calls never come due
+    EXPECT_DOUBLE_EQ(world.idleWait(kFrame, 5), 5);
+    world.time().timeScale = 1;
+    // Anything that runs every frame keeps the frame rate.
+    world.find("o")->addComponent<EveryFrame>()->fn = [](GameObject&) {};
+    world.step();
+    EXPECT_DOUBLE_EQ(world.idleWait(kFrame, 5), kFrame);
+}
+
+// The real game scene: a level waiting for its first tap, and the pause panel, draw
+// nothing; a tile on its way to the tray is drawn every frame.
+TEST(GameRedraw, RestingLevelAndPausePanelPresentNothingAndAFlyingTileEveryFrame) {
+    testing_support::Harness h({.level = 6});
+    int drawn = 0;
+    h.backend().setRenderer(std::make_unique<CountingRenderer>(&drawn));
+    h.advance(2.0);  // the board has settled
+    drawn = 0;
+    h.advance(10.0);
+    EXPECT_EQ(drawn, 0);
+
+    ASSERT_TRUE(h.tap(3, 9));
+    drawn = 0;
+    h.frames(10);  // the tile flies; the clock has started and drains
+    EXPECT_EQ(drawn, 10);
+
+    h.session().key("back");
+    h.advance(1.0);
+    drawn = 0;
+    h.advance(10.0);
+    EXPECT_TRUE(h.gm().canvasmanager->pausepanel->activeInHierarchy());
+    EXPECT_EQ(drawn, 0);
+}
+
+}  // namespace
