@@ -35,6 +35,9 @@ void buildTray(eng::GameObject& ui, Refs& refs);
 void buildBoosters(eng::GameObject& ui, Refs& refs, const Click& click);
 void buildHand(eng::GameObject& ui, Refs& refs);
 
+// The coin store's entries into the "Shop" and "Gold" tabs' content (store_entries.cpp).
+void buildStoreEntries(eng::GameObject& shopContent, eng::GameObject& goldContent, const Click& click);
+
 // Pause, win and fail panels (result_panels.cpp).
 void buildPanels(eng::GameObject& canvas, CanvasManager& cm, Refs& refs, const Click& click);
 

@@ -1,0 +1,75 @@
+// The coin store's entries: boosters for coins, singles on the "Shop" tab and packs
+// on the "Gold" tab. The store panel and its tabs come with the menus.
+#include <string>
+
+#include "game/play/store_item.h"
+#include "game/scenes/scene_parts.h"
+#include "game/scenes/ui_kit.h"
+
+using namespace eng;
+
+namespace scene {
+
+namespace {
+
+struct Entry {
+    const char* key;      // the stored counter it raises
+    const char* title;
+    const char* icon;
+    int32_t reward;
+    int32_t cost;
+};
+
+// A level pays one coin a triple: about 20 coins a level from level 6 on.
+constexpr Entry kShop[] = {
+    {"Undo", "Undo", "ui/icon_undo", 1, 10},
+    {"Hint", "Hint", "ui/icon_hint", 1, 15},
+    {"Shuffle", "Shuffle", "ui/icon_shuffle", 1, 20},
+};
+constexpr Entry kGold[] = {
+    {"Undo", "Undo Pack", "ui/icon_undo", 5, 40},
+    {"Hint", "Hint Pack", "ui/icon_hint", 5, 60},
+    {"Shuffle", "Shuffle Pack", "ui/icon_shuffle", 5, 80},
+};
+
+constexpr float kCardPitch = 220;
+
+void entry(GameObject& content, const Entry& e, int index, int count, const Click& click) {
+    const float y = ((count - 1) / 2.0f - index) * kCardPitch;
+    GameObject& card = kit::image(content, std::string("Entry") + e.key + std::to_string(e.reward),
+                                  {.sprite = "ui/panel", .pos = {0, y, 0}, .size = {820, 196}});
+    kit::image(card, "Icon", {.sprite = "ui/circle_button", .pos = {-318, 0, 0}, .size = {150, 150}});
+    kit::image(card, "IconPicture", {.sprite = e.icon, .pos = {-318, 4, 0}, .size = {96, 96}, .preserveAspect = true});
+    kit::text(card, "Title", {.text = e.title, .pos = {-60, 32, 0}, .size = {300, 64}, .fontSize = 48,
+                              .align = HAlign::Left});
+    kit::text(card, "Amount", {.text = "x" + std::to_string(e.reward), .pos = {-60, -34, 0}, .size = {300, 60},
+                               .fontSize = 44, .color = {190, 110, 40, 255}, .align = HAlign::Left});
+    kit::image(card, "CoinIcon", {.sprite = "ui/coin", .pos = {150, -36, 0}, .size = {56, 56}});
+    kit::text(card, "Price", {.text = std::to_string(e.cost), .pos = {230, -36, 0}, .size = {110, 56}, .fontSize = 44,
+                              .align = HAlign::Left});
+    GameObject& buy = kit::button(card, "Buy", {.pos = {255, 38, 0}, .size = {250, 96}, .label = "Buy", .fontSize = 40});
+    auto* item = card.addComponent<StoreItem>();
+    item->cost = e.cost;
+    item->reward = e.reward;
+    item->key = e.key;
+    Handle<StoreItem> ih(item);
+    buy.getComponent<Button>()->addListener([click, ih] {
+        click();
+        if (ih) ih->Purchase();
+    });
+    auto* look = card.addComponent<StoreEntryLook>();
+    look->entry = ih;
+    look->buyButton = Handle<Button>(buy.getComponent<Button>());
+    look->buyFace = Handle<Image>(buy.getComponent<Image>());
+    look->buyLabel = labelOf(*buy.findChild("Label"));
+}
+
+}  // namespace
+
+void buildStoreEntries(GameObject& shopContent, GameObject& goldContent, const Click& click) {
+    const int nShop = static_cast<int>(std::size(kShop)), nGold = static_cast<int>(std::size(kGold));
+    for (int i = 0; i < nShop; ++i) entry(shopContent, kShop[i], i, nShop, click);
+    for (int i = 0; i < nGold; ++i) entry(goldContent, kGold[i], i, nGold, click);
+}
+
+}  // namespace scene

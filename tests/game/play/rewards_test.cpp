@@ -1,0 +1,197 @@
+// Rewarded extra time and coin doubling through the real panels and scripted ad networks.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "game/ads/ads_manager.h"
+#include "game/ads/ads_manager_settings.h"
+#include "game/ads/fake_ad_networks.h"
+#include "game/play/play_fixture.h"
+
+using namespace eng;
+using namespace play_support;
+using testing_support::Harness;
+using testing_support::HarnessOptions;
+
+namespace {
+
+class Rewards : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AdsManagerSettings::ResetForTests();
+        AdsManager::ResetForTests();
+        AdsManager::Configure(AdsEnvironment{.makePrimary = [p = primary] { return p; },
+                                             .makeVideo = [v = video] { return v; }});
+    }
+    void TearDown() override {
+        h.reset();
+        AdsManager::ResetForTests();
+        AdsManagerSettings::ResetForTests();
+    }
+
+    Harness& start(int level, std::map<std::string, int32_t> preset = {}) {
+        preset.insert({{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Undo", 0}, {"Hint", 0}, {"Shuffle", 0}});
+        h = std::make_unique<Harness>(HarnessOptions{.level = level, .preset = preset});
+        h->advance(1.1);
+        return *h;
+    }
+    // A rewarded ad loaded and ready to show.
+    fake_ads::Rewarded& loadAd() {
+        AdsManager::Instance().RequestRewardedAd();
+        primary->lastRewarded().fireLoaded();
+        h->frames(1);  // the buttons see it
+        return primary->lastRewarded();
+    }
+    bool shown(const std::string& path) {
+        GameObject* o = h->session().findPath(path);
+        return o && o->activeInHierarchy();
+    }
+    void press(const std::string& path) {
+        ASSERT_TRUE(h->session().click(path)) << path;
+        h->frames(1);
+    }
+    void failOnTheClock() {
+        for (int i = 0; i < 200 && !shown("Canvas/failpanel"); ++i) h->advance(1.0);
+        ASSERT_TRUE(shown("Canvas/failpanel"));
+    }
+    // Clears the board triple by triple; the win panel follows.
+    void winLevel() {
+        while (!reachable(*h).empty()) {
+            const std::string icon = iconsWith(*h, 3).at(0);
+            for (int i = 0; i < 3; ++i) tapAndLand(*h, firstOf(*h, icon));
+        }
+        h->advance(1.2);
+        ASSERT_TRUE(shown("Canvas/winpanel"));
+    }
+    std::string label(const std::string& button) {
+        return h->session().findPath(button + "/Label")->getComponent<Text>()->text;
+    }
+
+    std::shared_ptr<fake_ads::Primary> primary = std::make_shared<fake_ads::Primary>();
+    std::shared_ptr<fake_ads::Video> video = std::make_shared<fake_ads::Video>();
+    std::unique_ptr<Harness> h;
+};
+
+constexpr const char* kExtraTime = "Canvas/failpanel/Image/ExtraTime";
+constexpr const char* kDouble = "Canvas/winpanel/Image/DoubleCoins";
+
+TEST_F(Rewards, ExtraTimeAfterATimeOutRevivesAndTakesTheLatestTapBack) {
+    Harness& h = start(3, {{"Undo", 2}});
+    GameManager& gm = h.gm();
+    GameObject* t = reachable(h).front();
+    tapAndLand(h, t);
+    failOnTheClock();
+    auto& ad = loadAd();
+    EXPECT_EQ(label(kExtraTime), "Watch Ad: +10 Time");
+    press(kExtraTime);
+    EXPECT_EQ(h.logCount("Extra Time"), 1);
+    ASSERT_EQ(ad.shows, 1);
+    EXPECT_TRUE(shown("Canvas/failpanel")) << "nothing happens before the ad says so";
+    ad.fireEarned();
+    ad.fireClosed();  // the Skipped after a Finished takes nothing back
+    EXPECT_FALSE(shown("Canvas/failpanel"));
+    EXPECT_TRUE(gm.TimeCountdownStart);
+    EXPECT_NEAR(gm.GameTime, 10.0f, 0.05f);
+    h.advance(0.7);
+    EXPECT_TRUE(t->activeSelf());
+    EXPECT_TRUE(gm.StackObjects.empty());
+    EXPECT_EQ(h.store().getInt("Undo"), 2);
+    EXPECT_EQ(gm.UndoText->text, "2");
+    h.advance(1.0);
+    EXPECT_FALSE(shown("Canvas/failpanel")) << "the clock runs again";
+}
+
+TEST_F(Rewards, ExtraTimeAfterAFullTrayFreesASlot) {
+    Harness& h = start(6);
+    GameManager& gm = h.gm();
+    auto pairs = iconsWith(h, 2);
+    ASSERT_GE(pairs.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 2; ++k) tapAndLand(h, firstOf(h, pairs[i]));
+    tapAndLand(h, firstOf(h, pairs[3]));
+    h.advance(1.0);
+    ASSERT_TRUE(shown("Canvas/failpanel"));
+    const float left = gm.GameTime;
+    auto& ad = loadAd();
+    press(kExtraTime);
+    ad.fireEarned();
+    EXPECT_NEAR(gm.GameTime, left + 10, 0.01f);
+    h.advance(0.62);
+    EXPECT_EQ(gm.StackObjects.size(), 6u);
+    EXPECT_EQ(h.store().getInt("Undo"), 0) << "the free undo was spent on the revive";
+    h.advance(0.25);
+    EXPECT_EQ(gm.Stackobjectparent->childCount(), 6);
+    GameObject* next = reachable(h).front();
+    tapObj(h, next);
+    EXPECT_FALSE(next->activeSelf()) << "taps are accepted again";
+}
+
+TEST_F(Rewards, SkippedFailedOrMissingAdsChangeNothing) {
+    Harness& h = start(3, {{"Undo", 0}});
+    GameManager& gm = h.gm();
+    tapAndLand(h, reachable(h).front());
+    failOnTheClock();
+
+    // No ad at all: the button says so and takes no press.
+    EXPECT_EQ(label(kExtraTime), "No video right now");
+    press(kExtraTime);
+    EXPECT_EQ(h.logCount("Extra Time"), 0);
+    gm.ExtraTime();  // even when reached: the immediate failure changes nothing
+    EXPECT_TRUE(shown("Canvas/failpanel"));
+
+    auto& skipped = loadAd();
+    press(kExtraTime);
+    skipped.fireClosed();
+    auto& broken = loadAd();
+    press(kExtraTime);
+    broken.fireFailedToShow();
+    h.frames(2);
+    EXPECT_TRUE(shown("Canvas/failpanel"));
+    EXPECT_FALSE(gm.TimeCountdownStart);
+    EXPECT_EQ(gm.StackObjects.size(), 1u);
+    EXPECT_EQ(h.store().getInt("Undo"), 0);
+}
+
+TEST_F(Rewards, DoublingBanksTheDoubledCoinsEachTimeAndLeavesTheTotalLabel) {
+    Harness& h = start(2, {{"TotalCoins", 100}});
+    GameManager& gm = h.gm();
+    winLevel();
+    ASSERT_EQ(gm.GainedCoins, 5);
+    EXPECT_EQ(h.store().getInt("TotalCoins"), 105);
+    auto& first = loadAd();
+    EXPECT_EQ(label(kDouble), "Watch Ad: Double Coins");
+    press(kDouble);
+    first.fireEarned();
+    first.fireClosed();
+    EXPECT_EQ(h.store().getInt("TotalCoins"), 115);
+    EXPECT_EQ(gm.EarnedCoinText->text, "10");
+    EXPECT_EQ(gm.TotalCoinText->text, "105");
+    auto& second = loadAd();
+    press(kDouble);
+    second.fireEarned();
+    EXPECT_EQ(h.store().getInt("TotalCoins"), 135);
+    EXPECT_EQ(gm.EarnedCoinText->text, "20");
+    // The won level's clock stays stopped under its panel.
+    h.advance(60);
+    EXPECT_FALSE(shown("Canvas/failpanel"));
+}
+
+TEST_F(Rewards, DoublingNearTheLimitStopsThere) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    Harness& h = start(2, {{"TotalCoins", kMax - 12}});
+    GameManager& gm = h.gm();
+    winLevel();
+    EXPECT_EQ(h.store().getInt("TotalCoins"), kMax - 7);
+    auto& ad = loadAd();
+    press(kDouble);
+    ad.fireEarned();
+    EXPECT_EQ(h.store().getInt("TotalCoins"), kMax) << "10 more would pass the limit";
+    gm.GainedCoins = 1'500'000'000;
+    gm.DoubleXCoins();
+    primary->lastRewarded().fireEarned();  // the same ad object still reports to the newest callback
+    EXPECT_EQ(gm.GainedCoins, kMax);
+    EXPECT_EQ(h.store().getInt("TotalCoins"), kMax);
+    EXPECT_EQ(gm.EarnedCoinText->text, std::to_string(kMax));
+}
+
+}  // namespace
