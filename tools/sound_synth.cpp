@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "ogg_writer.hpp"
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -335,6 +337,15 @@ void writeWav(const std::filesystem::path& path, const Stereo& s, bool stereo)
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     if (!f)
         throw std::runtime_error("cannot write " + path.string());
+}
+
+// Music ships as Ogg Vorbis; a WAV of the same name left by an older build would be
+// found first, so it goes.
+void writeMusic(const std::filesystem::path& path, const Stereo& s)
+{
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(path).replace_extension(".wav"), ec);
+    ogg_writer::write(path, s.l.data(), s.r.data(), s.frames(), 2, kRate, 0.4f);
 }
 
 // Finishes a one-shot effect: mono-safe, no DC, faded ends, -3 dBFS.
@@ -671,8 +682,8 @@ int run(int argc, char** argv)
     makeFail(dir);
     makePurchase(dir);
     makeWhoosh(dir);
-    writeWav(dir / "menu_music.wav", renderSong(menuSong()), true);
-    writeWav(dir / "game_music.wav", renderSong(gameSong()), true);
+    writeMusic(dir / "menu_music.ogg", renderSong(menuSong()));
+    writeMusic(dir / "game_music.ogg", renderSong(gameSong()));
     std::cout << "synthesised 10 sounds into " << dir.string() << '\n';
     return 0;
 }
