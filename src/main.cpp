@@ -188,6 +188,9 @@ int main(int argc, char** argv) {
     } else {
         eng::sdl::WindowOptions wo;
         wo.fontPath = font;
+        std::string why;
+        wo.remembered = eng::ReadWindowSize(dataDir, why);
+        if (!why.empty()) eng::Log::error(why);
         backend = eng::sdl::makeWindowBackend(wo, err);
         if (!backend) {
             std::cerr << "tiletrio: cannot open a window: " << err << "\n(try --headless)\n";
@@ -226,6 +229,12 @@ int main(int argc, char** argv) {
         if (!opt.screenshot.empty() && !session.screenshot(opt.screenshot)) rc = 1;
         if (!opt.dump.empty() && !session.writeDump(opt.dump)) rc = 1;
     }
+    // The next run opens the window at the size the player left it.
+    if (backend)
+        if (auto size = eng::sdl::windowSizeOf(*backend)) {
+            std::string why;
+            if (!eng::WriteWindowSize(dataDir, *size, why)) eng::Log::error("cannot keep the window size: " + why);
+        }
     store->commit();
     if (store->hasUnsavedChanges()) {
         std::cerr << "tiletrio: the progress of this run could not be saved to " << store->path() << "\n";

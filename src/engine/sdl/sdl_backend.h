@@ -3,17 +3,22 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/backend.h"
 #include "engine/types.h"
+#include "engine/window_size.h"
 
 namespace eng::sdl {
 
 struct WindowOptions {
     std::string title = "Tile Trio";
-    int width = 540, height = 960;     // screen coordinates; drawing happens at the drawable size
+    // Screen coordinates; drawing happens at the drawable size. 0: the largest
+    // portrait window the display's usable area holds (see ChooseWindowRect).
+    int width = 0, height = 0;
+    std::optional<WindowSize> remembered;  // the size of the last run, fitted to this display
     std::string fontPath;              // TrueType font for every text; empty: text is skipped
     bool vsync = true;                 // false: present as fast as possible
     bool audio = true;                 // false: a silent audio device
@@ -23,6 +28,15 @@ struct WindowOptions {
 // none is available) and the mixer audio device (silent when audio cannot open).
 // Null with `error` set when no window can be made.
 std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::string& error);
+
+// The usable area of the display the window opens on (the primary one): the
+// desktop less taskbars and docks, in screen coordinates. Starts SDL's video
+// if needed. Null when there is no display.
+std::optional<ScreenRect> queryUsableDisplay(std::string& error);
+
+// The window's current size in screen coordinates, for a backend made by
+// makeWindowBackend; null for any other.
+std::optional<WindowSize> windowSizeOf(Backend& backend);
 
 // A renderer drawing into memory: needs no display, works with SDL_VIDEODRIVER=dummy.
 std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, const std::string& fontPath,

@@ -27,6 +27,12 @@ public:
         lastDelta_ = start_;
     }
 
+    WindowSize size() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return {w, h};
+    }
+
     ~WindowBackend() override {
         audio_.reset();
         renderer_.reset();
@@ -199,6 +205,25 @@ private:
 
 }  // namespace
 
+std::optional<ScreenRect> queryUsableDisplay(std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start video: ") + SDL_GetError();
+        return std::nullopt;
+    }
+    SDL_Rect r{};
+    if (SDL_GetNumVideoDisplays() < 1 || SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) {
+        error = std::string("no display bounds: ") + SDL_GetError();
+        return std::nullopt;
+    }
+    return ScreenRect{r.x, r.y, r.w, r.h};
+}
+
+std::optional<WindowSize> windowSizeOf(Backend& backend) {
+    auto* wb = dynamic_cast<WindowBackend*>(&backend);
+    if (!wb) return std::nullopt;
+    return wb->size();
+}
+
 std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::string& error) {
     // The Android back button must reach the game as a key, not close the activity.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -221,9 +246,23 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    const int w = options.width > 0 ? options.width : 540, h = options.height > 0 ? options.height : 960;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = options.width, h = options.height;
+    if (w <= 0 || h <= 0) {
+        std::string why;
+        const std::optional<ScreenRect> usable = queryUsableDisplay(why);
+        const ScreenRect r = ChooseWindowRect(usable.value_or(ScreenRect{}), options.remembered);
+        w = r.w;
+        h = r.h;
+        if (usable) {
+            x = r.x;
+            y = r.y;
+        } else {
+            Log::info("display size unknown (" + why + "); the window opens at " + std::to_string(w) + " x " +
+                      std::to_string(h));
+        }
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(options.title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,0 +1,73 @@
+#include "engine/window_size.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform.h"
+
+namespace eng {
+
+namespace {
+constexpr const char* kFileName = "/window.json";
+constexpr int kMaxSide = 16384;
+}  // namespace
+
+ScreenRect ChooseWindowRect(const ScreenRect& usable, std::optional<WindowSize> remembered) {
+    if (usable.w <= 0 || usable.h <= 0) {
+        WindowSize s = remembered.value_or(kDefaultWindowSize);
+        return {0, 0, s.w, s.h};
+    }
+    const int maxW = usable.w;
+    const int maxH = std::max(1, usable.h - kWindowFrameAllowance);
+    WindowSize s;
+    if (remembered && remembered->w > 0 && remembered->h > 0) {
+        s = *remembered;
+        if (s.w > maxW || s.h > maxH) {
+            // Scaled down whole, so the shape the player chose survives a smaller screen.
+            const double k = std::min(static_cast<double>(maxW) / s.w, static_cast<double>(maxH) / s.h);
+            s = {std::max(1, static_cast<int>(s.w * k)), std::max(1, static_cast<int>(s.h * k))};
+        }
+    } else {
+        // Whole multiples of 9 x 16 keep the canvas free of letterbox slivers.
+        const int unit = std::max(1, std::min(maxW / 9, maxH / 16));
+        s = {9 * unit, 16 * unit};
+    }
+    s.w = std::clamp(s.w, std::min(kSmallestWindowSize.w, maxW), maxW);
+    s.h = std::clamp(s.h, std::min(kSmallestWindowSize.h, maxH), maxH);
+    const int x = usable.x + (usable.w - s.w) / 2;
+    const int y = usable.y + kWindowFrameAllowance + (maxH - s.h) / 2;
+    return {x, y, s.w, s.h};
+}
+
+std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string& error) {
+    const std::string path = dataDir + kFileName;
+    std::string text, why;
+    switch (platform::readSmallFile(path, 4096, text, why)) {
+        case platform::ReadStatus::Ok: break;
+        case platform::ReadStatus::Missing: return std::nullopt;  // a first run: not worth a word
+        case platform::ReadStatus::Refused:
+            error = path + " " + why + "; the window opens at the size that fits the screen";
+            return std::nullopt;
+    }
+    try {
+        const nlohmann::json j = nlohmann::json::parse(text);
+        const auto& w = j.at("width");
+        const auto& h = j.at("height");
+        if (w.is_number_integer() && h.is_number_integer()) {
+            const long long wv = w.get<long long>(), hv = h.get<long long>();
+            if (wv > 0 && hv > 0 && wv <= kMaxSide && hv <= kMaxSide)
+                return WindowSize{static_cast<int>(wv), static_cast<int>(hv)};
+        }
+    } catch (const nlohmann::json::exception&) {
+    }
+    error = path + " does not hold a window size; the window opens at the size that fits the screen";
+    return std::nullopt;
+}
+
+bool WriteWindowSize(const std::string& dataDir, WindowSize size, std::string& error) {
+    const nlohmann::json j = {{"width", size.w}, {"height", size.h}};
+    return platform::writeFileAtomic(dataDir + kFileName, j.dump() + "\n", error);
+}
+
+}  // namespace eng
