@@ -371,13 +371,12 @@ struct Http::Impl {
             } else if (w > static_cast<uint32_t>(kHttpMaxImageSide) || h > static_cast<uint32_t>(kHttpMaxImageSide)) {
                 error = "image too large";
             } else {
-                auto sprite = std::make_shared<Sprite>();
-                sprite->name = r.url_;
-                sprite->encoded.assign(r.text_.begin(), r.text_.end());
-                std::string().swap(r.text_);  // the bytes live in the sprite now
-                r.sprite_ = std::move(sprite);
                 r.width_ = static_cast<int>(w);
                 r.height_ = static_cast<int>(h);
+                r.texture_ = std::make_shared<Texture>(r.url_, r.width_, r.height_,
+                                                       std::vector<uint8_t>(r.text_.begin(), r.text_.end()));
+                std::string().swap(r.text_);  // the bytes live in the texture now
+                r.sprite_ = Sprite::create(r.texture_, Rect{0, 0, float(w), float(h)}, {0.5f, 0.5f}, 100.0f);
             }
         }
         r.finish(std::move(error));

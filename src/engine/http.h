@@ -77,9 +77,10 @@ public:
     // why the request was refused before it was sent.
     const std::string& error() const { return error_; }
 
-    // Image requests that succeeded: a sprite holding the downloaded PNG or JPEG bytes,
-    // named after the URL, and the picture's size in pixels read from its header.
-    // Null and 0 otherwise.
+    // Image requests that succeeded: the texture holding the downloaded PNG or JPEG
+    // bytes, named after the URL, a sprite covering all of it, and the picture's size
+    // in pixels read from its header. Null and 0 otherwise.
+    TextureRef texture() const { return texture_; }
     SpriteRef sprite() const { return sprite_; }
     int imageWidth() const { return width_; }
     int imageHeight() const { return height_; }
@@ -99,6 +100,7 @@ private:
     std::string text_;
     std::string error_;
     bool image_ = false;
+    TextureRef texture_;
     SpriteRef sprite_;
     int width_ = 0, height_ = 0;
     Http* owner_ = nullptr;  // set while the request runs

@@ -273,11 +273,30 @@ bool isAllowedUrl(const std::string& url) {
     return true;
 }
 
+namespace {
+std::mutex openerMutex;
+std::function<bool(const std::string&)> urlOpener;
+}  // namespace
+
+void setUrlOpener(std::function<bool(const std::string&)> opener) {
+    std::lock_guard<std::mutex> lock(openerMutex);
+    urlOpener = std::move(opener);
+}
+
 bool openUrl(const std::string& url) {
     if (!isAllowedUrl(url)) {
         Log::error("Refused to open link \"" + printable(url) +
                    "\": only http, https and market links without spaces are opened");
         return false;
+    }
+    Log::info("Opening link " + url);
+    {
+        std::function<bool(const std::string&)> opener;
+        {
+            std::lock_guard<std::mutex> lock(openerMutex);
+            opener = urlOpener;
+        }
+        if (opener) return opener(url);
     }
 #if defined(__linux__)
     // The address is one argv element of the opener; no shell ever sees it.

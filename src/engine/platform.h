@@ -1,5 +1,6 @@
 // Operating-system services. Everything here is portable C++ or behind #ifdefs.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ bool writeFileAtomic(const std::string& path, const std::string& content, std::s
 // pass; the address goes to the opener as one argument, never through a shell.
 bool openUrl(const std::string& url);
 bool isAllowedUrl(const std::string& url);
+// Hands allowed addresses to `opener` instead of the system browser (tests, runs that
+// must not start one); an empty function restores the system opener.
+void setUrlOpener(std::function<bool(const std::string&)> opener);
 
 // A random id made once and kept in the data directory ("device-id").
 std::string deviceId(const std::string& dataDir);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -47,6 +48,31 @@ struct Rect {
     }
 };
 
+// A picture made at run time (a downloaded image, say): its encoded PNG or JPEG bytes
+// and its size in pixels. Sprites cut from it share it. Its owner may release it at
+// once; from then on it holds nothing and no renderer shows it again.
+class Texture {
+public:
+    Texture(std::string name, int width, int height, std::vector<uint8_t> encoded)
+        : name_(std::move(name)), width_(width), height_(height), encoded_(std::move(encoded)) {}
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::vector<uint8_t>& encoded() const { return encoded_; }
+    bool released() const { return released_; }
+    void release() {
+        released_ = true;
+        std::vector<uint8_t>().swap(encoded_);
+    }
+
+private:
+    std::string name_;
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> encoded_;
+    bool released_ = false;
+};
+using TextureRef = std::shared_ptr<Texture>;
+
 // A picture. Identity matters: two images show "the same sprite" only when they
 // hold the very same Sprite object. Pixels are decoded by the renderer on first use.
 struct Sprite {
@@ -54,6 +80,26 @@ struct Sprite {
     std::string path;                  // file on disk, or empty when `encoded` holds the bytes
     std::vector<uint8_t> encoded;      // PNG/JPEG bytes for sprites made at run time
     int sliceBorder = 0;               // nine-slice border in source pixels (0: stretch)
+
+    // A sprite cut from a run-time texture: `rect` in the texture's pixels, `pivot` as
+    // a fraction of the rectangle, and its size in world units is rect / pixelsPerUnit.
+    TextureRef texture;
+    Rect rect;
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
+
+    static std::shared_ptr<const Sprite> create(TextureRef texture, Rect rect, Vec2 pivot, float pixelsPerUnit) {
+        auto s = std::make_shared<Sprite>();
+        if (texture) s->name = texture->name();
+        s->texture = std::move(texture);
+        s->rect = rect;
+        s->pivot = pivot;
+        s->pixelsPerUnit = pixelsPerUnit;
+        return s;
+    }
+    Vec2 sizeInUnits() const { return {rect.w / pixelsPerUnit, rect.h / pixelsPerUnit}; }
+    // The pivot in pixels from the rectangle's corner.
+    Vec2 pivotPixels() const { return {rect.w * pivot.x, rect.h * pivot.y}; }
 };
 using SpriteRef = std::shared_ptr<const Sprite>;
 

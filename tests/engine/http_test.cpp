@@ -406,7 +406,9 @@ TEST_F(HttpLoopback, ImageDownloads) {
         EXPECT_EQ(req->imageHeight(), c.height) << c.kind;
         if (c.error.empty()) {
             ASSERT_NE(req->sprite(), nullptr) << c.kind;
-            EXPECT_EQ(std::string(req->sprite()->encoded.begin(), req->sprite()->encoded.end()), c.bytes);
+            ASSERT_NE(req->texture(), nullptr) << c.kind;
+            EXPECT_EQ(std::string(req->texture()->encoded().begin(), req->texture()->encoded().end()), c.bytes);
+            EXPECT_EQ(req->texture()->width(), c.width);
             EXPECT_EQ(req->sprite()->name, url);
             EXPECT_TRUE(req->sprite()->path.empty());
         } else {

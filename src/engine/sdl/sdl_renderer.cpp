@@ -92,6 +92,7 @@ void SdlRenderer::drawWhole(const Sprite* sprite, const SDL_FRect& dst, Color ti
         return;
     }
     const SpriteCache::Texture& t = sprites_.get(*sprite);
+    if (sprite->texture && sprite->texture->released()) return;  // its owner let it go
     if (!t.texture) {
         Color c = kPlaceholder;
         c.a = tint.a;
@@ -102,7 +103,12 @@ void SdlRenderer::drawWhole(const Sprite* sprite, const SDL_FRect& dst, Color ti
     SDL_SetTextureAlphaMod(t.texture, tint.a);
     if (sprite->sliceBorder > 0)
         drawNineSlice(t.texture, t.width, t.height, sprite->sliceBorder, dst);
-    else
+    else if (sprite->texture && sprite->rect.w > 0 && sprite->rect.h > 0) {
+        // A sprite cut from a texture draws its own rectangle (y down in the picture).
+        const SDL_Rect src{static_cast<int>(sprite->rect.x), static_cast<int>(sprite->rect.y),
+                           static_cast<int>(sprite->rect.w), static_cast<int>(sprite->rect.h)};
+        SDL_RenderCopyF(r, t.texture, &src, &dst);
+    } else
         SDL_RenderCopyF(r, t.texture, nullptr, &dst);
 }
 

@@ -11,6 +11,11 @@ namespace {
 constexpr uint64_t kEncodedIdleFrames = 600;
 constexpr uint64_t kSweepEvery = 120;
 
+// A sprite cut from a run-time texture draws the texture's bytes.
+const std::vector<uint8_t>& bytesOf(const Sprite& sprite) {
+    return sprite.texture ? sprite.texture->encoded() : sprite.encoded;
+}
+
 }  // namespace
 
 uint64_t sampleHash(const std::vector<uint8_t>& bytes) {
@@ -31,12 +36,22 @@ uint64_t sampleHash(const std::vector<uint8_t>& bytes) {
 }
 
 bool SpriteCache::matches(const Entry& entry, const Sprite& sprite) {
-    return entry.path == sprite.path && entry.encodedSize == sprite.encoded.size() &&
-           (sprite.encoded.empty() || entry.encodedSample == sampleHash(sprite.encoded));
+    const std::vector<uint8_t>& bytes = bytesOf(sprite);
+    return entry.path == sprite.path && entry.encodedSize == bytes.size() &&
+           (bytes.empty() || entry.encodedSample == sampleHash(bytes));
 }
 
 const SpriteCache::Texture& SpriteCache::get(const Sprite& sprite) {
+    static const Texture kNone;
     auto it = entries_.find(&sprite);
+    if (sprite.texture && sprite.texture->released()) {
+        // Released by its owner: its GPU copy goes too, and nothing shows it again.
+        if (it != entries_.end()) {
+            if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
+            entries_.erase(it);
+        }
+        return kNone;
+    }
     if (it != entries_.end() && !matches(it->second, sprite)) {
         if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
         entries_.erase(it);
@@ -45,8 +60,8 @@ const SpriteCache::Texture& SpriteCache::get(const Sprite& sprite) {
     if (it == entries_.end()) {
         Entry entry;
         entry.path = sprite.path;
-        entry.encodedSize = sprite.encoded.size();
-        entry.encodedSample = sprite.encoded.empty() ? 0 : sampleHash(sprite.encoded);
+        entry.encodedSize = bytesOf(sprite).size();
+        entry.encodedSample = bytesOf(sprite).empty() ? 0 : sampleHash(bytesOf(sprite));
         entry.texture = decode(sprite);
         it = entries_.emplace(&sprite, std::move(entry)).first;
     }
@@ -57,11 +72,12 @@ const SpriteCache::Texture& SpriteCache::get(const Sprite& sprite) {
 SpriteCache::Texture SpriteCache::decode(const Sprite& sprite) const {
     const std::string what = "sprite '" + sprite.name + "'";
     SDL_Surface* surface = nullptr;
-    if (!sprite.encoded.empty()) {
-        SDL_RWops* rw = SDL_RWFromConstMem(sprite.encoded.data(), static_cast<int>(sprite.encoded.size()));
+    const std::vector<uint8_t>& bytes = bytesOf(sprite);
+    if (!bytes.empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
         if (!surface) {
-            Log::error(what + ": cannot decode its " + std::to_string(sprite.encoded.size()) +
+            Log::error(what + ": cannot decode its " + std::to_string(bytes.size()) +
                        " bytes: " + IMG_GetError());
             return {};
         }

@@ -1,12 +1,15 @@
 #include "game/devtools/session.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/log.h"
+#include "engine/store.h"
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/autoplay.h"
+#include "game/online/online_services.h"
 #include "game/scenes/game_scene.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/prefs.h"
@@ -19,6 +22,9 @@ namespace dev {
 Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options)
     : world_(std::make_unique<World>(backend, store)), options_(std::move(options)) {
     scene::RegisterScenes(*world_);
+    // The online features keep the device id beside the stored progress.
+    if (auto* fileStore = dynamic_cast<FileStore*>(&store))
+        online::SetDataDir(std::filesystem::path(fileStore->path()).parent_path().string());
     if (options_.level > 0) {
         if (store.getInt("FirstTimeGame") == 0) WriteFirstRunValues();
         store.setInt("Level", options_.level);

@@ -1,0 +1,99 @@
+#include "game/online/fetch_handler.h"
+
+#include <cstdio>
+
+#include "engine/http.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "game/online/native_ad.h"
+#include "game/online/online_services.h"
+
+using namespace eng;
+
+std::string ChooseMediaURL(const App& app) {
+    if (app.creative_img.size() > 5) return app.creative_img;
+    if (app.creative_video.size() > 5) return app.creative_video;
+    return {};
+}
+
+std::string LoggableText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void FetchHandler::Awake() {
+    if (NativeAd* view = nativeAd.get()) {
+        publisherID = view->publisherID;
+        placementID = view->placementID;
+    }
+    StartCoroutine(FetechAd());
+}
+
+std::shared_ptr<AppAd> FetchHandler::GetAd() const {
+    return appAd && appAd->showable() ? appAd : nullptr;
+}
+
+void FetchHandler::FetchNewAd() { StartCoroutine(FetechAd()); }
+
+Task FetchHandler::FetechAd() {
+    co_await WaitForSeconds{0.1};
+    // Each fetch fills the record it made. A later fetch that replaced it meanwhile
+    // wins: this one's answer then is only logged, so an image never ends up paired
+    // with another promotion's click address.
+    auto ad = std::make_shared<AppAd>();
+    appAd = ad;
+
+    const std::string base = online::HouseAdBaseUrl();
+    if (base.empty()) co_return;
+    HttpHeaders headers = {{"publisherID", publisherID},
+                           {"deviceId", online::DeviceId()},
+                           {"creative", "native"},
+                           {"placementID", std::to_string(static_cast<int>(placementID))},
+                           {"appPackage", online::AppPackage()}};
+    auto request = Http::of(world()).get(base + "/api/app_get", std::move(headers), online::TextOptions());
+    co_await request->wait();
+    if (!request->ok()) {
+        Log::error("ERROR: " + request->error());
+        co_return;
+    }
+    Log::error(LoggableText(request->text()));
+    std::optional<App> app = ReadApp(request->text());
+    if (!app || app->msg != "Success") co_return;
+    if (appAd != ad) co_return;
+
+    ad->mediaURL = ChooseMediaURL(*app);
+    ad->clickURL = app->click_url;
+    ad->proCode = app->pro_code;
+    StartCoroutine(LoadAd(ad));
+}
+
+Task FetchHandler::LoadAd(std::shared_ptr<AppAd> ad) {
+    if (ad->mediaURL.empty()) co_return;
+    auto download = Http::of(world()).getImage(ad->mediaURL, {}, online::ImageOptions());
+    co_await download->wait();
+    if (!download->ok() || !download->texture()) co_return;
+    // Replaced while downloading: nobody can show this picture any more.
+    if (appAd != ad) co_return;
+
+    TextureRef texture = download->texture();
+    ad->image = Sprite::create(texture, Rect{0, 0, float(texture->width()), float(texture->height())}, {0.5f, 0.5f},
+                               kPixelsPerUnit);
+    ad->ready = true;
+
+    auto report = Http::of(world()).get(online::HouseAdBaseUrl() + "/api/app_statistics",
+                                        online::StatisticsHeaders(publisherID, "impression", ad->proCode),
+                                        online::TextOptions());
+    co_await report->wait();
+    Log::error(report->ok() ? LoggableText(report->text()) : "ERROR: " + report->error());
+    co_await NextFrame{};
+}

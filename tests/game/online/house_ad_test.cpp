@@ -1,0 +1,398 @@
+// The house-ad client and view against the project's own services server on loopback.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/headless/headless_backend.h"
+#include "engine/http.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/resources.h"
+#include "engine/store.h"
+#include "engine/world.h"
+#include "game/online/fetch_handler.h"
+#include "game/online/native_ad.h"
+#include "game/online/online_services.h"
+#include "game/shell/game_settings.h"
+#include "support/services.h"
+
+using namespace eng;
+using nlohmann::json;
+using testing_support::ServicesServer;
+
+namespace {
+
+json success(const std::string& img, const std::string& video, const std::string& click = "https://promo.example/a",
+             const std::string& code = "CODE-A") {
+    return {{"json",
+             {{"msg", "Success"}, {"creative_img", img}, {"creative_video", video}, {"click_url", click}, {"pro_code", code}}}};
+}
+
+json config(json appGet, json creatives = json::object()) {
+    json c = {{"app_get", std::move(appGet)}, {"app_statistics", {{"text", "stats-ok"}}}};
+    if (creatives.empty()) creatives = {{"ad.png", {{"paint", {{"width", 300}, {"height", 250}}}}}};
+    c["creatives"] = std::move(creatives);
+    return c;
+}
+
+// A world with one client and view pair, wired the way the scenes wire them.
+class HouseAdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        Resources::setRoot(TT_ASSET_DIR);
+        GameSettings::ResetForTests();
+        GameSettings::Current();
+        Log::clear();
+        online::ResetForTests();
+        online::SetDataDir(dir_.str());
+        platform::setUrlOpener([this](const std::string& url) {
+            opened_.push_back(url);
+            inFlightAtOpen_ = Http::of(world_).inFlight();
+            return true;
+        });
+    }
+    void TearDown() override {
+        platform::setUrlOpener(nullptr);
+        GameSettings::ResetForTests();
+        online::ResetForTests();
+        online::SetDataDir("");
+    }
+
+    void serve(const json& cfg) {
+        server_ = std::make_unique<ServicesServer>(cfg);
+        GameSettings::OverrideServices(server_->base());
+    }
+
+    void build(PlacementID placement = PlacementID::Exit, bool setPlacement = false) {
+        Template t{"HouseAd", [&](GameObject& root) {
+                       GameObject& viewObj = world_.createObject("View", &root);
+                       viewObj.size = {300, 250};
+                       viewObj.addComponent<Image>();
+                       NativeAd* view = viewObj.addComponent<NativeAd>();
+                       if (setPlacement) view->placementID = placement;
+                       viewObj.addComponent<Button>()->addListener([h = Handle<NativeAd>(view)] {
+                           if (h) h->OnPointerClick();
+                       });
+                       FetchHandler* client = root.addComponent<FetchHandler>();
+                       client->nativeAd = Handle<NativeAd>(view);
+                       view->_handler = Handle<FetchHandler>(client);
+                   }};
+        GameObject& root = world_.instantiate(t, nullptr);
+        root_ = ObjectRef(&root);
+        client_ = Handle<FetchHandler>(root.getComponent<FetchHandler>());
+        view_ = Handle<NativeAd>(root.child(0)->getComponent<NativeAd>());
+    }
+
+    // Frames until `done` holds (network answers take real time), at most `seconds`.
+    bool until(const std::function<bool()>& done, double seconds = 5) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            world_.step();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world_.step();
+    }
+    // Frames for a while, so that anything that was going to happen has happened.
+    void settle(double seconds = 0.4) {
+        until([] { return false; }, seconds);
+    }
+    void tapView() {
+        Vec2 px = world_.canvasToPixels(view_->gameObject().worldPosition());
+        world_.injectInput({InputType::PointerDown, px.x, px.y});
+        world_.injectInput({InputType::PointerUp, px.x, px.y});
+        world_.step();
+    }
+    std::vector<std::string> errorLines() const {
+        std::vector<std::string> out;
+        for (auto& l : Log::lines())
+            if (l.error) out.push_back(l.text);
+        return out;
+    }
+    bool ready() const { return client_ && client_->GetAd() != nullptr; }
+
+    testing_support::TempDir dir_;
+    HeadlessBackend backend_;
+    MemoryStore store_;
+    World world_{backend_, store_};
+    std::unique_ptr<ServicesServer> server_;
+    ObjectRef root_;
+    Handle<FetchHandler> client_;
+    Handle<NativeAd> view_;
+    std::vector<std::string> opened_;
+    size_t inFlightAtOpen_ = 0;
+};
+
+TEST_F(HouseAdTest, ImageBecomesACentredSpriteAndTheImpressionIsReported) {
+    serve(config(success("{base}/creatives/ad.png", "")));
+    build();
+    ASSERT_TRUE(until([&] { return ready(); }));
+    auto ad = client_->GetAd();
+    ASSERT_TRUE(ad->image && ad->image->texture);
+    EXPECT_EQ(ad->image->texture->width(), 300);
+    EXPECT_EQ(ad->image->texture->height(), 250);
+    EXPECT_EQ(ad->image->rect.x, 0);
+    EXPECT_EQ(ad->image->rect.y, 0);
+    EXPECT_EQ(ad->image->rect.w, 300);
+    EXPECT_EQ(ad->image->rect.h, 250);
+    EXPECT_FLOAT_EQ(ad->image->pivot.x, 0.5f);
+    EXPECT_FLOAT_EQ(ad->image->pivot.y, 0.5f);
+    EXPECT_FLOAT_EQ(ad->image->sizeInUnits().x, 300.0f / 72.0f);
+    EXPECT_FLOAT_EQ(ad->image->sizeInUnits().y, 250.0f / 72.0f);
+    EXPECT_EQ(ad->clickURL, "https://promo.example/a");
+    EXPECT_EQ(ad->proCode, "CODE-A");
+    EXPECT_EQ(ad->mediaURL, server_->base() + "/creatives/ad.png");
+
+    ASSERT_TRUE(until([&] { return server_->records("/api/app_statistics").size() == 1; }));
+    settle(0.2);
+    // The headers as the server received them.
+    auto get = server_->records("/api/app_get");
+    ASSERT_EQ(get.size(), 1u);
+    const json& h = get[0]["headers"];
+    EXPECT_EQ(h["publisherID"], GameSettings::Current().publisherId);
+    EXPECT_EQ(h["deviceId"], online::DeviceId());
+    EXPECT_EQ(h["creative"], "native");
+    EXPECT_EQ(h["placementID"], "4");  // a view left at its default placement: Exit
+    EXPECT_EQ(h["appPackage"], platform::applicationId());
+    const json s = server_->records("/api/app_statistics")[0]["headers"];
+    EXPECT_EQ(s["publisherID"], GameSettings::Current().publisherId);
+    EXPECT_EQ(s["deviceId"], online::DeviceId());
+    EXPECT_EQ(s["action"], "impression");
+    EXPECT_EQ(s["proCode"], "CODE-A");
+    EXPECT_EQ(s["appPackage"], platform::applicationId());
+    // The device id is the one kept in the data directory.
+    EXPECT_EQ(online::DeviceId(), platform::deviceId(dir_.str()));
+
+    // The ad answer, then the statistics answer, each as one error-log line.
+    auto errors = errorLines();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(json::parse(errors[0]).value("pro_code", ""), "CODE-A") << errors[0];
+    EXPECT_EQ(errors[1], "stats-ok");
+    EXPECT_TRUE(client_->GetAd() != nullptr);
+}
+
+TEST_F(HouseAdTest, AnswersThatDoNotMakeAnAd) {
+    struct Case {
+        const char* what;
+        json appGet;
+        const char* downloaded;  // creative path fetched, or "" for none
+        bool ready;
+    } cases[] = {
+        {"4-char image, 20-char video: the video is the image", success("abcd", "{base}/creatives/video.png"),
+         "/creatives/video.png", true},
+        {"both creatives 5 characters or fewer", success("abcde", "v.png"), "", false},
+        {"msg in another case", {{"json", {{"msg", "success"}, {"creative_img", "{base}/creatives/ad.png"}}}}, "", false},
+        {"msg missing", {{"json", {{"creative_img", "{base}/creatives/ad.png"}}}}, "", false},
+        {"not JSON", {{"text", "<html>maintenance</html>"}}, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clear();
+        serve(config(c.appGet, {{"ad.png", {{"paint", {{"width", 300}, {"height", 250}}}}},
+                                {"video.png", {{"paint", {{"width", 64}, {"height", 32}}}}}}));
+        build();
+        ASSERT_TRUE(until([&] { return server_->records("/api/app_get").size() == 1; }));
+        if (c.ready) {
+            ASSERT_TRUE(until([&] { return ready(); }));
+        }
+        settle();
+        EXPECT_EQ(ready(), c.ready);
+        auto records = server_->records();
+        bool fetched = false;
+        for (auto& r : records) fetched |= r["path"].get<std::string>().rfind("/creatives/", 0) == 0;
+        if (*c.downloaded) {
+            EXPECT_EQ(server_->records(c.downloaded).size(), 1u);
+            EXPECT_EQ(client_->GetAd()->image->texture->width(), 64);
+            EXPECT_EQ(server_->records("/api/app_statistics").size(), 1u);
+        } else {
+            EXPECT_FALSE(fetched);
+            EXPECT_TRUE(server_->records("/api/app_statistics").empty());
+            // Only the answer text is logged.
+            auto errors = errorLines();
+            ASSERT_EQ(errors.size(), 1u);
+            if (c.appGet.contains("text"))
+                EXPECT_EQ(errors[0], c.appGet["text"].get<std::string>());
+            else
+                EXPECT_TRUE(json::parse(errors[0]).contains("creative_img")) << errors[0];
+        }
+        world_.destroy(root_.get());
+        frames(1);
+        server_.reset();
+    }
+}
+
+TEST_F(HouseAdTest, FailedAdRequestsLogTheErrorAndStayIdle) {
+    struct Case {
+        const char* what;
+        json appGet;
+        std::string error;
+    } cases[] = {
+        {"404", {{"status", 404}, {"text", "gone"}}, "ERROR: HTTP/1.1 404 Not Found"},
+        {"500", {{"status", 500}, {"json", {{"msg", "Success"}}}}, "ERROR: HTTP/1.1 500 Internal Server Error"},
+        {"never answers", {{"neverAnswer", true}}, "ERROR: Timeout was reached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clear();
+        online::Limits().timeoutSeconds = 0.5;
+        serve(config(c.appGet));
+        build();
+        ASSERT_TRUE(until([&] { return !errorLines().empty(); }));
+        settle(0.2);
+        EXPECT_EQ(errorLines(), std::vector<std::string>{c.error});
+        EXPECT_FALSE(ready());
+        ASSERT_TRUE(client_->appAd);  // the new, empty record
+        EXPECT_TRUE(client_->appAd->mediaURL.empty());
+        EXPECT_TRUE(server_->records("/api/app_statistics").empty());
+        world_.destroy(root_.get());
+        frames(1);
+        server_.reset();
+    }
+}
+
+TEST_F(HouseAdTest, ServerNotRunning) {
+    serve(config(success("{base}/creatives/ad.png", "")));
+    server_->stop();
+    build();
+    ASSERT_TRUE(until([&] { return !errorLines().empty(); }));
+    EXPECT_EQ(errorLines(), std::vector<std::string>{"ERROR: Couldn't connect to server"});
+    EXPECT_FALSE(ready());
+}
+
+TEST_F(HouseAdTest, ImageDownloadsThatFailAreSilent) {
+    struct Case {
+        const char* what;
+        json creative;
+    } cases[] = {
+        {"not an image", {{"text", "hello, not a picture"}, {"contentType", "image/png"}}},
+        {"larger than the cap", {{"paint", {{"width", 300}, {"height", 250}}}, {"padToBytes", 300000}}},
+        {"404", {{"paint", {{"width", 300}, {"height", 250}}}, {"status", 404}}},
+        {"never answers", {{"paint", {{"width", 300}, {"height", 250}}}, {"neverAnswer", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clear();
+        online::Limits().maxImageBytes = 200000;
+        online::Limits().timeoutSeconds = 0.5;
+        serve(config(success("{base}/creatives/ad.png", ""), {{"ad.png", c.creative}}));
+        build();
+        ASSERT_TRUE(until([&] { return server_->records("/creatives/ad.png").size() == 1; }));
+        settle(0.8);
+        EXPECT_FALSE(ready());
+        EXPECT_FALSE(client_->appAd->ready);
+        EXPECT_TRUE(server_->records("/api/app_statistics").empty());
+        EXPECT_EQ(errorLines().size(), 1u);  // the ad answer only
+        world_.destroy(root_.get());
+        frames(1);
+        server_.reset();
+    }
+}
+
+TEST_F(HouseAdTest, TwoFetchesAtOnceTheLaterReplacementWins) {
+    // The first answer is held back so that it arrives after the second.
+    json first = success("{base}/creatives/ad.png", "", "https://promo.example/first", "FIRST");
+    first["delayMs"] = 400;
+    json appGet = {{"answers", {first, success("{base}/creatives/ad.png", "", "https://promo.example/second", "SECOND")}}};
+    serve(config(appGet));
+    build();
+    ASSERT_TRUE(until([&] { return server_->records("/api/app_get").size() == 1; }));
+    auto firstRecord = client_->appAd;
+    client_->FetchNewAd();
+    ASSERT_TRUE(until([&] { return client_->appAd != firstRecord; }));
+    ASSERT_TRUE(until([&] { return ready(); }));
+    settle(0.8);
+    EXPECT_EQ(client_->GetAd()->clickURL, "https://promo.example/second");
+    EXPECT_EQ(client_->GetAd()->proCode, "SECOND");
+    EXPECT_FALSE(firstRecord->ready);
+    // Both answers are logged; only the winner is downloaded and reported.
+    EXPECT_EQ(server_->records("/api/app_get").size(), 2u);
+    EXPECT_EQ(server_->records("/creatives/ad.png").size(), 1u);
+    auto stats = server_->records("/api/app_statistics");
+    ASSERT_EQ(stats.size(), 1u);
+    EXPECT_EQ(stats[0]["headers"]["proCode"], "SECOND");
+}
+
+TEST_F(HouseAdTest, ViewShownBeforeTheImageArrivesTurnsOnTheFrameAfter) {
+    serve(config(success("{base}/creatives/ad.png", "", "https://promo.example/late", "LATE"),
+                 {{"ad.png", {{"paint", {{"width", 300}, {"height", 250}}}, {"delayMs", 300}}}}));
+    build();
+    Image* icon = view_->iconImage();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->enabled());
+    ASSERT_TRUE(until([&] { return client_->appAd && client_->appAd->ready; }));
+    // Ready in this frame's sequences, after the view's own step: on in the next one.
+    EXPECT_FALSE(icon->enabled());
+    tapView();  // a tap while it is off does nothing
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_TRUE(icon->enabled());
+    EXPECT_EQ(icon->sprite, client_->appAd->image);
+    EXPECT_EQ(view_->shownClickURL(), "https://promo.example/late");
+    EXPECT_EQ(view_->shownProCode(), "LATE");
+}
+
+TEST_F(HouseAdTest, TapReportsOneClickThenOpensTheAddress) {
+    serve(config(success("{base}/creatives/ad.png", "", "https://promo.example/tap", "TAP")));
+    build(PlacementID::Pause, true);
+    view_->publisherID = "0123456789abcdef0123456789abcd";  // the view's copy goes with the click
+    ASSERT_TRUE(until([&] { return view_->showing(); }));
+    ASSERT_TRUE(until([&] { return server_->records("/api/app_statistics").size() == 1; }));
+    const size_t before = Http::of(world_).inFlight();
+    tapView();
+    ASSERT_EQ(opened_, std::vector<std::string>{"https://promo.example/tap"});
+    EXPECT_EQ(inFlightAtOpen_, before + 1);  // the report was under way before the address opened
+    ASSERT_TRUE(until([&] { return server_->records("/api/app_statistics").size() == 2; }));
+    settle(0.2);
+    auto stats = server_->records("/api/app_statistics");
+    ASSERT_EQ(stats.size(), 2u);
+    const json& h = stats[1]["headers"];
+    EXPECT_EQ(h["action"], "click");
+    EXPECT_EQ(h["proCode"], "TAP");
+    EXPECT_EQ(h["publisherID"], "0123456789abcdef0123456789abcd");
+    EXPECT_EQ(h["deviceId"], online::DeviceId());
+    EXPECT_EQ(h["appPackage"], platform::applicationId());
+    // The client was made from the view's settings before the publisher id changed.
+    EXPECT_EQ(server_->records("/api/app_get")[0]["headers"]["placementID"], "2");
+    EXPECT_EQ(errorLines().back(), "stats-ok");
+}
+
+TEST_F(HouseAdTest, HideReleasesTheTextureAndAShowSoonAfterShowsNothing) {
+    serve(config(success("{base}/creatives/ad.png", "")));
+    build();
+    ASSERT_TRUE(until([&] { return view_->showing(); }));
+    TextureRef shown = client_->appAd->image->texture;
+    GameObject& viewObj = view_->gameObject();
+    viewObj.setActive(false);
+    EXPECT_TRUE(shown->released());
+    EXPECT_TRUE(shown->encoded().empty());
+    EXPECT_FALSE(view_->iconImage()->enabled());
+    EXPECT_EQ(client_->GetAd(), nullptr);  // its picture is gone
+    // 0.05 s later: the old record is still there, but nothing shows it.
+    for (int i = 0; i < 3; ++i) world_.step();
+    viewObj.setActive(true);
+    world_.step();
+    EXPECT_FALSE(view_->iconImage()->enabled());
+    ASSERT_TRUE(until([&] { return view_->showing(); }));
+    EXPECT_NE(client_->appAd->image->texture, shown);
+    EXPECT_EQ(server_->records("/api/app_get").size(), 2u);  // the hide fetched anew
+}
+
+TEST_F(HouseAdTest, WithoutAnAddressTheGameStaysOfflineAndSaysSoOnce) {
+    GameSettings::OverrideServices("");
+    build();
+    build();
+    settle(0.3);
+    int offline = 0;
+    for (auto& l : Log::lines()) offline += l.text.find("House ads are offline") != std::string::npos;
+    EXPECT_EQ(offline, 1);
+    EXPECT_EQ(Http::of(world_).inFlight(), 0u);
+    EXPECT_FALSE(ready());
+}
+
+}  // namespace

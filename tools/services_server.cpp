@@ -1,0 +1,500 @@
+// Tile Trio's local services server: the house-ad service ("/api/app_get",
+// "/api/app_statistics"), the version endpoint ("/get_version.php") and the creatives
+// they name, on a loopback port. What it answers, and which faults it plays (status
+// codes, delays, bodies that are not JSON, any field values), comes from a JSON file;
+// every request it receives is recorded, headers included, as one JSON line.
+//
+//   tt_services [--config FILE] [--port N] [--record FILE] [--font FILE]
+//
+// Prints "listening on http://127.0.0.1:PORT" once it is ready (port 0, the default,
+// takes a free one). The config file is read again whenever it changes.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "image_kit.hpp"
+#include "raster.hpp"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Used when no config file is given: a working house-ad service with two promotions
+// taken in turn, and a published version.
+const char* kDefaultConfig = R"({
+  "app_get": {
+    "repeat": "cycle",
+    "answers": [
+      {"json": {"msg": "Success", "creative_img": "{base}/creatives/jelly-jumble.png", "creative_video": "",
+                "click_url": "https://tiletrio.example/promo/jelly-jumble", "pro_code": "JELLY-01"}},
+      {"json": {"msg": "Success", "creative_img": "{base}/creatives/garden-pop.png", "creative_video": "",
+                "click_url": "https://tiletrio.example/promo/garden-pop", "pro_code": "GARDEN-02"}}
+    ]
+  },
+  "app_statistics": {"json": {"msg": "Success"}},
+  "get_version": {"text": "1.0.0"},
+  "creatives": {
+    "jelly-jumble.png": {"paint": {"width": 640, "height": 320, "theme": "jelly", "title": "Jelly Jumble"}},
+    "garden-pop.png": {"paint": {"width": 640, "height": 320, "theme": "garden", "title": "Garden Pop"}}
+  }
+})";
+
+std::atomic<bool> stopping{false};
+std::mutex stopMutex;
+std::condition_variable stopCv;
+
+std::string nowIso() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    char buf[64];
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    char out[80];
+    std::snprintf(out, sizeof out, "%s.%03dZ", buf, static_cast<int>(ms));
+    return out;
+}
+
+// ---------------------------------------------------------------- creatives
+
+struct Theme {
+    uint32_t top, bottom, board, title, shadow;
+    std::vector<uint32_t> tiles;
+};
+
+Theme theme(const std::string& name) {
+    if (name == "garden")
+        return {0x7ed957, 0x2f9e6e, 0xeafbe0, 0xfffbe8, 0x1d6b45, {0xff6b6b, 0xffc93c, 0x6bcBff, 0xb388ff, 0xff9f43}};
+    return {0xff9ad5, 0x7b5cff, 0xf3e8ff, 0xfff6d5, 0x6a2ca8, {0xffb020, 0x3fa9ff, 0x4cd964, 0xff4f6a, 0xb25cff}};
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string encodePng(const kit::Image& img) {
+    fs::path tmp = fs::temp_directory_path() /
+                   ("tt-services-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()) + ".png");
+    kit::savePng(img, tmp);
+    std::string bytes = readFile(tmp);
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return bytes;
+}
+
+// Text drawn at the canvas's sample resolution, centred on (cx, cy) in output pixels.
+void drawText(ras::Canvas& c, TTF_Font* font, const std::string& text, float cx, float cy, kit::Rgba colour) {
+    if (!font || text.empty()) return;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return;
+    kit::Image mask = kit::fromSurface(s);
+    SDL_FreeSurface(s);
+    const float f = float(c.factor());
+    c.mask(mask, cx - float(mask.w) / f / 2, cy - float(mask.h) / f / 2, ras::solid(colour));
+}
+
+// A landscape promotion: gradient, a row of glossy jelly tiles, the title and a
+// "PLAY" pill. Painted at start; no file needed.
+std::string paintCreative(const json& spec, const std::string& fontPath) {
+    const int w = std::clamp(spec.value("width", 640), 8, 4096);
+    const int h = std::clamp(spec.value("height", 320), 8, 4096);
+    const Theme t = theme(spec.value("theme", "jelly"));
+    const std::string title = spec.value("title", "");
+    const float W = float(w), H = float(h), u = std::min(W / 640.0f, H / 320.0f);
+    constexpr int kFactor = 3;
+    TTF_Font* titleFont = nullptr;
+    TTF_Font* pillFont = nullptr;
+    if (!fontPath.empty() && fs::exists(fontPath)) {
+        titleFont = TTF_OpenFont(fontPath.c_str(), std::max(8, int(58 * u * kFactor)));
+        pillFont = TTF_OpenFont(fontPath.c_str(), std::max(8, int(34 * u * kFactor)));
+    }
+    kit::Image img = ras::render(w, h, [&](ras::Canvas& c) {
+        c.fill(ras::roundRect(0, 0, W, H, 28 * u), ras::vgrad(0, kit::rgb(t.top), H, kit::rgb(t.bottom)));
+        // Soft sparkles.
+        for (int i = 0; i < 7; ++i) {
+            float x = W * (0.08f + 0.14f * float(i)), y = H * (i % 2 ? 0.16f : 0.84f);
+            c.blur(ras::circle(x, y, 7 * u), ras::solid(kit::rgb(0xffffff, 0.8f)), 3 * u);
+        }
+        drawText(c, titleFont, title, W / 2 + 3 * u, 62 * u + 4 * u, kit::rgb(t.shadow, 0.8f));
+        drawText(c, titleFont, title, W / 2, 62 * u, kit::rgb(t.title));
+        // The board strip with five jelly tiles.
+        const float bx0 = 60 * u, bx1 = W - 60 * u, by0 = 112 * u, by1 = 222 * u;
+        c.blur(ras::roundRect(bx0, by0 + 6 * u, bx1, by1 + 6 * u, 22 * u), ras::solid(kit::rgb(0x000000, 0.25f)), 6 * u);
+        c.fill(ras::roundRect(bx0, by0, bx1, by1, 22 * u), ras::solid(kit::rgb(t.board, 0.92f)));
+        const int n = int(t.tiles.size());
+        const float pitch = (bx1 - bx0 - 20 * u) / float(n), side = pitch - 14 * u;
+        for (int i = 0; i < n; ++i) {
+            float x0 = bx0 + 10 * u + float(i) * pitch + 7 * u, y0 = (by0 + by1) / 2 - side / 2;
+            ras::Shape tile = ras::roundRect(x0, y0, x0 + side, y0 + side, 18 * u);
+            c.fill(tile, ras::vgrad(y0, kit::mix(kit::rgb(t.tiles[i]), kit::rgb(0xffffff), 0.25f), y0 + side,
+                                    kit::rgb(t.tiles[i])));
+            c.fillClipped(ras::ellipse(x0 + side / 2, y0 + side * 0.28f, side * 0.34f, side * 0.14f), tile,
+                          ras::solid(kit::rgb(0xffffff, 0.55f)));
+        }
+        // The call to action.
+        const float px0 = W / 2 - 120 * u, px1 = W / 2 + 120 * u, py0 = 240 * u, py1 = 298 * u;
+        c.blur(ras::roundRect(px0, py0 + 5 * u, px1, py1 + 5 * u, 29 * u), ras::solid(kit::rgb(0x000000, 0.3f)), 4 * u);
+        c.fill(ras::roundRect(px0, py0, px1, py1, 29 * u), ras::vgrad(py0, kit::rgb(0x7ee36b), py1, kit::rgb(0x2fa83a)));
+        drawText(c, pillFont, "PLAY FREE", W / 2, (py0 + py1) / 2, kit::rgb(0xffffff));
+    }, kFactor);
+    if (titleFont) TTF_CloseFont(titleFont);
+    if (pillFont) TTF_CloseFont(pillFont);
+    return encodePng(img);
+}
+
+// ---------------------------------------------------------------- config
+
+struct Answer {
+    int status = 200;
+    int delayMs = 0;
+    bool never = false;  // holds the connection open until the server stops
+    std::string body;
+    std::string contentType = "text/plain";
+};
+
+struct Endpoint {
+    std::vector<json> answers;
+    bool cycle = false;
+};
+
+struct Creative {
+    std::string bytes;
+    std::string contentType = "image/png";
+    Answer fault;  // status and delay apply to the creative too
+};
+
+struct Config {
+    std::map<std::string, Endpoint> endpoints;  // "app_get", "app_statistics", "get_version"
+    std::map<std::string, Creative> creatives;
+};
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    return s;
+}
+
+json substitute(const json& j, const std::string& base) {
+    if (j.is_string()) return replaceAll(j.get<std::string>(), "{base}", base);
+    if (j.is_object()) {
+        json out = json::object();
+        for (auto& [k, v] : j.items()) out[k] = substitute(v, base);
+        return out;
+    }
+    if (j.is_array()) {
+        json out = json::array();
+        for (auto& v : j) out.push_back(substitute(v, base));
+        return out;
+    }
+    return j;
+}
+
+Answer toAnswer(const json& a, const std::string& base) {
+    Answer out;
+    out.status = a.value("status", 200);
+    out.delayMs = std::max(0, a.value("delayMs", 0));
+    out.never = a.value("neverAnswer", false);
+    if (a.contains("json")) {
+        out.body = substitute(a["json"], base).dump();
+        out.contentType = "application/json";
+    } else if (a.contains("text")) {
+        out.body = replaceAll(a["text"].get<std::string>(), "{base}", base);
+    }
+    if (a.contains("contentType")) out.contentType = a["contentType"].get<std::string>();
+    return out;
+}
+
+Config parseConfig(const std::string& text, const fs::path& configDir, const std::string& fontPath, std::string& error) {
+    Config cfg;
+    try {
+        json j = json::parse(text);
+        if (!j.is_object()) throw std::runtime_error("the config is not a JSON object");
+        for (const char* name : {"app_get", "app_statistics", "get_version"}) {
+            Endpoint e;
+            if (j.contains(name)) {
+                const json& v = j[name];
+                if (v.contains("answers")) {
+                    for (auto& a : v["answers"]) e.answers.push_back(a);
+                    e.cycle = v.value("repeat", "last") == "cycle";
+                } else {
+                    e.answers.push_back(v);
+                }
+            }
+            if (e.answers.empty()) e.answers.push_back(json{{"status", 404}, {"text", "not configured"}});
+            cfg.endpoints[name] = e;
+        }
+        if (j.contains("creatives")) {
+            for (auto& [name, spec] : j["creatives"].items()) {
+                Creative c;
+                if (spec.contains("paint")) {
+                    c.bytes = paintCreative(spec["paint"], fontPath);
+                } else if (spec.contains("file")) {
+                    fs::path p = spec["file"].get<std::string>();
+                    if (p.is_relative()) p = configDir / p;
+                    if (!fs::is_regular_file(p)) throw std::runtime_error("creative file not found: " + p.string());
+                    c.bytes = readFile(p);
+                    if (p.extension() == ".jpg" || p.extension() == ".jpeg") c.contentType = "image/jpeg";
+                } else if (spec.contains("text")) {
+                    c.bytes = spec["text"].get<std::string>();
+                    c.contentType = "text/plain";
+                }
+                // Pads the picture to a given size: a creative beyond a client's cap.
+                if (size_t pad = spec.value("padToBytes", size_t(0)); pad > c.bytes.size()) c.bytes.resize(pad, '\0');
+                if (spec.contains("contentType")) c.contentType = spec["contentType"].get<std::string>();
+                c.fault = toAnswer(spec, "");
+                cfg.creatives[name] = std::move(c);
+            }
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    return cfg;
+}
+
+// ---------------------------------------------------------------- server
+
+class Services {
+public:
+    Services(fs::path configPath, std::string recordPath, std::string fontPath)
+        : configPath_(std::move(configPath)), recordPath_(std::move(recordPath)), fontPath_(std::move(fontPath)) {}
+
+    bool load(std::string& error) {
+        std::string text = kDefaultConfig;
+        if (!configPath_.empty()) {
+            if (!fs::is_regular_file(configPath_)) {
+                error = "cannot read " + configPath_.string();
+                return false;
+            }
+            text = readFile(configPath_);
+            std::error_code ec;
+            mtime_ = fs::last_write_time(configPath_, ec);
+        }
+        Config cfg = parseConfig(text, configPath_.parent_path(), fontPath_, error);
+        if (!error.empty()) return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        config_ = std::move(cfg);
+        counters_.clear();
+        return true;
+    }
+
+    void reloadIfChanged() {
+        if (configPath_.empty()) return;
+        std::error_code ec;
+        auto m = fs::last_write_time(configPath_, ec);
+        if (ec || m == mtime_) return;
+        std::lock_guard<std::mutex> lock(reloadMutex_);
+        if (m == mtime_) return;
+        mtime_ = m;
+        std::string error;
+        if (load(error))
+            std::fprintf(stderr, "tt_services: reloaded %s\n", configPath_.string().c_str());
+        else
+            std::fprintf(stderr, "tt_services: %s: %s (keeping the previous config)\n", configPath_.string().c_str(),
+                         error.c_str());
+    }
+
+    void setBase(std::string base) { base_ = std::move(base); }
+
+    Answer answerFor(const std::string& endpoint) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Endpoint& e = config_.endpoints[endpoint];
+        size_t& n = counters_[endpoint];
+        size_t i = e.cycle ? n % e.answers.size() : std::min(n, e.answers.size() - 1);
+        ++n;
+        return toAnswer(e.answers[i], base_);
+    }
+
+    bool creative(const std::string& name, Creative& out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = config_.creatives.find(name);
+        if (it == config_.creatives.end()) return false;
+        out = it->second;
+        return true;
+    }
+
+    void record(const httplib::Request& req, int status) {
+        json line;
+        line["time"] = nowIso();
+        line["method"] = req.method;
+        line["path"] = req.path;
+        json query = json::object();
+        for (auto& [k, v] : req.params) query[k] = v;
+        line["query"] = query;
+        json headers = json::object();
+        for (auto& [k, v] : req.headers) {
+            if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT") continue;
+            headers[k] = v;
+        }
+        line["headers"] = headers;
+        line["status"] = status;
+        std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+        std::lock_guard<std::mutex> lock(recordMutex_);
+        if (recordPath_.empty()) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        } else {
+            std::ofstream out(recordPath_, std::ios::app | std::ios::binary);
+            out << text;
+        }
+    }
+
+private:
+    fs::path configPath_;
+    std::string recordPath_, fontPath_;
+    fs::file_time_type mtime_{};
+    std::mutex mutex_, reloadMutex_, recordMutex_;
+    Config config_;
+    std::map<std::string, size_t> counters_;
+    std::string base_;
+};
+
+// Waits out a configured delay, cut short when the server stops.
+void delay(const Answer& a) {
+    std::unique_lock<std::mutex> lock(stopMutex);
+    if (a.never)
+        stopCv.wait(lock, [] { return stopping.load(); });
+    else if (a.delayMs > 0)
+        stopCv.wait_for(lock, std::chrono::milliseconds(a.delayMs), [] { return stopping.load(); });
+}
+
+volatile std::sig_atomic_t signalled = 0;
+void onSignal(int) { signalled = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string configPath, recordPath, fontPath;
+#ifdef TT_SERVICES_FONT
+    fontPath = TT_SERVICES_FONT;
+#endif
+    int port = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tt_services: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--config") {
+            configPath = value();
+        } else if (a == "--record") {
+            recordPath = value();
+        } else if (a == "--font") {
+            fontPath = value();
+        } else if (a == "--port") {
+            std::string v = value();
+            try {
+                port = std::stoi(v);
+            } catch (const std::exception&) {
+                port = -1;
+            }
+            if (port < 0 || port > 65535) {
+                std::fprintf(stderr, "tt_services: --port takes 0 to 65535, not '%s'\n", v.c_str());
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr,
+                         "usage: tt_services [--config FILE] [--port N] [--record FILE] [--font FILE]\n");
+            return a == "--help" ? 0 : 2;
+        }
+    }
+
+    kit::SdlSession sdl;
+    Services services(configPath, recordPath, fontPath);
+    std::string error;
+    if (!services.load(error)) {
+        std::fprintf(stderr, "tt_services: %s: %s\n", configPath.empty() ? "built-in config" : configPath.c_str(),
+                     error.c_str());
+        return 1;
+    }
+
+    httplib::Server srv;
+    srv.new_task_queue = [] { return new httplib::ThreadPool(8); };
+
+    auto serveEndpoint = [&](const char* name) {
+        return [&services, name](const httplib::Request& req, httplib::Response& res) {
+            services.reloadIfChanged();
+            Answer a = services.answerFor(name);
+            services.record(req, a.status);
+            delay(a);
+            if (stopping) return;
+            res.status = a.status;
+            res.set_content(a.body, a.contentType.c_str());
+        };
+    };
+    srv.Get("/api/app_get", serveEndpoint("app_get"));
+    srv.Get("/api/app_statistics", serveEndpoint("app_statistics"));
+    srv.Get("/get_version.php", serveEndpoint("get_version"));
+    srv.Get(R"(/creatives/([A-Za-z0-9._-]+))", [&services](const httplib::Request& req, httplib::Response& res) {
+        services.reloadIfChanged();
+        Creative c;
+        if (!services.creative(req.matches[1], c)) {
+            services.record(req, 404);
+            res.status = 404;
+            res.set_content("no such creative", "text/plain");
+            return;
+        }
+        services.record(req, c.fault.status);
+        delay(c.fault);
+        if (stopping) return;
+        res.status = c.fault.status;
+        res.set_content(c.bytes, c.contentType.c_str());
+    });
+    // Anything else is answered 404 and recorded all the same.
+    srv.Get(".*", [&services](const httplib::Request& req, httplib::Response& res) {
+        services.record(req, 404);
+        res.status = 404;
+        res.set_content("not found", "text/plain");
+    });
+
+    int bound = port == 0 ? srv.bind_to_any_port("127.0.0.1") : (srv.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) {
+        std::fprintf(stderr, "tt_services: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    const std::string base = "http://127.0.0.1:" + std::to_string(bound);
+    services.setBase(base);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    // Stops outside the signal handler: held answers are let go, then the server ends.
+    std::thread watcher([&srv] {
+        while (!signalled) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        {
+            std::lock_guard<std::mutex> lock(stopMutex);
+            stopping = true;
+        }
+        stopCv.notify_all();
+        srv.stop();
+        // Connections kept alive would hold the workers for seconds; every record is
+        // already on disk, so the process can end now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    std::printf("listening on %s\n", base.c_str());
+    std::fflush(stdout);
+    srv.listen_after_bind();
+    signalled = 1;
+    watcher.join();
+    return 0;
+}
