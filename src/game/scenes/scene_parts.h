@@ -5,6 +5,7 @@
 
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "game/online/placement_id.h"
 #include "game/shell/canvas_manager.h"
 
 namespace scene {
@@ -37,6 +38,9 @@ void buildHand(eng::GameObject& ui, Refs& refs);
 
 // The coin store's entries into the "Shop" and "Gold" tabs' content (store_entries.cpp).
 void buildStoreEntries(eng::GameObject& shopContent, eng::GameObject& goldContent, const Click& click);
+
+// A house-ad card of one placement, hidden until its ad is ready (house_ad_card.cpp).
+eng::GameObject& buildHouseAdCard(eng::GameObject& parent, PlacementID placement, eng::Vec3 pos);
 
 // Pause, win and fail panels (result_panels.cpp).
 void buildPanels(eng::GameObject& canvas, CanvasManager& cm, Refs& refs, const Click& click);

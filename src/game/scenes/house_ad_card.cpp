@@ -1,0 +1,40 @@
+// A house-ad card: the client and view pair of one placement, framed like the panels,
+// with an "Ad" badge. Invisible until an ad is ready.
+#include "game/online/fetch_handler.h"
+#include "game/online/house_ad_card.h"
+#include "game/online/native_ad.h"
+#include "game/scenes/scene_parts.h"
+#include "game/scenes/ui_kit.h"
+
+using namespace eng;
+
+namespace scene {
+
+GameObject& buildHouseAdCard(GameObject& parent, PlacementID placement, Vec3 pos) {
+    const Vec2 cardSize{720, 400};
+    GameObject& card = kit::empty(parent, "HouseAd", pos, cardSize);
+    GameObject& frame = kit::image(card, "Frame", {.sprite = "ui/panel", .size = cardSize});
+
+    GameObject& viewObj = kit::image(card, "View", {.pos = {0, -6, 0}, .size = {640, 320}, .raycast = true});
+    auto* view = viewObj.addComponent<NativeAd>();
+    view->placementID = placement;
+    viewObj.addComponent<Button>()->addListener([h = Handle<NativeAd>(view)] {
+        if (h) h->OnPointerClick();
+    });
+
+    GameObject& badge = kit::image(card, "Badge", {.sprite = "ui/ad_badge", .pos = {-cardSize.x / 2 + 78, cardSize.y / 2 - 34, 0},
+                                                   .size = {112, 64}});
+    kit::text(badge, "Label", {.text = "Ad", .pos = {0, 3, 0}, .size = {100, 56}, .fontSize = 40});
+
+    auto* client = card.addComponent<FetchHandler>();
+    client->nativeAd = Handle<NativeAd>(view);
+    view->_handler = Handle<FetchHandler>(client);
+
+    auto* look = card.addComponent<HouseAdCard>();
+    look->view = Handle<NativeAd>(view);
+    look->chrome = {ObjectRef(&frame), ObjectRef(&badge)};
+    look->maxCreativeSize = {640, 320};
+    return card;
+}
+
+}  // namespace scene

@@ -1,0 +1,118 @@
+// The house-ad card on the pause panel of the real game scene, against the local
+// services server, and the same game with the server gone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "game/online/native_ad.h"
+#include "game/online/online_services.h"
+#include "game/shell/game_settings.h"
+#include "support/harness.h"
+#include "support/services.h"
+
+using namespace eng;
+using nlohmann::json;
+using testing_support::Harness;
+using testing_support::HarnessOptions;
+using testing_support::ServicesServer;
+
+namespace {
+
+const char* kCard = "Canvas/pausepanel/Image/HouseAd";
+
+json servicesConfig() {
+    return {{"app_get",
+             {{"json",
+               {{"msg", "Success"},
+                {"creative_img", "{base}/creatives/promo.png"},
+                {"click_url", "https://promo.example/jelly"},
+                {"pro_code", "JELLY"}}}}},
+            {"app_statistics", {{"text", "ok"}}},
+            {"creatives", {{"promo.png", {{"paint", {{"width", 640}, {"height", 320}}}}}}}};
+}
+
+class HouseAdSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        online::ResetForTests();
+        platform::setUrlOpener([this](const std::string& url) {
+            opened_.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        platform::setUrlOpener(nullptr);
+        GameSettings::ResetForTests();
+        online::ResetForTests();
+        online::SetDataDir("");
+    }
+    bool until(Harness& h, const std::function<bool()>& done, double seconds = 5) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            h.frames(1);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    NativeAd* view(Harness& h) {
+        GameObject* card = h.session().findPath(kCard);
+        return card ? card->findChild("View")->getComponent<NativeAd>() : nullptr;
+    }
+    std::vector<std::string> opened_;
+};
+
+TEST_F(HouseAdSceneTest, PausePanelShowsTheAdAndAClickIsReportedAndOpened) {
+    ServicesServer server(servicesConfig());
+    GameSettings::OverrideServices(server.base());
+    Harness h({.level = 6});
+    h.frames(150);  // loading bar and menu
+    ASSERT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 1; }));
+    ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
+    h.frames(30);
+    NativeAd* ad = view(h);
+    ASSERT_NE(ad, nullptr);
+    ASSERT_TRUE(until(h, [&] { return ad->showing(); }));
+    EXPECT_TRUE(h.session().findPath(std::string(kCard) + "/Frame")->activeSelf());
+    EXPECT_TRUE(h.session().findPath(std::string(kCard) + "/Badge")->activeSelf());
+
+    ASSERT_TRUE(h.session().click(std::string(kCard) + "/View"));
+    h.frames(1);
+    EXPECT_EQ(opened_, std::vector<std::string>{"https://promo.example/jelly"});
+    ASSERT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 2; }));
+    auto get = server.records("/api/app_get");
+    ASSERT_FALSE(get.empty());
+    EXPECT_EQ(get[0]["headers"]["placementID"], "2");
+    auto stats = server.records("/api/app_statistics");
+    EXPECT_EQ(stats[0]["headers"]["action"], "impression");
+    EXPECT_EQ(stats[1]["headers"]["action"], "click");
+    EXPECT_EQ(stats[1]["headers"]["proCode"], "JELLY");
+    // The device id is the one kept beside the stored progress.
+    EXPECT_EQ(stats[1]["headers"]["deviceId"], platform::deviceId(h.dir().str() + "/data"));
+    // Still paused: the tap on the ad changed nothing of the game.
+    EXPECT_TRUE(h.session().findPath("Canvas/pausepanel")->activeSelf());
+}
+
+TEST_F(HouseAdSceneTest, WithTheServerStoppedTheGamePlaysAndTheLogSaysWhy) {
+    ServicesServer server(servicesConfig());
+    GameSettings::OverrideServices(server.base());
+    server.stop();
+    Harness h({.level = 6});
+    h.frames(150);
+    ASSERT_TRUE(until(h, [&] { return h.logCount("ERROR: Couldn't connect to server") > 0; }));
+    ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
+    h.frames(30);
+    EXPECT_TRUE(h.session().findPath("Canvas/pausepanel")->activeSelf());
+    EXPECT_FALSE(view(h)->showing());
+    EXPECT_FALSE(h.session().findPath(std::string(kCard) + "/Frame")->activeSelf());
+    ASSERT_TRUE(h.session().click("Canvas/pausepanel/Image/Resume"));
+    h.frames(30);
+    EXPECT_FALSE(h.session().findPath("Canvas/pausepanel")->activeSelf());
+    EXPECT_TRUE(h.tap(1, 1) || h.tap(2, 1) || h.tap(3, 1));
+}
+
+}  // namespace
