@@ -5,7 +5,8 @@
 //
 // Every note has an attack and a release so nothing clicks. The music is
 // rendered on a circular timeline: note tails and the reverb tail of the last
-// bar wrap round onto the first, so the loop point is seamless. Noise comes
+// bar wrap round onto the first, and the file starts just before the downbeat,
+// where the level either side of the join matches, so the loop point is seamless. Noise comes
 // from a fixed-seed generator: the same files on every build.
 #include <algorithm>
 #include <cmath>
@@ -548,6 +549,49 @@ struct Arrangement {
     bool drums;
 };
 
+// Level of one channel over `n` frames from `from`, round the loop.
+double loopRms(const std::vector<float>& x, size_t from, size_t n)
+{
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double v = x[(from + i) % x.size()];
+        sum += v * v;
+    }
+    return std::sqrt(sum / double(n));
+}
+
+// The timeline is circular, so the file may start anywhere on it. Starting on the
+// downbeat would put every attack of bar one right after the quiet tail of the
+// last bar: the first play starts loud and the join is heard. Instead the file
+// starts a moment before the downbeat, at the point of the last beat where the
+// level just before and just after match best in both channels (low levels
+// preferred), so the join sits in the steady tail.
+void placeLoopJoin(Stereo& s, const Song& song)
+{
+    const size_t n = s.frames();
+    const size_t win = kRate / 100; // 10 ms either side
+    const size_t step = kRate / 2000;
+    const size_t searchFrom = n - size_t(song.beat() * kRate);
+    const double overall = loopRms(s.l, 0, n) + loopRms(s.r, 0, n);
+    size_t best = 0;
+    double bestCost = 1e300;
+    for (size_t k = searchFrom; k + win < n; k += step) {
+        double mismatch = 0, level = 0;
+        for (const std::vector<float>* ch : {&s.l, &s.r}) {
+            const double before = loopRms(*ch, k - win, win), after = loopRms(*ch, k, win);
+            mismatch = std::max(mismatch, std::fabs(std::log((before + 1e-9) / (after + 1e-9))));
+            level += before + after;
+        }
+        const double cost = mismatch + 0.1 * level / overall;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = k;
+        }
+    }
+    std::rotate(s.l.begin(), s.l.begin() + long(best), s.l.end());
+    std::rotate(s.r.begin(), s.r.begin() + long(best), s.r.end());
+}
+
 Stereo renderSong(const Arrangement& a)
 {
     const Song& song = a.song;
@@ -603,6 +647,7 @@ Stereo renderSong(const Arrangement& a)
     addReverb(mix, 0.55, true);
     removeDc(mix);
     normalise(mix);
+    placeLoopJoin(mix, song);
     return mix;
 }
 
