@@ -19,6 +19,11 @@
 
 extern char** environ;
 
+// Builds without the tools (TT_BUILD_ASSETS off) have no server: its tests fail to start it.
+#ifndef TT_SERVICES_BINARY
+#define TT_SERVICES_BINARY "tt_services-not-built"
+#endif
+
 namespace testing_support {
 
 class ServicesServer {

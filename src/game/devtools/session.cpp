@@ -9,6 +9,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/autoplay.h"
+#include "game/online/analytics_init.h"
 #include "game/online/online_services.h"
 #include "game/scenes/game_scene.h"
 #include "game/shell/canvas_manager.h"
@@ -34,6 +35,10 @@ Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options)
     if (!adsStarted) {
         adsStarted = true;
         AdsManager::Instance().StartFetchingAds();
+        // The analytics start-up, once per process, like the boot scene would.
+        GameObject& analyticsObject = world_->createObject("AnalyticsInit");
+        analyticsObject.dontDestroyOnLoad = true;
+        analyticsObject.addComponent<AnalyticsInit>();
     }
     world_->loadSceneNow(scene::kGameSceneNumber);
     nextTap_ = options_.autoplayPace;
