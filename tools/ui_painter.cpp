@@ -189,7 +189,8 @@ void paintButton(Canvas& c, const ButtonColours& k)
     c.fill(body, solid(rgb(k.base)));
     c.fill(face, vgrad(6, rgb(k.top), 122, rgb(k.bottom)));
     c.innerShadow(face, 0, -5, 5, rgb(k.base, 0.35f));
-    gloss(c, roundRect(22, 12, 298, 54, 22), face, 12, 54, 0.55f);
+    // A thin gloss along the top edge only: white labels need the face dark behind them.
+    gloss(c, roundRect(22, 10, 298, 34, 12), face, 10, 34, 0.3f);
     c.fill(outline(body, 3), solid(rgb(k.line)));
 }
 
@@ -210,8 +211,9 @@ void paintBadge(Canvas& c)
     dropShadow(c, circle(32, 32, 28), 2, 2, 0.35f);
     c.fill(circle(32, 31, 28), solid(rgb(0xFFFFFF)));
     const Shape red = circle(32, 31, 23);
-    c.fill(red, vgrad(8, rgb(0xFF7466), 54, rgb(0xE3303A)));
-    gloss(c, ellipse(32, 20, 16, 9), red, 11, 29, 0.5f);
+    // Dark enough behind the white count.
+    c.fill(red, vgrad(8, rgb(0xC8343C), 54, rgb(0xA02830)));
+    gloss(c, ellipse(32, 14, 13, 5), red, 9, 19, 0.3f);
 }
 
 Shape starShape(float cx, float cy, float outer, float inner, float round)
@@ -242,7 +244,7 @@ void paintBarBack(Canvas& c)
 {
     const Shape s = roundRect(4, 4, 124, 56, 22);
     c.fill(offset(s, 0, 2) - s, solid(rgb(0xFFFFFF, 0.45f)));
-    c.fill(s, solid(rgb(0x243553, 0.42f)));
+    c.fill(s, solid(rgb(0x243553, 0.72f))); // dark enough for the white coin count
     c.innerShadow(s, 0, 4, 3, rgb(0x0C1424, 0.45f));
 }
 
@@ -674,10 +676,11 @@ int run(int argc, char** argv)
     t.bannerTag = fonts.make(32, "Free puzzle fun - play now!", 0);
     t.bannerPlay = fonts.make(44, "PLAY", 3);
 
-    const ButtonColours green{0x8BE35A, 0x3DB22F, 0x2A8A22, 0x22701B};
-    const ButtonColours orange{0xFFC35C, 0xFF8A1F, 0xD9621A, 0xB24E12};
-    const ButtonColours blue{0x7CCBFF, 0x3A8EF0, 0x2462C8, 0x1A4FA8};
-    const ButtonColours red{0xFF8A7A, 0xEC3F45, 0xB82A33, 0x93202A};
+    // Deep enough that a white label keeps 4.5:1 from the top of the face to the bottom.
+    const ButtonColours green{0x2A8530, 0x1C6E22, 0x155A1A, 0x104714};
+    const ButtonColours orange{0xB5520E, 0x96420A, 0x7C3608, 0x662C06};
+    const ButtonColours blue{0x2F6FD0, 0x2258A8, 0x1A4790, 0x143A78};
+    const ButtonColours red{0xC8343C, 0xA02830, 0x862028, 0x6E1820};
     auto icon = [](Shape (*make)()) { return [make](Canvas& c) { iconGlyph(c, make()); }; };
 
     const std::vector<Sprite> sprites = {

@@ -37,8 +37,8 @@ inline constexpr float kCaptionGap = 16.0f;
 inline constexpr float kPointerReach = 160.0f;
 
 // Canvas regions (1080 x 1920, centre at 0,0, y up).
-inline constexpr float kHudY = 835.0f;
-inline constexpr float kBoardTop = 700.0f;
+inline constexpr float kHudY = 858.0f;     // pause, level title and coin pill share this centre line
+inline constexpr float kBoardTop = 685.0f;  // clear of the clock bar's stars
 inline constexpr float kBoardBottom = -370.0f;
 inline constexpr float kTrayY = -520.0f;
 inline constexpr float kBoosterY = -705.0f;  // clear of a bottom banner

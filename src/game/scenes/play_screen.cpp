@@ -1,4 +1,5 @@
 // The in-level interface: board, heads-up display, tray, boosters and the tutorial hand.
+#include "game/board/board_scroll_hint.h"
 #include "game/board/game_manager.h"
 #include "game/board/match_payoff.h"
 #include "game/board/tray_warning.h"
@@ -41,7 +42,7 @@ void buildBoard(GameObject& ui, Refs& refs) {
     for (const SmallBoard& b : kSmallBoards) {
         int rows = (b.tiles + b.columns - 1) / b.columns;
         GameObject& border = kit::image(area, b.border, {.sprite = "ui/board_border",
-                                                         .size = {b.columns * b.pitch + 48, rows * b.pitch + 48}});
+                                                         .size = {b.columns * b.pitch + 28, rows * b.pitch + 28}});
         border.setActive(false);
     }
     GameObject& grid = kit::image(area, "Grid", {.color = {255, 255, 255, 0}});
@@ -68,15 +69,16 @@ void buildBoard(GameObject& ui, Refs& refs) {
         l->cellSize = {cell, cell * kTileHeight / kTileWidth};
     }
 
+    area.addComponent<BoardScrollHint>();
 }
 
 // HUD: pause, level, coins, clock bar with its stars.
 void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, const Click& click) {
     kit::button(ui, "Pause", {.sprite = "ui/circle_button", .pos = {-430, kHudY, 0}, .size = {128, 128},
                               .icon = "ui/icon_pause", .onClick = flow(cmh, click, &CanvasManager::Pause)});
-    GameObject& levelLabel = kit::text(ui, "LevelLabel", {.text = "", .pos = {0, kHudY + 30, 0}, .size = {420, 80},
+    GameObject& levelLabel = kit::text(ui, "LevelLabel", {.text = "", .pos = {0, kHudY, 0}, .size = {420, 80},
                                                           .fontSize = 60, .color = kit::kInk});
-    GameObject& coinGroup = kit::empty(ui, "CoinGroup", {370, kHudY + 30, 0}, {260, 90});
+    GameObject& coinGroup = kit::empty(ui, "CoinGroup", {370, kHudY, 0}, {260, 90});
     coinGroup.addComponent<TweenAnimation>(std::vector<TweenDef>{
         {.id = "Bump", .kind = TweenKind::PunchScale, .endValue = {0.18f, 0, 0}, .duration = 0.3f, .ease = Ease::Linear}});
     GameObject& coinBox = kit::image(coinGroup, "CoinBox", {.sprite = "ui/bar_back", .pos = {20, 0, 0}, .size = {220, 84}});
@@ -86,14 +88,14 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
     kit::empty(coinGroup, "CoinDropPoint", {-95, 0, 0});
     coinGroup.addComponent<CoinCounter>()->label = labelOf(coinText);
 
-    const float barW = 720, barY = kHudY - 95;
+    const float barW = 720, barY = kHudY - 110;
     GameObject& clockBack = kit::image(ui, "ClockBack", {.sprite = "ui/bar_back", .pos = {0, barY, 0}, .size = {barW, 60}});
     GameObject& fill = kit::image(ui, "TimeFillBar", {.sprite = "ui/bar_fill", .pos = {0, barY, 0}, .size = {barW - 16, 44}});
     GameObject* stars[3];
     const float starAt[3] = {0.25f, 0.5f, 0.75f};
     for (int i = 0; i < 3; ++i)
         stars[i] = &kit::image(ui, "Star" + std::to_string(i + 1),
-                               {.sprite = "ui/starfill", .pos = {-barW / 2 + barW * starAt[i], barY + 4, 0}, .size = {92, 92}});
+                               {.sprite = "ui/starfill", .pos = {-barW / 2 + barW * starAt[i], barY + 4, 0}, .size = {84, 84}});
     for (int i = 0; i < 3; ++i) refs.stars[i] = ObjectRef(stars[i]);
     auto* warning = clockBack.addComponent<ClockWarning>();
     warning->fill = ObjectRef(&fill);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/board/board_scroll_hint.h"
 #include "game/board/match_payoff.h"
 #include "game/board/tray_warning.h"
 #include "game/play/clock_warning.h"
@@ -153,6 +154,27 @@ TEST_F(FeedbackTest, TheCounterTicksWhenTheCoinArrivesNotBefore) {
     h.advance(1);
     EXPECT_EQ(gm().CoinText->text, "2");
     EXPECT_EQ(counter->inFlight(), 0);
+}
+
+TEST_F(FeedbackTest, ATallBoardShowsRowsAreHiddenAbove) {
+    // Level 5 fits its area: no fade, no scroll bar.
+    auto* fits = h.world().findComponent<BoardScrollHint>();
+    ASSERT_NE(fits, nullptr);
+    EXPECT_FALSE(fits->fadeShown());
+    EXPECT_FALSE(fits->indicatorShown());
+
+    Harness tall{{.level = 100}};
+    tall.frames(2);
+    auto* hint = tall.world().findComponent<BoardScrollHint>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->fadeShown());
+    EXPECT_TRUE(hint->indicatorShown());
+    // Scrolled to the top, nothing is hidden above: the fade goes, the bar stays.
+    auto* scroll = hint->gameObject().getComponent<ScrollView>();
+    scroll->scrollBy(1e6f);
+    tall.frames(2);
+    EXPECT_FALSE(hint->fadeShown());
+    EXPECT_TRUE(hint->indicatorShown());
 }
 
 }  // namespace
