@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "engine/log.h"
+
 namespace fs = std::filesystem;
 
 namespace analytics {
@@ -35,6 +37,10 @@ struct Worker {
     Options options;
     bool up = false;
     std::string eventsPath;
+
+    // Continuations log: the log's state is made first, so that it is destroyed
+    // after this worker's thread has been joined at exit.
+    Worker() { (void)eng::Log::lines(); }
 
     ~Worker() {
         {
@@ -146,7 +152,8 @@ std::shared_ptr<PendingStatus> CheckAndFixDependenciesAsync(const Options& optio
 }
 
 App& App::DefaultInstance() {
-    static App app;
+    // Never destroyed: the worker may still be using it while the process exits.
+    static App& app = *new App;
     Worker& w = Worker::get();
     Options o;
     bool first;
