@@ -11,20 +11,20 @@ using namespace eng;
 namespace scene {
 
 GameObject& buildHouseAdCard(GameObject& parent, PlacementID placement, Vec3 pos) {
-    const Vec2 cardSize{720, 400};
+    const Vec2 cardSize{600, 300};
     GameObject& card = kit::empty(parent, "HouseAd", pos, cardSize);
     GameObject& frame = kit::image(card, "Frame", {.sprite = "ui/panel", .size = cardSize});
 
-    GameObject& viewObj = kit::image(card, "View", {.pos = {0, -6, 0}, .size = {640, 320}, .raycast = true});
+    GameObject& viewObj = kit::image(card, "View", {.pos = {0, -4, 0}, .size = {480, 240}, .raycast = true});
     auto* view = viewObj.addComponent<NativeAd>();
     view->placementID = placement;
     viewObj.addComponent<Button>()->addListener([h = Handle<NativeAd>(view)] {
         if (h) h->OnPointerClick();
     });
 
-    GameObject& badge = kit::image(card, "Badge", {.sprite = "ui/ad_badge", .pos = {-cardSize.x / 2 + 78, cardSize.y / 2 - 34, 0},
-                                                   .size = {112, 64}});
-    kit::text(badge, "Label", {.text = "Ad", .pos = {0, 3, 0}, .size = {100, 56}, .fontSize = 40});
+    GameObject& badge = kit::image(card, "Badge", {.sprite = "ui/ad_badge", .pos = {-cardSize.x / 2 + 62, cardSize.y / 2 - 26, 0},
+                                                   .size = {96, 54}});
+    kit::text(badge, "Label", {.text = "Ad", .pos = {0, 2, 0}, .size = {86, 48}, .fontSize = 34});
 
     auto* client = card.addComponent<FetchHandler>();
     client->nativeAd = Handle<NativeAd>(view);
@@ -33,7 +33,7 @@ GameObject& buildHouseAdCard(GameObject& parent, PlacementID placement, Vec3 pos
     auto* look = card.addComponent<HouseAdCard>();
     look->view = Handle<NativeAd>(view);
     look->chrome = {ObjectRef(&frame), ObjectRef(&badge)};
-    look->maxCreativeSize = {640, 320};
+    look->maxCreativeSize = {540, 250};
     return card;
 }
 

@@ -47,7 +47,8 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
                                    .onClick = flow(cmh, click, &CanvasManager::Retry)});
     kit::button(pauseUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -270, 0}, .size = {520, 140}, .label = "Home",
                                   .onClick = flow(cmh, click, &CanvasManager::Home)});
-    buildHouseAdCard(pauseUi, PlacementID::Pause, {0, -pauseUi.size.y / 2 - 230, 0});
+    // Under the panel, clear of the banner strip.
+    buildHouseAdCard(pauseUi, PlacementID::Pause, {0, -pauseUi.size.y / 2 - 175, 0});
 
     GameObject& win = kit::popup(canvas, "winpanel", {860, 1200});
     GameObject& winUi = *win.child(0);
