@@ -239,6 +239,11 @@ Config parseConfig(const std::string& text, const fs::path& configDir, const std
                 }
             }
             if (e.answers.empty()) e.answers.push_back(json{{"status", 404}, {"text", "not configured"}});
+            // A field of the wrong type fails here, not at the first request.
+            for (auto& a : e.answers) {
+                if (!a.is_object()) throw std::runtime_error(std::string(name) + ": an answer is not an object");
+                toAnswer(a, "");
+            }
             cfg.endpoints[name] = e;
         }
         if (j.contains("creatives")) {
