@@ -34,6 +34,7 @@ const char* kUsage =
     "  --script FILE         drive the run from a script of timed lines\n"
     "  --autoplay            let a simple built-in player play the level\n"
     "  --autoplay-pace SEC   seconds between autoplay taps (default 0.8)\n"
+    "  --autoplay-boosters   the built-in player also uses its stored boosters\n"
     "  --ad-network FILE     settings of the local ad network (fill, latency, failures);\n"
     "                        headless runs show ads only with this option\n"
     "  --settings FILE       the game's settings file (web addresses, publisher id, share texts)\n"
@@ -43,7 +44,7 @@ const char* kUsage =
 
 struct Options {
     std::string dataDir, screenshot, dump, script, adNetwork, settings, services;
-    bool headless = false, autoplay = false, seedGiven = false;
+    bool headless = false, autoplay = false, boosters = false, seedGiven = false;
     long frames = -1;
     long level = 0;
     unsigned long long seed = 0;
@@ -113,6 +114,9 @@ Options parse(int argc, char** argv) {
                 usage("--services takes an http:// or https:// address, not '" + o.services + "'");
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-boosters") {
+            o.autoplay = true;
+            o.boosters = true;
         } else if (a == "--autoplay-pace") {
             std::string v = value();
             try {
@@ -139,6 +143,7 @@ int main(int argc, char** argv) {
     so.level = static_cast<int>(opt.level);
     so.autoplay = opt.autoplay;
     so.autoplayPace = opt.pace;
+    so.autoplayBoosters = opt.boosters;
     if (!opt.script.empty()) {
         std::string err;
         auto lines = dev::loadScript(opt.script, err);

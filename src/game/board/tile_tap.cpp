@@ -37,6 +37,15 @@ void GameManager::IconTouched(int x, int y) {
     if (!Stackobjectparent) return;
     if (StackObjects.size() > 6 || Stackobjectparent->childCount() > 6) return;
 
+    // The grid layout places only shown tiles, in sibling order: a tap while it is
+    // still on would close the gap and slide every later tile one place on, on top of
+    // its neighbour. The tiles keep the places they have now.
+    if (Gridobjectparent)
+        if (auto* layout = Gridobjectparent->getComponent<GridLayout>(); layout && layout->enabled()) {
+            layout->apply();
+            GridOff();
+        }
+
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->ItemClick);
 
     for (auto& t : AllObjects)

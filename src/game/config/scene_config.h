@@ -3,10 +3,15 @@
 
 namespace scene {
 
-// Clock. 10 clock units last about 67 s without bonuses; each match buys back 2 s.
-inline constexpr float kGameStartingTime = 10.0f;  // levels 1 to 5 (and the fall-back)
-inline constexpr float kDropTimeSpeed = 0.15f;     // clock units per second
-inline constexpr float kBonusTimeAdded = 0.3f;     // clock units per match
+// Clock. Three taps make a triple and drain 3 x pace x 0.25 units; the triple pays
+// back 0.75, so a steady tap a second with no misses holds the clock where it is and
+// clears even the 987-tile board with stars lit, while every 0.1 s slower costs
+// 0.075 units a triple. Levels 6 and up run a clock of 10 units (40 s without a
+// match); levels 1 to 5 run 8, so a first-time player on the tutorial level can take
+// four seconds a tap and still win.
+inline constexpr float kGameStartingTime = 8.0f;   // levels 1 to 5 (and the fall-back)
+inline constexpr float kDropTimeSpeed = 0.25f;     // clock units per second
+inline constexpr float kBonusTimeAdded = 0.75f;    // clock units per match
 inline constexpr float kHintcooldowntime = 0.0f;   // ready from the first frame
 inline constexpr float kHintRest = 1.0f;           // seconds between two hints
 inline constexpr float kHintSecondTap = 0.5f;      // the single pass's second tap

@@ -139,8 +139,10 @@ void Session::autoplayStep() {
         int stars = 0;
         if (won) stars = LitWinStars(*cm);
         char line[200];
-        std::snprintf(line, sizeof line, "level=%d outcome=%s stars=%d coins=%d time=%.1f", autoplayLevel_,
-                      won ? "won" : "failed", stars, gm->GainedCoins, now - levelStart_);
+        std::snprintf(line, sizeof line,
+                      "level=%d outcome=%s stars=%d coins=%d time=%.1f undos=%d hints=%d shuffles=%d scrolls=%d",
+                      autoplayLevel_, won ? "won" : "failed", stars, gm->GainedCoins, now - levelStart_, undos_, hints_,
+                      shuffles_, scrolls_);
         autoplayResult_ = line;
         finished_ = true;
         return;
@@ -151,7 +153,27 @@ void Session::autoplayStep() {
     }
     if (now + 1e-9 < nextTap_) return;
     nextTap_ = now + options_.autoplayPace;
-    if (GameObject* t = ChooseAutoplayTile(*gm)) tapAt(t->worldPosition());
+    const AutoplayMove move = ChooseAutoplayMove(*gm, options_.autoplayBoosters);
+    switch (move.kind) {
+        case AutoplayMove::Kind::None: break;
+        case AutoplayMove::Kind::Tap: tapAt(move.tile->worldPosition()); break;
+        case AutoplayMove::Kind::Scroll:
+            // The wheel over the board, as a player's mouse would do it.
+            if (GameObject* area = gm->Gridobjectparent ? gm->Gridobjectparent->parent() : nullptr) {
+                Vec2 px = world_->canvasToPixels(area->worldPosition());
+                world_->injectInput({InputType::PointerMove, px.x, px.y});
+                world_->injectInput({InputType::Wheel, px.x, px.y, move.rows});
+            }
+            ++scrolls_;
+            break;
+        case AutoplayMove::Kind::Undo: pressBooster("Undo", undos_); break;
+        case AutoplayMove::Kind::Hint: pressBooster("Hint", hints_); break;
+        case AutoplayMove::Kind::Shuffle: pressBooster("Shuffle", shuffles_); break;
+    }
+}
+
+void Session::pressBooster(const std::string& name, int& used) {
+    if (click("Canvas/GamePlayPanel/Image/" + name)) ++used;
 }
 
 bool Session::screenshot(const std::string& path) {

@@ -18,6 +18,7 @@ struct SessionOptions {
     std::vector<ScriptLine> script;
     bool autoplay = false;
     double autoplayPace = 0.8;
+    bool autoplayBoosters = false;  // the built-in player may use its stored boosters
 };
 
 class Session {
@@ -53,6 +54,7 @@ private:
     void runScript();
     void autoplayStep();
     void tapAt(eng::Vec3 worldPos);
+    void pressBooster(const std::string& name, int& used);
 
     std::unique_ptr<eng::World> world_;
     SessionOptions options_;
@@ -62,6 +64,7 @@ private:
     double levelStart_ = 0;
     int autoplayLevel_ = 0;
     std::string autoplayResult_;
+    int undos_ = 0, hints_ = 0, shuffles_ = 0, scrolls_ = 0;
 };
 
 }  // namespace dev

@@ -46,4 +46,42 @@ TEST(BoardView, TallBoardOpensOnItsLastRowsAndScrollsUpByWheelAndDrag) {
     EXPECT_FALSE(reachable(h.world(), bottom));
 }
 
+// The wheel over a gap the tapped tiles left still scrolls the board.
+TEST(BoardView, TheWheelScrollsOverAGapBetweenTiles) {
+    Harness h({.level = 100});
+    h.advance(1.1);
+    GameManager& gm = h.gm();
+    auto* view = gm.Gridobjectparent->parent()->getComponent<ScrollView>();
+    const Vec2 centre = h.world().canvasToPixels(gm.Gridobjectparent->parent()->worldPosition());
+    for (auto& t : gm.AllObjects)  // empty the spot under the pointer
+        if (h.world().raycast(h.world().pixelsToCanvas(centre.x, centre.y)) == t.get()) t->setActive(false);
+    h.world().injectInput({InputType::PointerMove, centre.x, centre.y});
+    h.world().injectInput({InputType::Wheel, centre.x, centre.y, 2});
+    h.frames(1);
+    EXPECT_FLOAT_EQ(view->offset(), 2 * 149.5f);
+}
+
+// A tap before the grid layout is switched off leaves every other tile where it was:
+// the layout would otherwise close the gap and slide the later tiles onto their
+// neighbours' places.
+TEST(BoardView, ATapInTheFirstSecondMovesNoOtherTile) {
+    for (int level : {1, 6}) {
+        SCOPED_TRACE(level);
+        Harness h({.level = level, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}}});
+        h.advance(level == 1 ? 0.55 : 0.2);
+        GameManager& gm = h.gm();
+        std::vector<Vec3> before;
+        for (auto& t : gm.AllObjects) before.push_back(t->localPosition);  // the panel may still pop in
+        GameObject* first = level == 1 ? gm.TrainingObjectsList[0].get() : gm.AllObjects.back().get();
+        auto* rec = first->getComponent<Objectscript>();
+        ASSERT_TRUE(h.tap(rec->posx, rec->posy));
+        h.advance(1.2);  // past the layout's switch-off and the column drop
+        for (size_t i = 0; i < gm.AllObjects.size(); ++i) {
+            auto* r = gm.AllObjects[i]->getComponent<Objectscript>();
+            if (r->posx == rec->posx && gm.AllObjects[i].get() != first && level >= 6) continue;  // dropped
+            EXPECT_EQ(gm.AllObjects[i]->localPosition, before[i]) << "tile " << i;
+        }
+    }
+}
+
 }  // namespace

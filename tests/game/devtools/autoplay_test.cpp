@@ -1,0 +1,33 @@
+// The built-in player through the real pointer path: it scrolls a tall board to find
+// the tiles it needs and, when allowed, spends its stored boosters.
+#include <gtest/gtest.h>
+
+#include "support/harness.h"
+
+using testing_support::Harness;
+using testing_support::HarnessOptions;
+
+namespace {
+
+HarnessOptions autoplay(int level, bool boosters) {
+    HarnessOptions o{.level = level,
+                     .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 7}, {"Undo", 1}, {"Hint", 1}, {"Shuffle", 1}}};
+    o.session.autoplay = true;
+    o.session.autoplayBoosters = boosters;
+    return o;
+}
+
+TEST(Autoplay, ClearsATallBoardByScrollingAndSpendsBoostersOnlyWhenAllowed) {
+    for (bool boosters : {false, true}) {
+        SCOPED_TRACE(boosters ? "with boosters" : "without");
+        Harness h(autoplay(25, boosters));
+        for (int i = 0; i < 400 && !h.session().finished(); ++i) h.advance(1.0);
+        const std::string& r = h.session().autoplayResult();
+        EXPECT_NE(r.find("level=25 outcome=won"), std::string::npos) << r;
+        EXPECT_EQ(r.find("scrolls=0"), std::string::npos) << "the board is taller than the screen: " << r;
+        EXPECT_EQ(h.store().getInt("Hint"), boosters ? 0 : 1) << r;
+        EXPECT_EQ(h.store().getInt("Undo"), 1) << "no tray filled up: " << r;
+    }
+}
+
+}  // namespace

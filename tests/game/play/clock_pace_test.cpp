@@ -1,0 +1,94 @@
+// The clock's scene values against steady play: a player who never misses a triple,
+// tapping at a fixed pace, scrolling the board through the pointer path between taps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "game/devtools/autoplay.h"
+#include "game/play/play_fixture.h"
+
+using namespace eng;
+using namespace play_support;
+using testing_support::Harness;
+using testing_support::HarnessOptions;
+
+namespace {
+
+// The next tile of a no-miss player: one that completes what the tray holds, else the
+// first shown tile.
+GameObject* nextTile(GameManager& gm) {
+    std::map<std::string, int> inTray;
+    for (GameObject* c : gm.Stackobjectparent->children())
+        if (!c->destroyPending() && !rec(c)->tweening) ++inTray[tile::iconName(*c)];
+    GameObject* first = nullptr;
+    for (auto& ref : gm.AllObjects) {
+        GameObject* t = ref.get();
+        if (!t->activeInHierarchy()) continue;
+        if (inTray.count(tile::iconName(*t))) return t;
+        if (!first) first = t;
+    }
+    return first;
+}
+
+// Plays the level at `pace` seconds a tap; returns the stars of the win, or -1 for a loss.
+int playSteadily(Harness& h, double pace) {
+    GameManager& gm = h.gm();
+    GameObject* area = gm.Gridobjectparent->parent();
+    const Vec2 centre = h.world().canvasToPixels(area->worldPosition());
+    for (int taps = 0; taps < 2000; ++taps) {
+        if (gm.canvasmanager->failpanel->activeSelf()) return -1;
+        GameObject* t = nextTile(gm);
+        if (!t) break;
+        // Bring it into view with the wheel over the board, then tap it.
+        const Rect view = area->worldRect();
+        const float dy = t->worldPosition().y - (view.y + view.h / 2);
+        if (std::abs(dy) > view.h / 2 - 80) {
+            h.world().injectInput({InputType::PointerMove, centre.x, centre.y});
+            h.world().injectInput({InputType::Wheel, centre.x, centre.y, std::round(dy / 149.5f)});
+            h.frames(1);
+        }
+        const double before = h.world().time().realtimeSinceStartup;
+        if (!h.tap(rec(t)->posx, rec(t)->posy) || t->activeSelf()) {
+            ADD_FAILURE() << "the tile did not take the tap";
+            return -1;
+        }
+        h.advance(pace - (h.world().time().realtimeSinceStartup - before) - (dy != 0 ? 1.0 / 60 : 0));
+    }
+    h.advance(1.5);
+    if (!gm.canvasmanager->winpanel->activeSelf()) return -1;
+    return dev::LitWinStars(*gm.canvasmanager);
+}
+
+HarnessOptions level(int n) {
+    return {.level = n, .memoryStore = true, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}}};
+}
+
+TEST(ClockPace, ATapASecondClearsTheLargestBoardWithAStarLit) {
+    Harness h(level(449));
+    h.advance(1.1);
+    ASSERT_EQ(h.gm().AllObjects.size(), 987u);
+    EXPECT_GE(playSteadily(h, 1.0), 1);
+}
+
+TEST(ClockPace, EarlyStarsFollowThePace) {
+    struct Case {
+        int level;
+        double pace;
+        int minStars, maxStars;  // -1: lost
+    };
+    const Case cases[] = {
+        {5, 0.8, 3, 3}, {5, 1.2, 1, 2}, {6, 0.8, 3, 3}, {6, 1.2, 1, 2},
+        {10, 0.8, 3, 3}, {10, 1.2, 1, 2}, {10, 1.5, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.pace) + " s");
+        Harness h(level(c.level));
+        h.advance(1.1);
+        const int stars = playSteadily(h, c.pace);
+        EXPECT_GE(stars, c.minStars);
+        EXPECT_LE(stars, c.maxStars);
+    }
+}
+
+}  // namespace
