@@ -6,9 +6,11 @@
 #include "engine/sdl/sdl_backend.h"
 #include "game/scenes/game_scene.h"
 #include "game/config/scene_config.h"
+#include "game/devtools/autoplay.h"
 #include "support/harness.h"
 
 using testing_support::Harness;
+using testing_support::HarnessOptions;
 using namespace eng;
 
 namespace {
@@ -129,20 +131,40 @@ void BM_TrayCheckOfSix(benchmark::State& state) {
 }
 BENCHMARK(BM_TrayCheckOfSix)->Unit(benchmark::kNanosecond);
 
-// One rendered frame of the level-6 board into the offscreen surface at 540 x 960.
-void BM_RenderFrameLevel6(benchmark::State& state) {
-    Harness h({.level = 6, .memoryStore = true});
-    std::string err;
-    auto r = sdl::makeOffscreenRenderer(540, 960, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", err);
-    if (!r) {
-        state.SkipWithError(err.c_str());
-        return;
+// The frame that takes a tap: the press and release on a tile the built-in player would
+// choose, the tile leaving for the tray and the column above it dropping (from level
+// 6), with update and layout but no rendering. Against the board's tile count.
+void BM_TapFrame(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    auto fresh = [&] {
+        auto h = std::make_unique<Harness>(HarnessOptions{.level = level, .memoryStore = true});
+        h->advance(1.5);
+        return h;
+    };
+    auto h = fresh();
+    state.counters["tiles"] = static_cast<double>(h->gm().AllObjects.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameObject* t = dev::ChooseAutoplayTile(h->gm());
+        if (!t || h->gm().Stackobjectparent->childCount() >= 5) {
+            h = fresh();
+            t = dev::ChooseAutoplayTile(h->gm());
+        }
+        auto* rec = t ? t->getComponent<Objectscript>() : nullptr;
+        if (!rec || !h->session().tapTile(rec->posx, rec->posy)) {
+            state.SkipWithError("no tile to tap");
+            break;
+        }
+        const int inTray = h->gm().Stackobjectparent->childCount();
+        state.ResumeTiming();
+        h->world().step();
+        state.PauseTiming();
+        if (h->gm().Stackobjectparent->childCount() != inTray + 1) state.SkipWithError("the tap did not take");
+        h->advance(0.6);  // the flight lands before the next tap
+        state.ResumeTiming();
     }
-    h.backend().setRenderer(std::move(r));
-    h.advance(1.5);
-    for (auto _ : state) h.world().render();
 }
-BENCHMARK(BM_RenderFrameLevel6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TapFrame)->Arg(1)->Arg(6)->Arg(100)->Arg(449)->Unit(benchmark::kMicrosecond);
 
 // A whole autoplayed level 6 at 60 frames per second: CPU time per simulated second.
 void BM_AutoplayLevel6(benchmark::State& state) {

@@ -197,6 +197,47 @@ TEST_F(SdlRendererTest, SpritesStretchTintNineSliceAndFill) {
     EXPECT_EQ(errorCount(), 0);
 }
 
+// The software renderer scales a picture drawn at a steady size once and copies it
+// afterwards: the frames look the same as when every draw scaled.
+TEST_F(SdlRendererTest, SteadyScaledDrawsBecomeCopiesThatLookTheSame) {
+    const std::string png = framedPng();
+    Sprite stretched{"framed", png, {}, 0};
+    Sprite sliced{"framed-sliced", png, {}, 8};
+    auto r = offscreen(540, 960);
+    ASSERT_TRUE(r);
+    auto draw = [&](Renderer& r) {
+        r.drawImage(&stretched, {10.4f, 10.6f, 100.7f, 60.2f}, kWhite, 1);
+        r.drawImage(&stretched, {200, 10, 90, 90}, Color{255, 0, 255, 128}, 1);  // tinted, see-through
+        r.drawImage(&stretched, {300, 10, 90, 90}, kWhite, 0.4f);                // cropped by its fill
+        r.drawImage(&sliced, {10.5f, 200.5f, 301, 101}, kWhite, 1);             // edges on half pixels
+        Rect clip{0, 400, 200, 50};
+        r.setClip(&clip);
+        r.drawImage(&sliced, {20, 380, 250, 100}, kWhite, 0.75f);
+        r.setClip(nullptr);
+    };
+    const eng::sdl::FramePixels direct = frame(*r, draw);
+    EXPECT_EQ(eng::sdl::scaledCopies(*r), 0u);  // none yet: a size must hold for two frames
+    frame(*r, draw);
+    const eng::sdl::FramePixels copied = frame(*r, draw);
+    EXPECT_EQ(eng::sdl::scaledCopies(*r), 4u);  // two draws of one size share one
+    ASSERT_EQ(direct.pixels.size(), copied.pixels.size());
+    // Uncropped draws match a scaled draw to a level or two (blending rounds).
+    int worst = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const Color a = direct.at(x, y), b = copied.at(x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+    EXPECT_LE(worst, 2);
+    // A fill's crop and a clip still cut the copies.
+    EXPECT_PIXEL(copied, 330, 50, kGreen);
+    EXPECT_PIXEL(copied, 340, 50, kBlack);
+    EXPECT_PIXEL(copied, 100, 420, kGreen);
+    EXPECT_PIXEL(copied, 100, 460, kBlack);
+    EXPECT_PIXEL(copied, 210, 420, kBlack);  // beyond the clip on the right
+    EXPECT_EQ(errorCount(), 0);
+}
+
 TEST_F(SdlRendererTest, ReusedSpriteWithNewPictureIsDecodedAgain) {
     const std::string blue = makePng("blue", 8, 8, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 8, 8}, kBlue, 1); });
     const std::string red = makePng("red", 8, 8, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 8, 8}, kRed, 1); });

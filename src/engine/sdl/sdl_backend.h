@@ -58,5 +58,7 @@ struct FramePixels {
 // Reads back the last finished frame of a renderer made here (tests, tools).
 // Empty, with an error logged, for any other renderer or when reading fails.
 FramePixels readFrame(Renderer& renderer);
+// How many pictures a renderer made here keeps scaled to the size they are drawn at.
+size_t scaledCopies(Renderer& renderer);
 
 }  // namespace eng::sdl

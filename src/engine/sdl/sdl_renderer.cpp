@@ -44,11 +44,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Target ta
     const int got = IMG_Init(wanted);
     if ((got & IMG_INIT_PNG) == 0) Log::error(std::string("cannot start PNG decoding: ") + IMG_GetError());
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Vec2 size = outputSize();
     canvasScale_ = std::min(size.x / kCanvasWidth, size.y / kCanvasHeight);
 }
 
-SdlRenderer::~SdlRenderer() = default;
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, e] : scaled_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
 
 Vec2 SdlRenderer::outputSize() const {
     int w = 0, h = 0;
@@ -99,20 +104,116 @@ void SdlRenderer::drawWhole(const Sprite* sprite, const SDL_FRect& dst, Color ti
         fillRect(r, dst, c);
         return;
     }
+    const bool opaque = t.opaque && tint.a == 255;
+    // The software renderer scales on the CPU every time: a picture drawn at a steady
+    // size is scaled once instead. It places a copy at whole pixels, truncating the
+    // position and size as given, so the copy lands on exactly the pixels a scaled
+    // draw covers. A GPU scales for free and keeps sub-pixel positions.
+    int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (sprite->sliceBorder > 0) {
+        // Nine slices meet at rounded edges: the copy spans the rounded outer edges.
+        x0 = static_cast<int>(std::round(dst.x));
+        y0 = static_cast<int>(std::round(dst.y));
+        w = static_cast<int>(std::round(dst.x + dst.w)) - x0;
+        h = static_cast<int>(std::round(dst.y + dst.h)) - y0;
+    }
+    // A sprite cut from a texture draws its own rectangle (y down in the picture).
+    const bool cut = sprite->texture && sprite->rect.w > 0 && sprite->rect.h > 0;
+    const SDL_Rect src = cut ? SDL_Rect{static_cast<int>(sprite->rect.x), static_cast<int>(sprite->rect.y),
+                                        static_cast<int>(sprite->rect.w), static_cast<int>(sprite->rect.h)}
+                             : SDL_Rect{0, 0, t.width, t.height};
+    if (software_ && w > 0 && h > 0 && (w != src.w || h != src.h || sprite->sliceBorder > 0)) {
+        if (SDL_Texture* copy = scaledCopy(*sprite, t, src, dst, SDL_Point{x0, y0}, w, h)) {
+            SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(copy, tint.a);
+            SDL_SetTextureBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const SDL_Rect at{x0, y0, w, h};
+            SDL_RenderCopy(r, copy, nullptr, &at);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(t.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t.texture, tint.a);
+    SDL_SetTextureBlendMode(t.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (sprite->sliceBorder > 0)
         drawNineSlice(t.texture, t.width, t.height, sprite->sliceBorder, dst);
-    else if (sprite->texture && sprite->rect.w > 0 && sprite->rect.h > 0) {
-        // A sprite cut from a texture draws its own rectangle (y down in the picture).
-        const SDL_Rect src{static_cast<int>(sprite->rect.x), static_cast<int>(sprite->rect.y),
-                           static_cast<int>(sprite->rect.w), static_cast<int>(sprite->rect.h)};
+    else if (cut)
         SDL_RenderCopyF(r, t.texture, &src, &dst);
-    } else
+    else
         SDL_RenderCopyF(r, t.texture, nullptr, &dst);
 }
 
-void SdlRenderer::drawNineSlice(SDL_Texture* texture, int texW, int texH, int border, const SDL_FRect& dst) {
+SDL_Texture* SdlRenderer::scaledCopy(const Sprite& sprite, const SpriteCache::Texture& t, const SDL_Rect& src,
+                                     const SDL_FRect& box, SDL_Point origin, int w, int h) {
+    // A size that changes every frame (an animation) is drawn scaled as it goes.
+    constexpr int kMaxSide = 4096;
+    if (w > kMaxSide || h > kMaxSide) return nullptr;
+    // Only nine slices depend on where the box starts inside its first pixel.
+    int fx = 0, fy = 0;
+    if (sprite.sliceBorder > 0) {
+        fx = static_cast<int>(std::lround((box.x - origin.x) * 64));
+        fy = static_cast<int>(std::lround((box.y - origin.y) * 64));
+    }
+    Scaled& e = scaled_[ScaledKey{&sprite, w, h, canvasScale_, fx, fy}];
+    if (e.texture && e.source != t.serial) {  // the sprite's picture was made again
+        SDL_DestroyTexture(e.texture);
+        e = Scaled{};
+    }
+    if (e.lastUsed == 0) e.firstSeen = frameNumber_ + 1;
+    e.lastUsed = frameNumber_ + 1;
+    if (e.texture || e.failed) return e.texture;
+    if (e.firstSeen > frameNumber_) return nullptr;  // first seen this frame
+    SDL_Renderer* r = renderer_.get();
+    SDL_Texture* copy = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    // Switching targets resets the clip: the caller's (a fill's crop included) comes back.
+    const bool clipped = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r, &clip);
+    if (!copy || SDL_SetRenderTarget(r, copy) != 0) {
+        if (copy) SDL_DestroyTexture(copy);
+        e.failed = true;  // no render targets here: keep scaling at draw
+        return nullptr;
+    }
+    // Scaled with the same sampling a direct draw uses; colour and alpha are applied
+    // when the copy is drawn.
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t.texture, 255);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+    const SDL_FRect all{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    if (sprite.sliceBorder > 0)
+        drawNineSlice(t.texture, t.width, t.height, sprite.sliceBorder, box, origin);
+    else
+        SDL_RenderCopyF(r, t.texture, &src, &all);
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r, previous);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+    e.texture = copy;
+    e.source = t.serial;
+    return copy;
+}
+
+void SdlRenderer::sweepScaled() {
+    // Sizes not drawn for a while (a finished animation, a resized window) go.
+    constexpr uint64_t kIdleFrames = 120;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frameNumber_ - it->second.lastUsed > kIdleFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::drawNineSlice(SDL_Texture* texture, int texW, int texH, int border, const SDL_FRect& dst,
+                                SDL_Point origin) {
     // Corners keep their authored size on the canvas and shrink only when the box is
     // too small to hold two of them.
     const int bx = std::min(border, texW / 2), by = std::min(border, texH / 2);
@@ -121,10 +222,12 @@ void SdlRenderer::drawNineSlice(SDL_Texture* texture, int texW, int texH, int bo
     const int sx[4] = {0, bx, texW - bx, texW};
     const int sy[4] = {0, by, texH - by, texH};
     // Edges snapped to whole pixels so neighbouring slices meet without a seam.
-    const float px[4] = {std::round(dst.x), std::round(dst.x + dx), std::round(dst.x + dst.w - dx),
-                         std::round(dst.x + dst.w)};
-    const float py[4] = {std::round(dst.y), std::round(dst.y + dy), std::round(dst.y + dst.h - dy),
-                         std::round(dst.y + dst.h)};
+    // `origin` is subtracted after rounding: a copy made at the box's size matches the screen.
+    const float ox = static_cast<float>(origin.x), oy = static_cast<float>(origin.y);
+    const float px[4] = {std::round(dst.x) - ox, std::round(dst.x + dx) - ox, std::round(dst.x + dst.w - dx) - ox,
+                         std::round(dst.x + dst.w) - ox};
+    const float py[4] = {std::round(dst.y) - oy, std::round(dst.y + dy) - oy, std::round(dst.y + dst.h - dy) - oy,
+                         std::round(dst.y + dst.h) - oy};
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
@@ -178,6 +281,8 @@ void SdlRenderer::endFrame() {
         SDL_RenderFlush(r);
     }
     sprites_.endFrame();
+    ++frameNumber_;
+    if (frameNumber_ % 60 == 0) sweepScaled();
     anyFrameFinished_ = true;
 }
 
@@ -248,6 +353,9 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
 }
 
 void SdlRenderer::onDeviceReset() {
+    for (auto& [key, e] : scaled_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    scaled_.clear();
     sprites_.clear();
     text_.clearTextures();
 }
@@ -256,6 +364,11 @@ FramePixels readFrame(Renderer& renderer) {
     if (auto* sdl = dynamic_cast<SdlRenderer*>(&renderer)) return sdl->readFrame();
     Log::error("readFrame: this renderer was not made by the SDL backend");
     return {};
+}
+
+size_t scaledCopies(Renderer& renderer) {
+    auto* sdl = dynamic_cast<SdlRenderer*>(&renderer);
+    return sdl ? sdl->scaledCopies() : 0;
 }
 
 std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, const std::string& fontPath,

@@ -2,9 +2,11 @@
 #pragma once
 #include <SDL.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "engine/backend.h"
 #include "engine/sdl/sdl_backend.h"
@@ -27,6 +29,12 @@ public:
     // made over it). Starts SDL_ttf and SDL_image for its own use.
     SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Target target, const std::string& fontPath);
     ~SdlRenderer() override;
+    // Scaled copies made and kept now.
+    size_t scaledCopies() const {
+        size_t n = 0;
+        for (auto& [key, e] : scaled_) n += e.texture != nullptr;
+        return n;
+    }
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -61,7 +69,15 @@ private:
     };
 
     void drawWhole(const Sprite* sprite, const SDL_FRect& dst, Color tint);
-    void drawNineSlice(SDL_Texture* texture, int texW, int texH, int border, const SDL_FRect& dst);
+    void drawNineSlice(SDL_Texture* texture, int texW, int texH, int border, const SDL_FRect& dst,
+                       SDL_Point origin = {0, 0});
+    // The sprite already scaled to `w` x `h` pixels, once it has been drawn at that size
+    // on two frames running; null until then (or when it cannot be made).
+    // `src` is the part of the texture shown, `box` where it is drawn, `origin` the
+    // whole pixel the copy is placed at.
+    SDL_Texture* scaledCopy(const Sprite& sprite, const SpriteCache::Texture& t, const SDL_Rect& src,
+                            const SDL_FRect& box, SDL_Point origin, int w, int h);
+    void sweepScaled();
     // Sets the SDL clip; false when it leaves nothing to draw into.
     bool applyClip(const std::optional<Rect>& clip);
     bool readRaw(Uint32 format, int bytesPerPixel, std::vector<uint8_t>& out, int& w, int& h);
@@ -75,6 +91,27 @@ private:
     Target target_;
     SpriteCache sprites_;
     TextCache text_;
+    // Pictures scaled once to the size they are drawn at, so a resting frame is made of
+    // plain copies. Keyed by sprite, size and canvas scale (nine-slice corners follow it).
+    struct ScaledKey {
+        const Sprite* sprite;
+        int w, h;
+        float canvasScale;
+        int fracX, fracY;                 // nine slices: sub-pixel start, in 64ths
+        bool operator<(const ScaledKey& o) const {
+            return std::tie(sprite, w, h, canvasScale, fracX, fracY) <
+                   std::tie(o.sprite, o.w, o.h, o.canvasScale, o.fracX, o.fracY);
+        }
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        uint64_t source = 0;              // serial of the sprite texture it was made from
+        uint64_t firstSeen = 0, lastUsed = 0;
+        bool failed = false;
+    };
+    std::map<ScaledKey, Scaled> scaled_;
+    bool software_ = false;
+    uint64_t frameNumber_ = 0;
     // Window: the last frame kept for reading back (RGBA32), and its size.
     std::vector<uint8_t> kept_;
     int keptW_ = 0, keptH_ = 0;

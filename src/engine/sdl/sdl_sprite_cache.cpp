@@ -16,6 +16,26 @@ const std::vector<uint8_t>& bytesOf(const Sprite& sprite) {
     return sprite.texture ? sprite.texture->encoded() : sprite.encoded;
 }
 
+// A picture with no transparent pixel can be copied instead of blended.
+bool isOpaque(SDL_Surface* surface) {
+    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && surface->format->palette == nullptr) return true;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    bool opaque = true;
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return opaque;
+}
+
 }  // namespace
 
 uint64_t sampleHash(const std::vector<uint8_t>& bytes) {
@@ -95,6 +115,9 @@ SpriteCache::Texture SpriteCache::decode(const Sprite& sprite) const {
     Texture out;
     out.width = surface->w;
     out.height = surface->h;
+    out.opaque = isOpaque(surface);
+    static uint64_t serials = 0;
+    out.serial = ++serials;
     out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!out.texture) {

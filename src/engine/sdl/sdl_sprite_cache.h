@@ -17,6 +17,8 @@ public:
     struct Texture {
         SDL_Texture* texture = nullptr;   // null: the sprite has no usable picture
         int width = 0, height = 0;
+        bool opaque = false;              // every pixel fully opaque: drawn without blending
+        uint64_t serial = 0;              // unique per decoded picture, for caches made from it
     };
 
     explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
