@@ -90,7 +90,7 @@ void CoinCounter::burst(GameObject& layer, Vec3 at, int combo) {
     if (combo >= 2) {
         GameObject& c = spark(layer, "Combo", at + Vec3{0, 220, 0}, {420, 80});
         c.addComponent<Text>("Combo x" + std::to_string(combo),
-                             TextStyle{.size = 56 + 4 * std::min(combo, 5), .color = {170, 40, 120, 255}});
+                             TextStyle{.size = static_cast<float>(56 + 4 * std::min(combo, 5)), .color = {170, 40, 120, 255}});
         auto* cs = c.addComponent<Spark>();
         cs->velocity = {0, 110, 0};
         cs->life = 0.9f;

@@ -112,7 +112,8 @@ bool Session::writeDump(const std::string& path) const {
         Log::error("Cannot write dump " + path);
         return false;
     }
-    f << dump().dump(2) << "\n";
+    // Log lines may quote bytes from outside that are not UTF-8; they must not stop the dump.
+    f << dump().dump(2, ' ', false, json::error_handler_t::replace) << "\n";
     return static_cast<bool>(f);
 }
 
