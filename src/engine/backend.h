@@ -60,6 +60,12 @@ public:
     virtual AudioDevice& audio() = 0;
     // Events since the last call, in arrival order.
     virtual std::vector<InputEvent> pollEvents() = 0;
+    // Puts text on the system clipboard; false where there is none.
+    virtual bool setClipboardText(const std::string& text) { return false; }
+    // Opens the platform's share sheet for a text (Android); false where there is none.
+    virtual bool shareText(const std::string& subject, const std::string& text, const std::string& chooserTitle) {
+        return false;
+    }
     // Seconds the frame that is about to run covers. Headless: the fixed step.
     virtual double frameDelta() = 0;
     // Seconds since the backend started (real time; headless: simulated).

@@ -67,6 +67,8 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // A trigger volume on this object began to touch one on `other` (physics.h).
+    virtual void OnTriggerEnter(GameObject& other) {}
 
     // Delayed call on scaled time; dies with this component.
     void Invoke(const std::string& name, std::function<void()> fn, float seconds);

@@ -58,11 +58,13 @@ void TweenAnimation::rebuild() {
 void TweenAnimation::start(Anim& a) {
     GameObject& o = gameObject();
     if (!a.built || !a.playing) {
-        a.startPos = o.localPosition;
+        a.startPos = a.originPos = o.localPosition;
         a.startScale = o.scale;
+        a.end = a.def.endValue;
         a.built = true;
     }
     a.t = 0;
+    a.round = 0;
     a.playing = true;
     world().registerTween(this);
     applyAt(a, 0);
@@ -82,7 +84,7 @@ void TweenAnimation::rewind() {
     GameObject& o = gameObject();
     for (auto& a : anims_) {
         if (!a.built) continue;
-        if (a.def.kind == TweenKind::Move || a.def.kind == TweenKind::Hop) o.localPosition = a.startPos;
+        if (a.def.kind == TweenKind::Move || a.def.kind == TweenKind::Hop) o.localPosition = a.originPos;
         if (a.def.kind == TweenKind::ScaleTo || a.def.kind == TweenKind::PunchScale) o.scale = a.startScale;
         a.playing = false;
         a.built = false;
@@ -104,11 +106,11 @@ void TweenAnimation::applyAt(Anim& a, float u) {
     world().markScreenChanged();
     float k = ease(a.def.ease, u);
     switch (a.def.kind) {
-        case TweenKind::Move: o.localPosition = a.startPos + a.def.endValue * k; break;
-        case TweenKind::ScaleTo: o.scale = a.startScale + (a.def.endValue.x - a.startScale) * k; break;
-        case TweenKind::PunchScale: o.scale = a.startScale * (1 + a.def.endValue.x * std::sin(3.14159265f * u)); break;
+        case TweenKind::Move: o.localPosition = a.startPos + a.end * k; break;
+        case TweenKind::ScaleTo: o.scale = a.startScale + (a.end.x - a.startScale) * k; break;
+        case TweenKind::PunchScale: o.scale = a.startScale * (1 + a.end.x * std::sin(3.14159265f * u)); break;
         case TweenKind::Hop:
-            o.localPosition = a.startPos + Vec3{0, a.def.endValue.y * std::sin(3.14159265f * k), 0};
+            o.localPosition = a.startPos + Vec3{0, a.end.y * std::sin(3.14159265f * k), 0};
             break;
         case TweenKind::FadeIn:
             if (auto* g = o.getComponent<Graphic>()) g->color.a = static_cast<uint8_t>(255 * std::clamp(u, 0.0f, 1.0f));
@@ -121,10 +123,20 @@ bool TweenAnimation::step(float dt) {
     for (size_t i = 0; i < anims_.size(); ++i) {
         Anim& a = anims_[i];
         if (!a.playing) continue;
+        if (a.def.loops < 0 && !gameObject().activeInHierarchy()) {
+            a.playing = false;  // an endless drift stops with its object hidden
+            continue;
+        }
         a.t += dt;
         float u = a.def.duration > 0 ? std::min(1.0f, a.t / a.def.duration) : 1.0f;
         applyAt(a, u);
-        if (u >= 1.0f) {
+        if (u >= 1.0f && a.def.duration > 0 && (a.def.loops < 0 || a.round + 1 < a.def.loops)) {
+            // The next round carries on from here with the time left over.
+            a.round += 1;
+            a.t -= a.def.duration;
+            if (a.def.kind == TweenKind::Move) a.startPos = gameObject().localPosition;
+            any = true;
+        } else if (u >= 1.0f) {
             a.playing = false;
             if (i == 0 && onComplete) onComplete();
         } else {

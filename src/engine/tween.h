@@ -25,6 +25,9 @@ struct TweenDef {
     float duration = 0.3f;
     Ease ease = Ease::OutQuad;
     bool autoPlay = false;  // plays each time the object is shown
+    // Rounds to play; -1 plays for ever, but only while the object is shown. A Move
+    // goes on from where the last round ended (a steady drift).
+    int loops = 1;
 };
 
 class TweenAnimation : public Component {
@@ -32,7 +35,9 @@ public:
     explicit TweenAnimation(std::vector<TweenDef> defs = {});
     void OnEnable() override;
 
-    // The first animation's end value and duration (the one a tile moves with).
+    // The first animation's end value and duration (the one a tile moves with). A new
+    // end value takes effect when the animation is next built (rebuild, or a play or
+    // restart after it stopped); a running animation keeps the one it was built with.
     Vec3& endValue() { return anims_.at(0).def.endValue; }
     float duration() const { return anims_.at(0).def.duration; }
     void setDuration(float d) { for (auto& a : anims_) a.def.duration = d; }
@@ -56,7 +61,10 @@ private:
         TweenDef def;
         bool built = false, playing = false;
         float t = 0;
-        Vec3 startPos;
+        Vec3 startPos;   // of this round
+        Vec3 originPos;  // of the first round: where rewind goes back to
+        int round = 0;
+        Vec3 end;  // the end value the animation was built with
         float startScale = 1;
     };
     void start(Anim& a);

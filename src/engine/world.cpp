@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 
@@ -137,6 +138,18 @@ GameObject* World::find(const std::string& name) const {
     for (auto* r : roots_)
         if (auto* f = findIn(r, name)) return f;
     return nullptr;
+}
+
+static void collectTagged(GameObject* o, const std::string& tag, std::vector<GameObject*>& out) {
+    if (!o->activeSelf() || o->destroyPending()) return;
+    if (o->tag == tag) out.push_back(o);
+    for (auto* c : o->children()) collectTagged(c, tag, out);
+}
+
+std::vector<GameObject*> World::findWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (auto* r : roots_) collectTagged(r, tag, out);
+    return out;
 }
 
 void World::destroyNow(GameObject* obj, bool detach) {
@@ -384,6 +397,7 @@ void World::step() {
     runTimers();
     runTweens();
     runLayout();
+    if (physics_) physics_->step(time_.deltaTime);
     if (afterFrame) afterFrame();
     runEndOfFrame();
     runDestruction();
@@ -466,6 +480,11 @@ void World::runTweens() {
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Handle<TweenAnimation>& h) { return !h; }),
                   tweens_.end());
+}
+
+PhysicsWorld& World::physics() {
+    if (!physics_) physics_ = std::make_unique<PhysicsWorld>();
+    return *physics_;
 }
 
 void World::registerLayout(Layout* l) { layouts_.push_back(l); }

@@ -1,7 +1,7 @@
 // The world owns the frame: objects, scenes, time, delayed calls, sequences, tweens,
 // layout, input dispatch, deferred destruction and rendering, in a fixed order:
 //   input -> updates (creation order) -> due delayed calls and sequences -> tweens
-//   -> layout -> end-of-frame waits -> destruction, scene loads, store commit -> render
+//   -> layout -> trigger contacts -> end-of-frame waits -> destruction, scene loads, store commit -> render
 #pragma once
 #include <functional>
 #include <map>
@@ -21,6 +21,7 @@ class TweenAnimation;
 class Button;
 class ScrollView;
 class Layout;
+class PhysicsWorld;
 
 // A named factory that builds an object tree under the root it is given.
 struct Template {
@@ -79,6 +80,8 @@ public:
     GameObject* find(const std::string& name) const;
     template <class T>
     T* findComponent(bool includeInactive = false) const;
+    // Every active object carrying `tag` in the loaded scenes (depth first, roots in order).
+    std::vector<GameObject*> findWithTag(const std::string& tag) const;
     size_t objectCount() const { return liveObjects_; }
 
     // Scenes, loaded at the end of the frame.
@@ -139,6 +142,8 @@ public:
     void registerScroll(ScrollView* s);
     void forgetLookups() { findCache_.clear(); }
     void unregisterScroll(ScrollView* s);
+    // Trigger volumes' physics, made on first use.
+    PhysicsWorld& physics();
     // Hook run after every frame's layout phase (tests and tools).
     std::function<void()> afterFrame;
     // Work polled once per frame just before delayed calls and sequences run (web
@@ -205,6 +210,7 @@ private:
     std::vector<std::function<void()>> pumps_;
     std::vector<Layout*> layouts_;
     std::vector<ScrollView*> scrolls_;
+    std::unique_ptr<PhysicsWorld> physics_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<GameObject*> delayedDestroy_;
     std::vector<InputEvent> injected_;

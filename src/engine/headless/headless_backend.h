@@ -39,6 +39,12 @@ public:
     AudioDevice& audio() override { return audio_; }
     NullAudio& nullAudio() { return audio_; }
     std::vector<InputEvent> pollEvents() override { return {}; }
+    // A clipboard of its own, so runs without a desktop never touch the user's.
+    bool setClipboardText(const std::string& text) override {
+        clipboard_ = text;
+        return true;
+    }
+    const std::string& clipboardText() const { return clipboard_; }
     double frameDelta() override;
     double realTime() const override { return now_; }
     bool hasFocus() const override { return focus_; }
@@ -49,6 +55,7 @@ private:
     double frameTime_;
     double now_ = 0;
     bool focus_ = true;
+    std::string clipboard_;
     std::unique_ptr<Renderer> renderer_;
     NullAudio audio_;
 };

@@ -55,6 +55,11 @@ struct FramePixels {
     Color at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+#if defined(__ANDROID__)
+// The Android share sheet for a text, through SDL's JNI bridge (sdl_android_share.cpp).
+bool androidShareText(const std::string& subject, const std::string& text, const std::string& chooserTitle);
+#endif
+
 // Reads back the last finished frame of a renderer made here (tests, tools).
 // Empty, with an error logged, for any other renderer or when reading fails.
 FramePixels readFrame(Renderer& renderer);

@@ -43,6 +43,16 @@ public:
     Renderer* renderer() override { return renderer_.get(); }
     AudioDevice& audio() override { return *audio_; }
     bool hasFocus() const override { return focus_; }
+    bool setClipboardText(const std::string& text) override {
+        if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+        Log::error(std::string("Could not copy to the clipboard: ") + SDL_GetError());
+        return false;
+    }
+#if defined(__ANDROID__)
+    bool shareText(const std::string& subject, const std::string& text, const std::string& chooserTitle) override {
+        return androidShareText(subject, text, chooserTitle);
+    }
+#endif
 
     double realTime() const override {
         return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_;

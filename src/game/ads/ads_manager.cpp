@@ -224,6 +224,10 @@ bool AdsManager::IsRewardedAdAvailable() const {
     return IsPrimaryRewardedAdAvailable() || IsVideoRewardedAdAvailable();
 }
 
+bool AdsManager::CanShowRewardedAdNow() const {
+    return IsPrimaryRewardedAdAvailable() || (shouldRequestRewarded && IsVideoRewardedAdAvailable());
+}
+
 void AdsManager::ShowRewardedAd(RewardedAdEvent rewardedAdEvent) {
     if (IsRewardedAdAvailable()) {
         OnRewardedAdDidFinish = rewardedAdEvent;

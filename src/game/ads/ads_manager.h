@@ -100,6 +100,9 @@ public:
     // until a later show that had an ad replaces it.
     void ShowRewardedAd(RewardedAdEvent rewardedAdEvent);
     bool IsRewardedAdAvailable() const;
+    // Whether ShowRewardedAd would show an ad now: the primary's is loaded, or the
+    // video network's is ready after the primary's last load failed.
+    bool CanShowRewardedAdNow() const;
 
     // Rewarded-ad notifications of the primary network.
     void HandleRewardedAdLoaded();

@@ -3,6 +3,7 @@
 
 #include "game/board/game_manager.h"
 #include "game/config/scene_config.h"
+#include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
 #include "game/scenes/templates.h"
 #include "game/scenes/ui_kit.h"
@@ -117,6 +118,7 @@ void BuildGameScene(World& world) {
 }
 
 void RegisterScenes(World& world) {
+    RegisterDialogTemplates();
     world.registerScene({kGameSceneNumber, kGameSceneName, BuildGameScene});
 }
 

@@ -1,0 +1,36 @@
+// The decorations' pieces of the game scene: the dialog templates, the falling
+// leaves, the win panel's star sequence and the effect selector's controls.
+#pragma once
+#include <functional>
+
+#include "engine/object.h"
+#include "engine/world.h"
+
+class vfxController;
+
+namespace scene {
+
+// Puts the "PlainDialog" and "PlainLoading" templates into the template resources.
+void RegisterDialogTemplates();
+
+// Leaves that drift down over `parent` and a catcher below the screen that hides them.
+void buildLeaves(eng::GameObject& parent);
+
+// Lights the stars of a result panel's star row (children "Star1".."Star3") one by
+// one, with a sparkle and a chime; the sequence's count is set when the panel shows.
+void buildStarSequence(eng::GameObject& stars);
+
+// The effect selector on `room` (a row of three controls: star style, star effect,
+// background effect). Star previews show while `previewShown` answers true, the
+// background effect while `backgroundShown` does.
+vfxController& buildEffectControls(eng::GameObject& room, std::function<void()> click,
+                                   std::function<bool()> previewShown, std::function<bool()> backgroundShown);
+
+// The templates the selector copies (also used by the tests).
+eng::Template StarEffectTemplate(int style, int effect, std::function<bool()> shown);
+eng::Template BackgroundEffectTemplate(int effect, std::function<bool()> shown);
+inline constexpr int kStarStyles = 5;
+inline constexpr int kStarEffects = 2;
+inline constexpr int kBackgroundEffects = 4;  // entry 0 is none
+
+}  // namespace scene

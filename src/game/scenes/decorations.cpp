@@ -1,0 +1,312 @@
+// Decorations: dialogs, leaves, star sequences and the effect selector's templates.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/physics.h"
+#include "engine/random.h"
+#include "engine/template_library.h"
+#include "engine/tween.h"
+#include "game/config/scene_config.h"
+#include "game/scenes/decor_parts.h"
+#include "game/scenes/ui_kit.h"
+#include "game/shell/decor_views.h"
+#include "game/shell/leafs.h"
+#include "game/shell/plain_dialog.h"
+#include "game/shell/star_fx_controller.h"
+#include "game/shell/vfx_controller.h"
+
+using namespace eng;
+
+namespace scene {
+
+namespace {
+
+// Dialogs sit above every panel and below the full-screen ads.
+constexpr int kDialogSortOrder = 900;
+constexpr float kStarDelay = 0.45f;
+
+// Sizes the panel to the message's lines (the resizer label holds the same text).
+class DialogFit : public Component {
+public:
+    Handle<Text> resizer;
+    ObjectRef panel, button;
+    void Awake() override { apply(); }
+    void Update() override { apply(); }
+
+private:
+    void apply() {
+        Text* t = resizer.get();
+        GameObject* p = panel.get();
+        if (!t || !p) return;
+        int lines = 1 + static_cast<int>(std::count(t->text.begin(), t->text.end(), '\n'));
+        float messageH = 70.0f * lines;
+        float h = messageH + (button ? 330.0f : 200.0f);
+        p->size.y = h;
+        if (GameObject* b = button.get()) b->localPosition.y = -h / 2 + 120;
+        if (GameObject* m = p->findChild("Message")) {
+            m->size.y = messageH;
+            m->localPosition.y = button ? 70.0f : 0.0f;
+        }
+    }
+};
+
+GameObject& dialogFrame(GameObject& root, Handle<Text>& resizer, Handle<Text>& display) {
+    root.sortOrder = kDialogSortOrder;
+    root.size = {kCanvasWidth * 2, kCanvasHeight * 2};
+    root.addComponent<Image>()->color = kit::kDim;  // catches every tap below it
+    GameObject& panel = kit::image(root, "Panel", {.sprite = "ui/panel", .size = {840, 420}, .raycast = true});
+    panel.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
+    GameObject& msg = kit::text(panel, "Message", {.pos = {0, 70, 0}, .size = {740, 70}, .fontSize = 48});
+    // Same text, never drawn: the frame measures the message with it.
+    GameObject& sizer = kit::text(panel, "Resizer", {.size = {740, 70}, .fontSize = 48, .color = {0, 0, 0, 0}});
+    display = Handle<Text>(msg.getComponent<Text>());
+    resizer = Handle<Text>(sizer.getComponent<Text>());
+    return panel;
+}
+
+Template plainDialogTemplate() {
+    return {PlainDialog::kTemplate, [](GameObject& root) {
+                auto* d = root.addComponent<PlainDialog>();
+                GameObject& panel = dialogFrame(root, d->resizerLabel, d->displayLabel);
+                Handle<PlainDialog> h(d);
+                GameObject& ok = kit::button(panel, "Okay", {.size = {320, 130}, .label = "OK", .onClick = [h] {
+                                                                 if (h) h->Okay();
+                                                             }});
+                auto* fit = root.addComponent<DialogFit>();
+                fit->resizer = d->resizerLabel;
+                fit->panel = ObjectRef(&panel);
+                fit->button = ObjectRef(&ok);
+            }};
+}
+
+Template plainLoadingTemplate() {
+    return {PlainLoading::kTemplate, [](GameObject& root) {
+                auto* l = root.addComponent<PlainLoading>();
+                GameObject& panel = dialogFrame(root, l->resizerLabel, l->displayLabel);
+                GameObject& dots = kit::empty(panel, "Dots", {0, -80, 0}, {200, 50});
+                for (int i = 0; i < 3; ++i)
+                    kit::image(dots, "Dot" + std::to_string(i + 1),
+                               {.sprite = "ui/coin", .pos = {-70.0f + 70 * i, 0, 0}, .size = {44, 44}});
+                dots.addComponent<LoadingDots>();
+                auto* fit = root.addComponent<DialogFit>();
+                fit->resizer = l->resizerLabel;
+                fit->panel = ObjectRef(&panel);
+            }};
+}
+
+// ---- leaves ----
+
+struct LeafDef {
+    const char* sprite;
+    float x, size, sway, period;
+};
+constexpr std::array<LeafDef, 6> kLeaves{{{"fx/leaf_maple", -400, 110, 70, 2.6f},
+                                          {"fx/leaf_fallen", -160, 90, 50, 2.1f},
+                                          {"fx/leaf_green", 80, 100, 80, 3.0f},
+                                          {"fx/leaf_maple", 320, 80, 60, 2.3f},
+                                          {"fx/leaf_fallen", 460, 120, 40, 2.8f},
+                                          {"fx/leaf_green", -300, 85, 65, 2.5f}}};
+constexpr float kLeafStartY = 1040;    // just above the top edge
+constexpr float kCatcherY = -1130;     // just below the bottom edge
+constexpr float kLeafRound = 1.0f;     // seconds per round of a leaf's drift
+constexpr float kLeafFirstDrop = -200; // canvas units per round until the first draw
+
+// ---- star effects ----
+
+struct StarStyle {
+    const char* sprite;
+    float size;
+};
+constexpr std::array<StarStyle, kStarStyles> kStyles{{{"ui/starfill", 150},
+                                                      {"fx/star_glow", 170},
+                                                      {"fx/star_dizzy", 160},
+                                                      {"fx/sparkle", 150},
+                                                      {"fx/blossom", 150}}};
+
+TweenDef starEntrance(int effect) {
+    if (effect == 1)  // bounce in
+        return {.id = "Show", .kind = TweenKind::Hop, .endValue = {0, 70, 0}, .duration = 0.35f, .ease = Ease::OutQuad,
+                .autoPlay = true};
+    return {.id = "Show", .kind = TweenKind::PunchScale, .endValue = {0.35f, 0, 0}, .duration = 0.3f,
+            .ease = Ease::Linear, .autoPlay = true};  // pop
+}
+
+// A lit star: its picture, a sparkle child and the pop.
+void decorateStar(GameObject& star, int effect, const ClipRef& chime) {
+    GameObject& sparkle = kit::image(star, "Sparkle", {.sprite = "fx/sparkle", .size = star.size});
+    sparkle.setActive(false);
+    star.addComponent<TweenAnimation>(std::vector<TweenDef>{starEntrance(effect)});
+    auto* pop = star.addComponent<StarPop>();
+    pop->chime = chime;
+    pop->sparkle = ObjectRef(&sparkle);
+}
+
+// ---- background effects ----
+
+struct Particles {
+    const char* sprite;
+    int count;
+    float size, speedX, speedY, sway;
+    uint8_t alpha;
+};
+constexpr std::array<Particles, kBackgroundEffects> kParticles{{{"", 0, 0, 0, 0, 0, 0},
+                                                                {"fx/sparkle", 14, 70, 0, 70, 25, 210},
+                                                                {"fx/snowflake", 22, 60, 15, -110, 45, 230},
+                                                                {"fx/blossom", 16, 70, 40, -150, 70, 235}}};
+
+}  // namespace
+
+void RegisterDialogTemplates() {
+    TemplateLibrary::add(plainDialogTemplate());
+    TemplateLibrary::add(plainLoadingTemplate());
+}
+
+void buildLeaves(GameObject& parent) {
+    GameObject& layer = kit::empty(parent, "Leafs", {0, kLeafStartY, 0}, {kCanvasWidth, 10});
+    for (size_t i = 0; i < kLeaves.size(); ++i) {
+        const LeafDef& d = kLeaves[i];
+        GameObject& leaf = kit::empty(layer, "Leaf" + std::to_string(i + 1), {d.x, 0, 0}, {d.size * 0.7f, d.size * 0.7f});
+        leaf.setActive(false);  // in the spawner's pool until it is drawn
+        leaf.addComponent<LeafsScript>()->RefPosition = ObjectRef(&layer);
+        leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move", .kind = TweenKind::Move,
+                                                                 .endValue = {0, kLeafFirstDrop, 0},
+                                                                 .duration = kLeafRound, .ease = Ease::Linear,
+                                                                 .loops = -1}});
+        leaf.addComponent<TriggerVolume>();
+        GameObject& pic = kit::image(leaf, "Picture", {.sprite = d.sprite, .size = {d.size, d.size}, .preserveAspect = true});
+        auto* sway = pic.addComponent<LeafSway>();
+        sway->amplitude = d.sway;
+        sway->period = d.period;
+        sway->phase = static_cast<float>(i) * 1.3f;
+    }
+    layer.addComponent<LeafsManager>();
+    // Wider than the screen so a swaying leaf never slips past it.
+    GameObject& catcher = kit::empty(parent, "LeafCatcher", {0, kCatcherY, 0}, {kCanvasWidth * 2, 80});
+    catcher.addComponent<TriggerVolume>();
+}
+
+void buildStarSequence(GameObject& stars) {
+    ClipRef chime = Resources::clip("fx/star_chime");
+    auto* seq = stars.addComponent<starFxController>();
+    seq->delay = kStarDelay;
+    std::vector<GameObject*> lit;
+    for (int i = 1; i <= 3; ++i)
+        if (GameObject* s = stars.findChild("Star" + std::to_string(i))) lit.push_back(s);
+    for (GameObject* s : lit) {
+        // An empty slot under each star shows until the star lights.
+        GameObject& slot = kit::image(stars, "Slot" + s->name.substr(4),
+                                      {.sprite = "ui/starempty", .pos = s->localPosition, .size = s->size});
+        slot.setSiblingIndex(0);
+        decorateStar(*s, 0, chime);
+        s->setActive(false);  // hidden until its turn: no flash of lit stars as the panel opens
+        seq->starFX.emplace_back(s);
+    }
+}
+
+Template StarEffectTemplate(int style, int effect, std::function<bool()> shown) {
+    const StarStyle st = kStyles[std::clamp(style, 0, kStarStyles - 1)];
+    ClipRef chime = Resources::clip("fx/star_chime");
+    return {"StarFx" + std::to_string(style + 1) + "_" + std::to_string(effect + 1),
+            [st, effect, chime, shown](GameObject& root) {
+                root.tag = vfxController::kEffectsTag;
+                root.localPosition = {0, 650, 0};  // above the settings panel
+                root.size = {600, 200};
+                GameObject& content = kit::empty(root, "Stars", {}, root.size);
+                auto* seq = content.addComponent<starFxController>();
+                seq->delay = kStarDelay;
+                const float xs[3] = {-190, 0, 190}, ys[3] = {-10, 20, -10};
+                for (int i = 0; i < 3; ++i) {
+                    kit::image(content, "Slot" + std::to_string(i + 1),
+                               {.sprite = "ui/starempty", .pos = {xs[i], ys[i], 0}, .size = {st.size * 0.9f, st.size * 0.9f}});
+                    GameObject& star = kit::image(content, "Star" + std::to_string(i + 1),
+                                                  {.sprite = st.sprite, .pos = {xs[i], ys[i], 0}, .size = {st.size, st.size},
+                                                   .preserveAspect = true});
+                    decorateStar(star, effect, chime);
+                    star.setActive(false);
+                    seq->starFX.emplace_back(&star);
+                }
+                auto* when = root.addComponent<ShownWhile>();
+                when->content = ObjectRef(&content);
+                when->when = shown;
+            }};
+}
+
+Template BackgroundEffectTemplate(int effect, std::function<bool()> shown) {
+    const Particles p = kParticles[std::clamp(effect, 0, kBackgroundEffects - 1)];
+    return {"BgFx" + std::to_string(effect), [p, shown](GameObject& root) {
+                root.tag = vfxController::kEffectsTag;
+                root.size = {kCanvasWidth, kCanvasHeight};
+                GameObject& content = kit::empty(root, "Particles", {}, root.size);
+                for (int i = 0; i < p.count; ++i) {
+                    // Spread evenly with a little jitter, so every effect fills the screen at once.
+                    float x = -540.0f + (1080.0f / p.count) * (i + 0.5f) + static_cast<float>(Random::range(-30, 31));
+                    float y = static_cast<float>(Random::range(-960, 961));
+                    float k = 0.7f + 0.1f * static_cast<float>(i % 4);
+                    GameObject& dot = kit::image(content, "P" + std::to_string(i + 1),
+                                                 {.sprite = p.sprite, .pos = {x, y, 0}, .size = {p.size * k, p.size * k},
+                                                  .color = {255, 255, 255, p.alpha}, .preserveAspect = true});
+                    auto* d = dot.addComponent<Drift>();
+                    d->velocity = {p.speedX * k, p.speedY * k};
+                    d->sway = p.sway;
+                    d->swayPeriod = 2.5f + 0.4f * static_cast<float>(i % 5);
+                }
+                auto* when = root.addComponent<ShownWhile>();
+                when->content = ObjectRef(&content);
+                when->when = shown;
+            }};
+}
+
+namespace {
+const char* kStyleNames[kStarStyles] = {"Gold", "Glow", "Comet", "Sparkle", "Blossom"};
+const char* kEffectNames[kStarEffects] = {"Pop", "Bounce"};
+const char* kBackgroundNames[kBackgroundEffects] = {"None", "Sparkles", "Snow", "Blossoms"};
+
+// Keeps the three controls' captions on the selector's current values.
+class EffectCaptions : public Component {
+public:
+    Handle<vfxController> vfx;
+    Handle<Text> style, effect, background;
+    void Update() override {
+        vfxController* v = vfx.get();
+        if (!v) return;
+        auto name = [](const char* const* names, int n, int i) { return i >= 0 && i < n ? names[i] : "?"; };
+        if (Text* t = style.get()) t->text = std::string("Stars\n") + name(kStyleNames, kStarStyles, v->currentStarImage);
+        if (Text* t = effect.get()) t->text = std::string("Effect\n") + name(kEffectNames, kStarEffects, v->currentStarFx);
+        if (Text* t = background.get())
+            t->text = std::string("Background\n") + name(kBackgroundNames, kBackgroundEffects, v->currentBgFx);
+    }
+};
+}  // namespace
+
+vfxController& buildEffectControls(GameObject& room, std::function<void()> click, std::function<bool()> previewShown,
+                                   std::function<bool()> backgroundShown) {
+    auto* vfx = room.addComponent<vfxController>();
+    std::vector<Template>* arrays[kStarStyles] = {&vfx->starFx01Templates, &vfx->starFx02Templates,
+                                                  &vfx->starFx03Templates, &vfx->starFx04Templates,
+                                                  &vfx->starFx05Templates};
+    for (int s = 0; s < kStarStyles; ++s)
+        for (int e = 0; e < kStarEffects; ++e) arrays[s]->push_back(StarEffectTemplate(s, e, previewShown));
+    for (int b = 0; b < kBackgroundEffects; ++b) vfx->bgFxTemplates.push_back(BackgroundEffectTemplate(b, backgroundShown));
+
+    Handle<vfxController> h(vfx);
+    auto control = [&](const std::string& name, float x, const std::string& sprite, std::function<void(vfxController&)> next) {
+        GameObject& b = kit::button(room, name, {.sprite = sprite, .pos = {x, 0, 0}, .size = {230, 120}, .label = " ",
+                                                 .fontSize = 34, .onClick = [h, click, next] {
+                                                     if (click) click();
+                                                     if (h) next(*h.get());
+                                                 }});
+        return Handle<Text>(b.findChild("Label")->getComponent<Text>());
+    };
+    auto* captions = room.addComponent<EffectCaptions>();
+    captions->vfx = h;
+    captions->style = control("StarStyle", -245, "ui/button_orange",
+                              [](vfxController& v) { v.ChangedStarImage((v.currentStarImage + 1) % kStarStyles); });
+    captions->effect = control("StarEffect", 0, "ui/button_green",
+                               [](vfxController& v) { v.ChangedStarFX((v.currentStarFx + 1) % kStarEffects); });
+    captions->background = control("Background", 245, "ui/button_blue",
+                                   [](vfxController& v) { v.ChangedBgFx((v.currentBgFx + 1) % kBackgroundEffects); });
+    return *vfx;
+}
+
+}  // namespace scene
