@@ -248,14 +248,19 @@ void paintBarBack(Canvas& c)
     c.innerShadow(s, 0, 4, 3, rgb(0x0C1424, 0.45f));
 }
 
-void paintBarFill(Canvas& c)
+struct BarColours {
+    uint32_t body, top, bottom, line;
+};
+
+// The clock's fill: green while calm, orange as the last star is about to go, red once it has.
+void paintBarFill(Canvas& c, const BarColours& k)
 {
     const Shape body = roundRect(2, 2, 126, 50, 20);
     const Shape face = roundRect(2, 2, 126, 45, 18);
-    c.fill(body, solid(rgb(0x3E9E2A)));
-    c.fill(face, vgrad(2, rgb(0xC2F56A), 45, rgb(0x66CC3C)));
+    c.fill(body, solid(rgb(k.body)));
+    c.fill(face, vgrad(2, rgb(k.top), 45, rgb(k.bottom)));
     gloss(c, roundRect(10, 6, 118, 20, 7), face, 6, 20, 0.6f);
-    c.fill(outline(body, 2), solid(rgb(0x2F7F22, 0.9f)));
+    c.fill(outline(body, 2), solid(rgb(k.line, 0.9f)));
 }
 
 void paintCoin(Canvas& c)
@@ -697,7 +702,9 @@ int run(int argc, char** argv)
         {"starfill", 128, 128, 0, paintStarFill},
         {"starempty", 128, 128, 0, paintStarEmpty},
         {"bar_back", 128, 60, 26, paintBarBack},
-        {"bar_fill", 128, 52, 22, paintBarFill},
+        {"bar_fill", 128, 52, 22, [](Canvas& c) { paintBarFill(c, {0x3E9E2A, 0xC2F56A, 0x66CC3C, 0x2F7F22}); }},
+        {"bar_fill_warn", 128, 52, 22, [](Canvas& c) { paintBarFill(c, {0xC26A12, 0xFFD27A, 0xFF9A2E, 0xA0560E}); }},
+        {"bar_fill_out", 128, 52, 22, [](Canvas& c) { paintBarFill(c, {0xA8262E, 0xFF8A80, 0xE5414A, 0x861C24}); }},
         {"coin", 96, 96, 0, paintCoin},
         {"background", 1080, 1920, 0, paintBackground},
         {"board_border", 256, 256, 72, paintBoardBorder},

@@ -10,9 +10,7 @@ using namespace eng;
 
 namespace {
 constexpr Color kCalm{255, 255, 255, 255};
-constexpr Color kGoingLow{255, 190, 90, 255};
-constexpr Color kGoingHigh{255, 110, 70, 255};
-constexpr Color kGone{255, 70, 70, 255};
+constexpr Color kPulseLow{255, 225, 205, 255};
 constexpr Color kStarGone{140, 140, 150, 200};
 
 Color mix(Color a, Color b, float t) {
@@ -37,19 +35,25 @@ void ClockWarning::Update() {
     const float beat = 0.5f + 0.5f * static_cast<float>(std::sin(phase_ * 2 * 3.14159265 * 2.2));
     Image* bar = fill ? fill->getComponent<Image>() : nullptr;
     Image* star = lastStar ? lastStar->getComponent<Image>() : nullptr;
+    auto face = [bar](const SpriteRef& sprite) {
+        if (bar && sprite && bar->sprite != sprite) bar->sprite = sprite;
+    };
     switch (s) {
         case State::Calm:
+            face(calmFill);
             if (bar) bar->color = kCalm;
             if (star) star->color = kCalm;
             if (lastStar) lastStar->scale = 1;
             break;
         case State::LastStarGoing:
-            if (bar) bar->color = mix(kGoingLow, kGoingHigh, beat);
+            face(goingFill);
+            if (bar) bar->color = mix(kCalm, kPulseLow, beat);
             if (star) star->color = kCalm;
             if (lastStar) lastStar->scale = 1 + 0.22f * beat;
             break;
         case State::NoStarLeft:
-            if (bar) bar->color = mix(kGone, kGoingHigh, 0.3f * beat);
+            face(goneFill);
+            if (bar) bar->color = kCalm;
             if (star) star->color = kStarGone;
             if (lastStar) lastStar->scale = 0.85f;
             break;

@@ -11,6 +11,7 @@ public:
     enum class State { Calm, LastStarGoing, NoStarLeft };
 
     eng::ObjectRef fill, lastStar;
+    eng::SpriteRef calmFill, goingFill, goneFill;  // the bar's face in each state
     // How far above the last star's mark the warning starts (fraction of the full clock).
     float warnBand = 0.1f;
 

@@ -102,6 +102,9 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
     auto* warning = clockBack.addComponent<ClockWarning>();
     warning->fill = ObjectRef(&fill);
     warning->lastStar = ObjectRef(stars[0]);
+    warning->calmFill = Resources::sprite("ui/bar_fill");
+    warning->goingFill = Resources::sprite("ui/bar_fill_warn");
+    warning->goneFill = Resources::sprite("ui/bar_fill_out");
     refs.fill = ObjectRef(&fill);
     refs.coinText = labelOf(coinText);
     levelLabel.addComponent<LevelCaption>();

@@ -102,13 +102,13 @@ TEST_F(FeedbackTest, ClockBarWarnsBeforeTheLastStarGoesAndShowsWhenItHasGone) {
     EXPECT_EQ(clock().state(), ClockWarning::State::Calm);
     clockAt(3.2f);
     EXPECT_EQ(clock().state(), ClockWarning::State::LastStarGoing);
-    Color calm = gm().TimeFillBar->getComponent<Image>()->color;
-    EXPECT_LT(calm.g, 200);  // no longer the plain bar
+    EXPECT_EQ(gm().TimeFillBar->getComponent<Image>()->sprite, Resources::sprite("ui/bar_fill_warn"));
     clockAt(2.4f);
     h.frames(1);  // the bar follows the star on the next frame
     EXPECT_EQ(clock().state(), ClockWarning::State::NoStarLeft);
     EXPECT_EQ(gm().star1->getComponent<Image>()->sprite, gm().starempty);
     EXPECT_LT(gm().star1->getComponent<Image>()->color.r, 200);  // greyed out
+    EXPECT_EQ(gm().TimeFillBar->getComponent<Image>()->sprite, Resources::sprite("ui/bar_fill_out"));
     // The rule's own test is untouched: the star counts by its sprite alone.
     EXPECT_FALSE(tile::showsSprite(gm().star1, gm().starfill));
 }
