@@ -145,10 +145,15 @@ void BM_TapFrame(benchmark::State& state) {
     state.counters["tiles"] = static_cast<double>(h->gm().AllObjects.size());
     for (auto _ : state) {
         state.PauseTiming();
-        GameObject* t = dev::ChooseAutoplayTile(h->gm());
+        // A tile on screen the built-in player would take (no scrolling, no boosters).
+        auto pick = [&]() -> GameObject* {
+            dev::AutoplayMove m = dev::ChooseAutoplayMove(h->gm(), false);
+            return m.kind == dev::AutoplayMove::Kind::Tap ? m.tile : nullptr;
+        };
+        GameObject* t = pick();
         if (!t || h->gm().Stackobjectparent->childCount() >= 5) {
             h = fresh();
-            t = dev::ChooseAutoplayTile(h->gm());
+            t = pick();
         }
         auto* rec = t ? t->getComponent<Objectscript>() : nullptr;
         if (!rec || !h->session().tapTile(rec->posx, rec->posy)) {
