@@ -8,6 +8,7 @@
 #include "game/shell/canvas_manager.h"
 #include "game/shell/prefs.h"
 #include "game/shell/sounds_manager.h"
+#include "game/shell/star_fx_controller.h"
 
 using namespace eng;
 
@@ -21,6 +22,18 @@ void AddToTotal(const char* key, int32_t amount) {
 void lightStar(GameObject* stars, const char* name, const SpriteRef& sprite) {
     GameObject* s = stars ? stars->findChild(name) : nullptr;
     if (Image* img = s ? s->getComponent<Image>() : nullptr) img->sprite = sprite;
+}
+
+// A star sequence on the row lights the won stars one by one once the panel shows.
+void sequenceStars(GameObject* stars, const SpriteRef& lit) {
+    auto* seq = stars ? stars->getComponent<starFxController>() : nullptr;
+    if (!seq) return;
+    seq->ea = 0;
+    for (const char* name : {"Star1", "Star2", "Star3"}) {
+        GameObject* s = stars->findChild(name);
+        Image* img = s ? s->getComponent<Image>() : nullptr;
+        if (img && img->sprite == lit) seq->ea += 1;
+    }
 }
 }  // namespace
 
@@ -46,6 +59,7 @@ Task GameManager::LevelWin() {
         AddToTotal("TotalStars", 1);
         lightStar(stars, "Star1", starfill);
     }
+    sequenceStars(stars, starfill);
     if (!win || win->activeInHierarchy()) co_return;
     AdsManager::Instance().ShowIntersitial();
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->WinSound);

@@ -1,5 +1,5 @@
-// A reward button of the fail or win panel: it says so, and takes no press, while no
-// rewarded ad is available.
+// A reward button of the fail or win panel: it says so while no rewarded ad is
+// available (a press then waits for one behind a loading overlay).
 #pragma once
 #include <string>
 

@@ -41,12 +41,12 @@ private:
         if (!t || !p) return;
         int lines = 1 + static_cast<int>(std::count(t->text.begin(), t->text.end(), '\n'));
         float messageH = 70.0f * lines;
-        float h = messageH + (button ? 330.0f : 200.0f);
+        float h = messageH + (button ? 330.0f : 250.0f);
         p->size.y = h;
         if (GameObject* b = button.get()) b->localPosition.y = -h / 2 + 120;
         if (GameObject* m = p->findChild("Message")) {
             m->size.y = messageH;
-            m->localPosition.y = button ? 70.0f : 0.0f;
+            m->localPosition.y = button ? 70.0f : 45.0f;
         }
     }
 };
@@ -84,7 +84,7 @@ Template plainLoadingTemplate() {
     return {PlainLoading::kTemplate, [](GameObject& root) {
                 auto* l = root.addComponent<PlainLoading>();
                 GameObject& panel = dialogFrame(root, l->resizerLabel, l->displayLabel);
-                GameObject& dots = kit::empty(panel, "Dots", {0, -80, 0}, {200, 50});
+                GameObject& dots = kit::empty(panel, "Dots", {0, -55, 0}, {200, 50});
                 for (int i = 0; i < 3; ++i)
                     kit::image(dots, "Dot" + std::to_string(i + 1),
                                {.sprite = "ui/coin", .pos = {-70.0f + 70 * i, 0, 0}, .size = {44, 44}});

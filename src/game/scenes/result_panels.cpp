@@ -1,10 +1,12 @@
 // Pause, win and fail panels, drawn above play.
 #include "game/board/game_manager.h"
 #include "game/play/reward_offer.h"
+#include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
 #include "game/play/fail_reason.h"
 #include "game/scenes/ui_kit.h"
 #include "game/shell/level_caption.h"
+#include "game/shell/rewarded_ad_dialogs.h"
 
 using namespace eng;
 
@@ -19,14 +21,17 @@ void levelTag(GameObject& content) {
 }
 
 // A reward button: watches a rewarded ad through the level controller, and says so
-// while no ad is there to watch.
+// while no ad is there to watch (a press then waits for one or says none came).
 void rewardButton(GameObject& panel, const std::string& name, const kit::ButtonDef& def, void (GameManager::*reward)(),
                   const Click& click) {
     World& world = panel.world();
     kit::ButtonDef d = def;
     d.onClick = [click, reward, &world] {
         click();
-        if (auto* gm = world.findComponent<GameManager>()) (gm->*reward)();
+        // A loading overlay while the ad is fetched, a dialog when none comes.
+        rewarded::ShowWhenReady([reward, &world] {
+            if (auto* gm = world.findComponent<GameManager>()) (gm->*reward)();
+        });
     };
     GameObject& b = kit::button(panel, name, d);
     auto* offer = b.addComponent<RewardOffer>();
@@ -57,6 +62,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     for (int i = 0; i < 3; ++i)
         kit::image(winStars, "Star" + std::to_string(i + 1),
                    {.sprite = "ui/starempty", .pos = {sx[i], sy[i], 0}, .size = {ss[i], ss[i]}});
+    buildStarSequence(winStars);  // the won stars light one by one as the panel opens
     kit::title(winUi, "Level Complete!");
     levelTag(winUi);
     kit::text(winUi, "EarnedLabel", {.text = "Coins earned", .pos = {-110, 35, 0}, .size = {420, 70}, .fontSize = 48,

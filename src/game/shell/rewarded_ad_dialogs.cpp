@@ -1,7 +1,5 @@
 #include "game/shell/rewarded_ad_dialogs.h"
 
-#include <memory>
-
 #include "engine/task.h"
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
@@ -16,26 +14,10 @@ namespace {
 
 void noVideo() { PlainDialog::ShowMessage(kNoVideoText, nullptr); }
 
-// Shows the ad; a failure reported during the call itself (nothing could be shown)
-// becomes the dialog, every later result goes to the caller.
-void showNow(const RewardedAdEvent& onResult) {
-    auto showing = std::make_shared<bool>(true);
-    auto failedAtOnce = std::make_shared<bool>(false);
-    AdsManager::Instance().ShowRewardedAd([onResult, showing, failedAtOnce](RewardedAdResult r, const std::string& m) {
-        if (*showing && r == RewardedAdResult::Failed) {
-            *failedAtOnce = true;
-            return;
-        }
-        if (onResult) onResult(r, m);
-    });
-    *showing = false;
-    if (*failedAtOnce) noVideo();
-}
-
 // Lives on the loading overlay: the wait ends with it (a scene load, say).
 class RewardedAdWait : public Component {
 public:
-    RewardedAdEvent onResult;
+    std::function<void()> showAd;
 
     Task Wait() {
         const double until = world().time().realtimeSinceStartup + kFetchTimeout;
@@ -51,9 +33,9 @@ public:
                 co_return;
             }
         }
-        RewardedAdEvent done = onResult;
+        auto show = std::move(showAd);
         close();
-        showNow(done);
+        if (show) show();
     }
 
 private:
@@ -64,10 +46,10 @@ private:
 
 }  // namespace
 
-void ShowWithDialogs(RewardedAdEvent onResult) {
+void ShowWhenReady(std::function<void()> showAd) {
     AdsManager& ads = AdsManager::Instance();
     if (ads.CanShowRewardedAdNow()) {
-        showNow(onResult);
+        if (showAd) showAd();
         return;
     }
     if (!AdsManagerSettings::IsRewardedAdEnabled()) {
@@ -78,12 +60,12 @@ void ShowWithDialogs(RewardedAdEvent onResult) {
     if (ads.shouldRequestRewarded) ads.RequestRewardedAd();
     PlainLoading* overlay = PlainLoading::Create();
     if (!overlay) {
-        showNow(onResult);
+        noVideo();
         return;
     }
     overlay->Show(kLoadingText);
     auto* wait = overlay->gameObject().addComponent<RewardedAdWait>();
-    wait->onResult = std::move(onResult);
+    wait->showAd = std::move(showAd);
     wait->StartCoroutine(wait->Wait());
 }
 

@@ -165,7 +165,9 @@ struct RewardDialogTest : AdsFixture {
         AdsFixture::TearDown();
     }
     void press() {
-        rewarded::ShowWithDialogs([this](RewardedAdResult r, const std::string&) { results.push_back(r); });
+        rewarded::ShowWhenReady([this] {
+            AdsManager::Instance().ShowRewardedAd([this](RewardedAdResult r, const std::string&) { results.push_back(r); });
+        });
     }
     PlainLoading* overlay() {
         for (GameObject* r : world->roots())
