@@ -1,0 +1,78 @@
+// The real game over the local ad networks: an interstitial never opens over a
+// panel the player has not yet seen, and the first level shows none.
+#include <gtest/gtest.h>
+
+#include "game/ads/ads_manager.h"
+#include "game/ads/ads_manager_settings.h"
+#include "game/ads/local/local_ad_host.h"
+#include "game/ads/local/local_ad_screen.h"
+#include "game/ads/local/local_ad_settings.h"
+#include "game/ads/local/local_ads_environment.h"
+#include "support/harness.h"
+
+using testing_support::Harness;
+using namespace eng;
+
+namespace {
+
+struct AdMomentsTest : ::testing::Test {
+    void SetUp() override {
+        AdsManagerSettings::ResetForTests();
+        AdsManager::ResetForTests();
+        LocalAdNetworkSettings::ResetForTests();
+        eng::Resources::setRoot(TT_ASSET_DIR);
+        AdsManager::Configure(MakeLocalAdsEnvironment());
+    }
+    void TearDown() override {
+        AdsManager::ResetForTests();
+        AdsManagerSettings::ResetForTests();
+        LocalAdNetworkSettings::ResetForTests();
+    }
+    static LocalAdScreen* adOnScreen() {
+        LocalAdHost* host = LocalAdHost::Live();
+        return host && !host->screens().empty() ? host->screens().front().get() : nullptr;
+    }
+    static bool shown(const ObjectRef& o) { return o && o->activeInHierarchy(); }
+};
+
+TEST_F(AdMomentsTest, TheWinPanelHasItsMomentBeforeTheInterstitial) {
+    Harness h{{.level = 3}};
+    // The loading interstitial of start-up, closed once it may be.
+    int f = 0;
+    while (!adOnScreen() && f++ < 600) h.frames(1);
+    ASSERT_NE(adOnScreen(), nullptr);
+    h.advance(4);
+    ASSERT_TRUE(adOnScreen()->closeButton()->activeSelf());
+    Vec2 px = h.world().canvasToPixels(adOnScreen()->closeButton()->worldPosition());
+    h.world().injectInput({InputType::PointerDown, px.x, px.y});
+    h.world().injectInput({InputType::PointerUp, px.x, px.y});
+    h.frames(2);
+    ASSERT_EQ(adOnScreen(), nullptr);
+    h.advance(60);  // past the minute between two interstitials
+
+    // Win: the last tile, with every star lit.
+    GameManager& gm = h.gm();
+    for (size_t i = 1; i < gm.AllObjects.size(); ++i) gm.AllObjects[i]->setActive(false);
+    auto* rec = gm.AllObjects[0]->getComponent<Objectscript>();
+    ASSERT_TRUE(h.tap(rec->posx, rec->posy));
+    f = 0;
+    while (!shown(gm.canvasmanager->winpanel) && f++ < 120) h.frames(1);
+    ASSERT_TRUE(shown(gm.canvasmanager->winpanel));
+    h.advance(0.9);
+    EXPECT_EQ(adOnScreen(), nullptr) << "the interstitial opened over a panel just shown";
+    h.advance(0.3);
+    EXPECT_NE(adOnScreen(), nullptr);
+}
+
+TEST_F(AdMomentsTest, AFirstLevelPlayerSeesNoInterstitialAtStartOrAtTheFail) {
+    Harness h;  // a new player: level 1
+    h.advance(8);
+    EXPECT_EQ(adOnScreen(), nullptr);
+    EXPECT_GE(h.logCount("Local ad network: interstitial capped (none during the first level); it stays loaded"), 1);
+    h.gm().GameTime = 0;  // out of time
+    h.advance(3);
+    ASSERT_TRUE(shown(h.gm().canvasmanager->failpanel));
+    EXPECT_EQ(adOnScreen(), nullptr);
+}
+
+}  // namespace
