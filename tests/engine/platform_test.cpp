@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "engine/log.h"
 
@@ -100,6 +102,35 @@ TEST(PlatformDirs, DataDirFollowsXdgThenHome) {
         setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+}
+
+// The address reaches the system opener as one argument: characters a shell would act
+// on stay in it and do nothing.
+TEST(PlatformUrl, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
+    std::random_device rd;
+    const fs::path dir = fs::temp_directory_path() / ("tt-opener-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    const fs::path seen = dir / "seen.txt", touched = dir / "touched";
+    {
+        std::ofstream opener(dir / "xdg-open");
+        opener << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen.string() << "'\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
+    const std::string url = "https://promo.example/a;touch${IFS}" + touched.string() + "&x=$(id)`id`";
+    eng::Log::setEcho(false);
+    EXPECT_TRUE(platform::openUrl(url));
+    for (int i = 0; i < 200 && !fs::exists(seen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    setenv("PATH", savedPath.c_str(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(seen);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "1|" + url);
+    EXPECT_FALSE(fs::exists(touched));
+    eng::Log::setEcho(true);
+    fs::remove_all(dir);
 }
 #endif
 
