@@ -28,6 +28,23 @@ GameObject& spark(GameObject& layer, const std::string& name, Vec3 at, Vec2 size
 
 }  // namespace
 
+namespace {
+// A caption on a pill that drifts up and fades.
+void caption(GameObject& layer, const std::string& name, Vec3 at, Vec2 size, const std::string& text, float fontSize,
+             Color colour, Vec3 velocity, float life, float growth) {
+    GameObject& pill = spark(layer, name, at, size);
+    auto* back = pill.addComponent<Image>(Resources::sprite("ui/bar_back"));
+    back->raycastTarget = false;
+    GameObject& label = layer.world().createObject("Text", &pill);
+    label.size = size;
+    label.addComponent<Text>(text, TextStyle{.size = fontSize, .color = colour});
+    auto* s = pill.addComponent<Spark>();
+    s->velocity = velocity;
+    s->life = life;
+    s->growth = growth;
+}
+}  // namespace
+
 void CoinCounter::launch(Vec3 from) {
     ++inFlight_;
     combo_ = sinceMatch_ <= comboWindow ? combo_ + 1 : 1;
@@ -81,21 +98,12 @@ void CoinCounter::burst(GameObject& layer, Vec3 at, int combo) {
         s->life = 0.45f;
         s->growth = -1.2f;
     }
-    // "+1" rises over the tray; a quick run of matches says so.
-    GameObject& plus = spark(layer, "PlusOne", at + Vec3{0, 130, 0}, {220, 90});
-    plus.addComponent<Text>("+1", TextStyle{.size = 76, .color = {150, 60, 0, 255}});
-    auto* ps = plus.addComponent<Spark>();
-    ps->velocity = {0, 160, 0};
-    ps->life = 0.8f;
-    if (combo >= 2) {
-        GameObject& c = spark(layer, "Combo", at + Vec3{0, 220, 0}, {420, 80});
-        c.addComponent<Text>("Combo x" + std::to_string(combo),
-                             TextStyle{.size = static_cast<float>(56 + 4 * std::min(combo, 5)), .color = {170, 40, 120, 255}});
-        auto* cs = c.addComponent<Spark>();
-        cs->velocity = {0, 110, 0};
-        cs->life = 0.9f;
-        cs->growth = 0.25f;
-    }
+    // "+1" rises over the tray on a dark pill that reads over any tile; a quick
+    // run of matches says so.
+    caption(layer, "PlusOne", at + Vec3{0, 130, 0}, {150, 84}, "+1", 64, {255, 255, 255, 255}, {0, 160, 0}, 0.8f, 0);
+    if (combo >= 2)
+        caption(layer, "Combo", at + Vec3{0, 235, 0}, {360, 80}, "Combo x" + std::to_string(combo),
+                52.0f + 4.0f * static_cast<float>(std::min(combo, 5)), {255, 214, 90, 255}, {0, 110, 0}, 0.9f, 0.25f);
 }
 
 void CoinFlight::Awake() {
@@ -142,12 +150,13 @@ void Spark::Update() {
     GameObject& o = gameObject();
     o.localPosition = o.localPosition + velocity * dt;
     o.scale = std::max(0.05f, o.scale + growth * dt);
-    Graphic* g = o.getComponent<Image>();
-    if (!g) g = o.getComponent<Text>();
-    if (g) {
-        if (alpha0_ < 0) alpha0_ = g->color.a;
-        const float left = std::clamp(1 - age_ / life, 0.0f, 1.0f);
-        g->color.a = static_cast<uint8_t>(alpha0_ * std::min(1.0f, left * 2));
-    }
+    // Fades out over the second half of its life, with what it carries.
+    const float k = std::min(1.0f, std::clamp(1 - age_ / life, 0.0f, 1.0f) * 2);
+    auto fade = [k](GameObject& g) {
+        if (auto* img = g.getComponent<Image>()) img->color.a = static_cast<uint8_t>(255 * k);
+        if (auto* txt = g.getComponent<Text>()) txt->color.a = static_cast<uint8_t>(255 * k);
+    };
+    fade(o);
+    for (GameObject* c : o.children()) fade(*c);
     if (age_ >= life) world().destroy(&o);
 }

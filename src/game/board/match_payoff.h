@@ -61,5 +61,4 @@ public:
 
 private:
     float age_ = 0;
-    float alpha0_ = -1;
 };

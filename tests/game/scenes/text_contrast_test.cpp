@@ -103,4 +103,16 @@ TEST(TextContrast, LevelScreensReadAtFourAndAHalfToOne) {
     }
 }
 
+TEST(TextContrast, TheTutorialCaptionReadsToo) {
+    Harness h{{.level = 1}};
+    h.advance(1);
+    const std::vector<Reading> readings = measure(h, *h.gm().canvasmanager->GamePlayPanel);
+    bool caption = false;
+    for (const Reading& r : readings) {
+        caption = caption || r.name.find("Caption") != std::string::npos;
+        EXPECT_GE(r.worst, 4.5) << r.name;
+    }
+    EXPECT_TRUE(caption);
+}
+
 }  // namespace
