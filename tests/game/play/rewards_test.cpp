@@ -126,6 +126,35 @@ TEST_F(Rewards, ExtraTimeAfterAFullTrayFreesASlot) {
     EXPECT_FALSE(next->activeSelf()) << "taps are accepted again";
 }
 
+TEST_F(Rewards, ExtraTimeAfterTheTapWasAlreadyUndoneKeepsTheFreeUndo) {
+    Harness& h = start(3, {{"Undo", 1}});
+    GameManager& gm = h.gm();
+    tapAndLand(h, reachable(h).front());
+    gm.UndoFunction();
+    h.advance(0.7);
+    ASSERT_EQ(h.store().getInt("Undo"), 0);
+    tapAndLand(h, reachable(h).front());
+    tapAndLand(h, reachable(h).back());
+    gm.UndoFunction();  // no count left: refused
+    failOnTheClock();
+    const size_t tray = gm.StackObjects.size();
+    auto& ad = loadAd();
+    press(kExtraTime);
+    ad.fireEarned();
+    h.advance(0.7);
+    EXPECT_EQ(gm.StackObjects.size(), tray - 1) << "the latest tap is taken back";
+    EXPECT_EQ(h.store().getInt("Undo"), 0);
+    // A second revive finds nothing left to take back: the free undo stays.
+    failOnTheClock();
+    auto& again = loadAd();
+    press(kExtraTime);
+    again.fireEarned();
+    h.advance(0.7);
+    EXPECT_EQ(gm.StackObjects.size(), tray - 1);
+    EXPECT_EQ(h.store().getInt("Undo"), 1);
+    EXPECT_GT(gm.GameTime, 9.0f);
+}
+
 TEST_F(Rewards, SkippedFailedOrMissingAdsChangeNothing) {
     Harness& h = start(3, {{"Undo", 0}});
     GameManager& gm = h.gm();
