@@ -52,7 +52,7 @@ void CoinCounter::launch(Vec3 from) {
     GameObject* layer = layerOf(gameObject());
     GameObject* drop = gameObject().findChild("CoinDropPoint");
     if (!layer || !drop) {
-        arrive();
+        arrive(false);
         return;
     }
     burst(*layer, from, combo_);
@@ -64,10 +64,12 @@ void CoinCounter::launch(Vec3 from) {
     f->counter = Handle<CoinCounter>(this);
 }
 
-void CoinCounter::arrive() {
+void CoinCounter::arrive(bool landed) {
     inFlight_ = std::max(0, inFlight_ - 1);
     const GameManager* gm = world().findComponent<GameManager>();
     if (label && gm) label->text = std::to_string(std::max(0, gm->GainedCoins - inFlight_));
+    // A coin lost on the way (its scene is ending) settles the count and makes nothing new.
+    if (!landed) return;
     if (auto* tw = gameObject().getComponent<TweenAnimation>()) tw->play();
     GameObject* layer = layerOf(gameObject());
     GameObject* drop = gameObject().findChild("CoinDropPoint");
@@ -131,7 +133,7 @@ void FlyingCoin::Update() {
     gameObject().scale = 1.15f - 0.35f * k;
     if (k >= 1) {
         arrived_ = true;
-        if (counter) counter->arrive();
+        if (counter) counter->arrive(true);
         world().destroy(&gameObject());
     }
 }
@@ -140,7 +142,7 @@ void FlyingCoin::OnDestroy() {
     // Gone before landing (the scene ends): nothing may be left owed.
     if (!arrived_ && counter) {
         arrived_ = true;
-        counter->arrive();
+        counter->arrive(false);
     }
 }
 

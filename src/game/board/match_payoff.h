@@ -20,8 +20,8 @@ public:
 
     // A coin has left the tray at `from` (world position) for the match just made.
     void launch(eng::Vec3 from);
-    // A coin has reached the counter (or vanished on the way): the label catches up.
-    void arrive();
+    // A coin has reached the counter (landed) or vanished on the way: the label catches up.
+    void arrive(bool landed);
     void Update() override;
 
 private:

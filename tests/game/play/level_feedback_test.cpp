@@ -177,4 +177,18 @@ TEST_F(FeedbackTest, ATallBoardShowsRowsAreHiddenAbove) {
     EXPECT_TRUE(hint->indicatorShown());
 }
 
+TEST_F(FeedbackTest, RetryWhileACoinIsInTheAirLeavesNothingBehind) {
+    for (int i = 0; i < 3; ++i) tile::icon(tileAt(i + 1, 6))->sprite = gm().Objects[0];
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.tap(i + 1, 6));
+    int frames = 0;
+    while (!h.world().find("FlyingCoin") && frames++ < 60) h.frames(1);
+    ASSERT_NE(h.world().find("FlyingCoin"), nullptr);
+    gm().canvasmanager->Retry();
+    h.frames(3);
+    for (const char* left : {"FlyingCoin", "CoinFlash", "MatchSpark", "PlusOne"})
+        EXPECT_EQ(h.world().find(left), nullptr) << left;
+    EXPECT_EQ(h.gm().CoinText->text, "0");
+    EXPECT_EQ(h.world().findComponent<CoinCounter>()->inFlight(), 0);
+}
+
 }  // namespace
