@@ -261,6 +261,9 @@ Config parseConfig(const std::string& text, const fs::path& configDir, const std
                     c.bytes = spec["text"].get<std::string>();
                     c.contentType = "text/plain";
                 }
+                // Cuts the picture short: its header is whole, its pixels are not.
+                if (size_t cut = spec.value("truncateToBytes", size_t(0)); cut > 0 && cut < c.bytes.size())
+                    c.bytes.resize(cut);
                 // Pads the picture to a given size: a creative beyond a client's cap.
                 if (size_t pad = spec.value("padToBytes", size_t(0)); pad > c.bytes.size()) c.bytes.resize(pad, '\0');
                 if (spec.contains("contentType")) c.contentType = spec["contentType"].get<std::string>();

@@ -184,6 +184,11 @@ bool imageSize(const std::string& b, uint32_t& w, uint32_t& h) {
     return false;
 }
 
+Http::ImageDecoder& imageDecoder() {
+    static Http::ImageDecoder decoder;
+    return decoder;
+}
+
 long millis(double seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0)); }
 
 constexpr double kMaxTimeoutSeconds = 86400;
@@ -371,12 +376,17 @@ struct Http::Impl {
             } else if (w > static_cast<uint32_t>(kHttpMaxImageSide) || h > static_cast<uint32_t>(kHttpMaxImageSide)) {
                 error = "image too large";
             } else {
-                r.width_ = static_cast<int>(w);
-                r.height_ = static_cast<int>(h);
-                r.texture_ = std::make_shared<Texture>(r.url_, r.width_, r.height_,
-                                                       std::vector<uint8_t>(r.text_.begin(), r.text_.end()));
-                std::string().swap(r.text_);  // the bytes live in the texture now
-                r.sprite_ = Sprite::create(r.texture_, Rect{0, 0, float(w), float(h)}, {0.5f, 0.5f}, 100.0f);
+                std::vector<uint8_t> bytes(r.text_.begin(), r.text_.end());
+                int dw = static_cast<int>(w), dh = static_cast<int>(h);
+                if (imageDecoder() && (!imageDecoder()(bytes, dw, dh) || dw <= 0 || dh <= 0)) {
+                    error = "not an image";
+                } else {
+                    r.width_ = dw;
+                    r.height_ = dh;
+                    r.texture_ = std::make_shared<Texture>(r.url_, dw, dh, std::move(bytes));
+                    std::string().swap(r.text_);  // the bytes live in the texture now
+                    r.sprite_ = Sprite::create(r.texture_, Rect{0, 0, float(dw), float(dh)}, {0.5f, 0.5f}, 100.0f);
+                }
             }
         }
         r.finish(std::move(error));
@@ -490,6 +500,8 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, HttpHeaders hea
     impl_->running.emplace(e, std::move(t));
     return req;
 }
+
+void Http::setImageDecoder(ImageDecoder decoder) { imageDecoder() = std::move(decoder); }
 
 void Http::pump() {
     if (impl_->running.empty()) return;

@@ -24,6 +24,8 @@
 // may outlive its client safely. Everything here runs on the world's (main) thread.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -129,6 +131,13 @@ public:
 
     // Why `url` may not be fetched; empty when it may.
     static std::string checkUrl(const std::string& url);
+
+    // Decodes a downloaded picture in full, giving its size in pixels; false when it
+    // cannot. The SDL renderer installs one, so a picture that is broken past its
+    // header fails its request ("not an image") instead of drawing as a placeholder.
+    // Without one only the header is read. Main thread only.
+    using ImageDecoder = std::function<bool(const std::vector<uint8_t>& bytes, int& width, int& height)>;
+    static void setImageDecoder(ImageDecoder decoder);
 
     // Trusts the certificates in this PEM file instead of the system's, for requests
     // started from now on (a private service; the tests' own loopback TLS server).

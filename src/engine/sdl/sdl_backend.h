@@ -38,6 +38,10 @@ std::optional<ScreenRect> queryUsableDisplay(std::string& error);
 // makeWindowBackend; null for any other.
 std::optional<WindowSize> windowSizeOf(Backend& backend);
 
+// Lets the web client decode downloaded pictures in full (SDL_image); every SDL
+// renderer installs it.
+void installImageDecoder();
+
 // A renderer drawing into memory: needs no display, works with SDL_VIDEODRIVER=dummy.
 std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, const std::string& fontPath,
                                                 std::string& error);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/sdl/sdl_backend.h"
 
 namespace eng::sdl {
 namespace {
@@ -43,6 +44,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Target ta
     const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
     const int got = IMG_Init(wanted);
     if ((got & IMG_INIT_PNG) == 0) Log::error(std::string("cannot start PNG decoding: ") + IMG_GetError());
+    installImageDecoder();
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;

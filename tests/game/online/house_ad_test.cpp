@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
+#include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "engine/world.h"
 #include "game/online/fetch_handler.h"
@@ -49,6 +50,7 @@ protected:
         Log::clear();
         online::ResetForTests();
         online::SetDataDir(dir_.str());
+        sdl::installImageDecoder();  // as the game's renderer does
         platform::setUrlOpener([this](const std::string& url) {
             opened_.push_back(url);
             inFlightAtOpen_ = Http::of(world_).inFlight();
@@ -272,6 +274,7 @@ TEST_F(HouseAdTest, ImageDownloadsThatFailAreSilent) {
         json creative;
     } cases[] = {
         {"not an image", {{"text", "hello, not a picture"}, {"contentType", "image/png"}}},
+        {"cut short after its header", {{"paint", {{"width", 300}, {"height", 250}}}, {"truncateToBytes", 400}}},
         {"larger than the cap", {{"paint", {{"width", 300}, {"height", 250}}}, {"padToBytes", 300000}}},
         {"404", {{"paint", {{"width", 300}, {"height", 250}}}, {"status", 404}}},
         {"never answers", {{"paint", {{"width", 300}, {"height", 250}}}, {"neverAnswer", true}}},
