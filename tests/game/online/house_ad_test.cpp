@@ -193,6 +193,7 @@ TEST_F(HouseAdTest, AnswersThatDoNotMakeAnAd) {
         {"msg in another case", {{"json", {{"msg", "success"}, {"creative_img", "{base}/creatives/ad.png"}}}}, "", false},
         {"msg missing", {{"json", {{"creative_img", "{base}/creatives/ad.png"}}}}, "", false},
         {"not JSON", {{"text", "<html>maintenance</html>"}}, "", false},
+        {"a number too large for a double", {{"text", "{\"msg\":\"Success\",\"pro_code\":1e999}"}}, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
