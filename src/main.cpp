@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/headless/headless_backend.h"
 #include "engine/log.h"
@@ -18,6 +19,7 @@
 #include "game/ads/local/local_ad_settings.h"
 #include "game/ads/local/local_ads_environment.h"
 #include "game/devtools/session.h"
+#include "game/shell/developer_mode.h"
 #include "game/shell/game_settings.h"
 
 namespace {
@@ -40,11 +42,14 @@ const char* kUsage =
     "  --settings FILE       the game's settings file (web addresses, publisher id, share texts)\n"
     "                        instead of the shipped assets/GameSettings.json\n"
     "  --services URL        base address of every web service (version check, house ads)\n"
+    "  --realtime            headless: pace the fixed frames to the wall clock, so real-time\n"
+    "                        waits take real seconds and outside servers can answer\n"
+    "  --dev                 show the developer's button on the main menu\n"
     "  --help                show this text\n";
 
 struct Options {
     std::string dataDir, screenshot, dump, script, adNetwork, settings, services;
-    bool headless = false, autoplay = false, boosters = false, seedGiven = false;
+    bool headless = false, autoplay = false, boosters = false, seedGiven = false, realtime = false, dev = false;
     long frames = -1;
     long level = 0;
     unsigned long long seed = 0;
@@ -112,6 +117,10 @@ Options parse(int argc, char** argv) {
             o.services = value();
             if (o.services.rfind("https://", 0) != 0 && o.services.rfind("http://", 0) != 0)
                 usage("--services takes an http:// or https:// address, not '" + o.services + "'");
+        } else if (a == "--realtime") {
+            o.realtime = true;
+        } else if (a == "--dev") {
+            o.dev = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--autoplay-boosters") {
@@ -212,16 +221,20 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     {
+        if (opt.dev) shell::developerMode = true;
         dev::Session session(*backend, *store, so);
         long n = 0;
         bool first = true;
         // Headless runs step at their fixed rate; a window sleeps between frames until
         // input arrives, the next frame is due, or the next delayed call is.
         constexpr double kFramePeriod = 1.0 / 60.0, kMaxIdleWait = 0.5;
+        const auto loopStart = std::chrono::steady_clock::now();
         while (!session.finished() && (opt.frames < 0 || n < opt.frames)) {
             session.frame();
             ++n;
             if (!opt.headless) backend->waitForInput(session.world().idleWait(kFramePeriod, kMaxIdleWait));
+            if (opt.headless && opt.realtime)
+                std::this_thread::sleep_until(loopStart + std::chrono::duration<double>(n * kFramePeriod));
             if (first) {
                 first = false;
                 auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

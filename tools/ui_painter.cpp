@@ -422,6 +422,93 @@ void paintOff(Canvas& c)
     c.fill(sign, vgrad(16, rgb(0xFF6A5E), 112, rgb(0xE02F3A)));
 }
 
+// ---- shell icons: menus, panels and the store ----------------------------
+
+Shape playShape()
+{
+    return polygon({{44, 26}, {104, 64}, {44, 102}}, 8);
+}
+
+Shape homeShape()
+{
+    const Shape roof = polygon({{64, 16}, {114, 60}, {14, 60}}, 5);
+    const Shape body = roundRect(30, 52, 98, 108, 7);
+    const Shape door = roundRect(54, 74, 74, 108, 5);
+    return (roof | body) - door;
+}
+
+Shape retryShape()
+{
+    // A clockwise ring with its arrowhead at the top.
+    const Shape ring = arc({64, 68}, 36, 15, -kPi * 0.5f + 0.45f, kPi * 1.5f - 0.15f);
+    const Shape head = polygon({{50, 10}, {86, 32}, {50, 54}}, 3);
+    return ring | head;
+}
+
+Shape nextShape()
+{
+    Shape s = capsule({30, 32}, {60, 64}, 9) | capsule({60, 64}, {30, 96}, 9);
+    return s | capsule({66, 32}, {96, 64}, 9) | capsule({96, 64}, {66, 96}, 9);
+}
+
+Shape closeShape()
+{
+    return capsule({36, 36}, {92, 92}, 11) | capsule({92, 36}, {36, 92}, 11);
+}
+
+Shape cartShape()
+{
+    const Shape basket = polygon({{26, 38}, {110, 38}, {98, 82}, {38, 82}}, 5);
+    const Shape handle = capsule({10, 24}, {26, 28}, 6) | capsule({26, 28}, {38, 82}, 6);
+    return basket | handle | circle(46, 102, 10) | circle(90, 102, 10);
+}
+
+Shape shareShape()
+{
+    const Shape links = capsule({38, 64}, {92, 32}, 7) | capsule({38, 64}, {92, 96}, 7);
+    return links | circle(92, 32, 17) | circle(36, 64, 17) | circle(92, 96, 17);
+}
+
+Shape rateShape()
+{
+    return starShape(64, 68, 54, 25, 5);
+}
+
+Shape gamesShape()
+{
+    return roundRect(20, 20, 58, 58, 10) | roundRect(70, 20, 108, 58, 10) | roundRect(20, 70, 58, 108, 10) |
+           circle(89, 89, 20);
+}
+
+Shape shieldShape()
+{
+    const Shape shield = polygon({{64, 12}, {106, 28}, {102, 70}, {64, 114}, {26, 70}, {22, 28}}, 6);
+    const Shape tick = capsule({44, 62}, {58, 78}, 7) | capsule({58, 78}, {86, 46}, 7);
+    return shield - tick;
+}
+
+Shape toolShape()
+{
+    // A spanner for the developer's button.
+    const Shape head = circle(40, 40, 28) - circle(30, 30, 14) - roundRect(26, 0, 44, 30, 0);
+    return head | capsule({52, 52}, {104, 104}, 11);
+}
+
+// A switch: a pill with its knob to the right (on, green) or left (off, grey).
+void paintToggle(Canvas& c, bool on)
+{
+    const Shape body = roundRect(6, 8, 194, 96, 44);
+    dropShadow(c, body, 3, 3, 0.3f);
+    c.fill(body, on ? vgrad(8, rgb(0x3F9C30), 96, rgb(0x23761C)) : vgrad(8, rgb(0x8E99AD), 96, rgb(0x6B768C)));
+    c.innerShadow(body, 0, 4, 4, rgb(0x102030, 0.35f));
+    const float kx = on ? 150 : 50;
+    const Shape knob = circle(kx, 50, 36);
+    dropShadow(c, knob, 3, 3, 0.35f);
+    c.fill(knob, vgrad(14, rgb(0xFFFFFF), 86, rgb(0xE4E9F2)));
+    c.fill(outline(knob, 1.5f), solid(rgb(0x9AA4B8, 0.6f)));
+    c.fill(outline(body, 2.5f), solid(rgb(on ? 0x1B5F15 : 0x556074)));
+}
+
 // ---- ad creatives (house art for a made-up sister game) -------------------
 
 struct Jelly {
@@ -686,6 +773,9 @@ int run(int argc, char** argv)
     const ButtonColours orange{0xB5520E, 0x96420A, 0x7C3608, 0x662C06};
     const ButtonColours blue{0x2F6FD0, 0x2258A8, 0x1A4790, 0x143A78};
     const ButtonColours red{0xC8343C, 0xA02830, 0x862028, 0x6E1820};
+    // Store tabs: the active one in the warm accent, the other one quieter.
+    const ButtonColours tabOn = orange;
+    const ButtonColours tabOff{0x6A7B9A, 0x55667F, 0x46556E, 0x3A475C};
     auto icon = [](Shape (*make)()) { return [make](Canvas& c) { iconGlyph(c, make()); }; };
 
     const std::vector<Sprite> sprites = {
@@ -720,6 +810,21 @@ int run(int argc, char** argv)
         {"icon_music", 128, 128, 0, icon(musicShape)},
         {"icon_sound", 128, 128, 0, icon(soundShape)},
         {"icon_off", 128, 128, 0, paintOff},
+        {"icon_play", 128, 128, 0, icon(playShape)},
+        {"icon_home", 128, 128, 0, icon(homeShape)},
+        {"icon_retry", 128, 128, 0, icon(retryShape)},
+        {"icon_next", 128, 128, 0, icon(nextShape)},
+        {"icon_close", 128, 128, 0, icon(closeShape)},
+        {"icon_store", 128, 128, 0, icon(cartShape)},
+        {"icon_share", 128, 128, 0, icon(shareShape)},
+        {"icon_rate", 128, 128, 0, icon(rateShape)},
+        {"icon_games", 128, 128, 0, icon(gamesShape)},
+        {"icon_privacy", 128, 128, 0, icon(shieldShape)},
+        {"icon_tool", 128, 128, 0, icon(toolShape)},
+        {"toggle_on", 200, 104, 0, [](Canvas& c) { paintToggle(c, true); }},
+        {"toggle_off", 200, 104, 0, [](Canvas& c) { paintToggle(c, false); }},
+        {"tab_selected", 320, 144, 56, [&](Canvas& c) { paintButton(c, tabOn); }},
+        {"tab_unselected", 320, 144, 56, [&](Canvas& c) { paintButton(c, tabOff); }},
     };
 
     // Sprites are independent and drawing only reads shared data, so they

@@ -386,7 +386,7 @@ void World::step() {
     double dt = backend_.frameDelta();
     frameStartReal_ = backend_.realTime();
     time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * time_.timeScale;
+    time_.deltaTime = holdScaledTime && holdScaledTime() ? 0 : dt * time_.timeScale;
     time_.time += time_.deltaTime;
     time_.realtimeSinceStartup = backend_.realTime();
     ++time_.frameCount;
@@ -493,8 +493,10 @@ void World::registerScroll(ScrollView* s) { scrolls_.push_back(s); }
 void World::unregisterScroll(ScrollView* s) { std::erase(scrolls_, s); }
 
 void World::runLayout() {
+    // Layouts place their children while enabled, shown or not: a board built under a
+    // hidden panel is in place when the panel opens, even if its layout is off by then.
     for (Layout* l : layouts_)
-        if (l->isActiveAndEnabled()) l->apply();
+        if (l->enabled() && !l->gameObject().destroyPending()) l->apply();
     for (ScrollView* s : scrolls_)
         if (s->isActiveAndEnabled()) s->apply();
 }

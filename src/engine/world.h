@@ -144,6 +144,10 @@ public:
     void unregisterScroll(ScrollView* s);
     // Trigger volumes' physics, made on first use.
     PhysicsWorld& physics();
+    // Asked at the start of every frame: while it answers true, scaled time stands
+    // still (frame time 0) whatever the time scale, as when something covers the
+    // whole game. Real time and unscaled frame time run on.
+    std::function<bool()> holdScaledTime;
     // Hook run after every frame's layout phase (tests and tools).
     std::function<void()> afterFrame;
     // Work polled once per frame just before delayed calls and sequences run (web

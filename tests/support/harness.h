@@ -15,6 +15,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/session.h"
+#include "game/shell/boot_starter.h"
 #include "game/shell/canvas_manager.h"
 
 namespace testing_support {
@@ -38,7 +39,8 @@ private:
 };
 
 struct HarnessOptions {
-    int level = 0;                 // > 0: open on this level
+    int level = 0;                 // > 0: open on this level; 0: the stored level
+    bool playerFlow = false;       // open as a player does: splash, loading bar, menu
     unsigned long long seed = 1;
     bool memoryStore = false;      // benchmarks skip the disk
     std::map<std::string, int32_t> preset;  // stored before the scene loads
@@ -62,6 +64,9 @@ public:
         }
         for (auto& [k, v] : o.preset) store_->setInt(k, v);
         o.session.level = o.level;
+        o.session.straightIntoPlay = !o.playerFlow;
+        // Each harness starts as a new process would.
+        shell::ResetProcessStateForTests();
         session_ = std::make_unique<dev::Session>(backend_, *store_, o.session);
     }
     ~Harness() {
@@ -83,6 +88,24 @@ public:
         bool ok = session_->tapTile(x, y);
         session_->frame();
         return ok;
+    }
+    // Runs the boot scene's splash until the game scene has loaded.
+    void throughBoot() {
+        for (int i = 0; i < 600 && world().activeSceneNumber() != 1; ++i) session_->frame();
+    }
+    // A player's way into play: the splash, the loading bar (accepting the privacy
+    // notice), the menu, then Play. False when a step never came.
+    bool playFromMenu() {
+        throughBoot();
+        auto* cm = world().findComponent<CanvasManager>(true);
+        if (!cm) return false;
+        for (int i = 0; i < 1200 && !IsShown(cm->MainMenuPanel); ++i) {
+            if (IsShown(cm->privacypanel)) session_->click("Canvas/privacypanel/Image/Accept");
+            session_->frame();
+        }
+        if (!IsShown(cm->MainMenuPanel) || !session_->click("Canvas/MainMenuPanel/Image/Play")) return false;
+        session_->frame();
+        return IsShown(cm->GamePlayPanel);
     }
     int logCount(const std::string& text) const {
         int n = 0;

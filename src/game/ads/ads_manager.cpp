@@ -58,7 +58,7 @@ void AdsManager::ResetForTests() {
     environment = AdsEnvironment{};
 }
 
-AdsManager::AdsManager(const AdsEnvironment& env) : focusQuery(env.hasFocus) {
+AdsManager::AdsManager(const AdsEnvironment& env) : focusQuery(env.hasFocus), fullScreenQuery(env.isShowingFullScreen) {
     if (env.makePrimary) primaryNetwork = env.makePrimary();
     if (!primaryNetwork) primaryNetwork = std::make_shared<NullPrimaryAdNetwork>();
     if (env.makeVideo) videoNetwork = env.makeVideo();

@@ -24,6 +24,9 @@ struct AdsEnvironment {
     std::function<std::shared_ptr<PrimaryAdNetwork>()> makePrimary = {};
     std::function<std::shared_ptr<VideoAdNetwork>()> makeVideo = {};
     std::function<bool()> hasFocus = {};
+    // Whether one of the networks has a full-screen ad over the game right now;
+    // empty counts as never.
+    std::function<bool()> isShowingFullScreen = {};
 };
 
 class AdsManager final : public VideoAdListener, public std::enable_shared_from_this<AdsManager> {
@@ -103,6 +106,8 @@ public:
     // Whether ShowRewardedAd would show an ad now: the primary's is loaded, or the
     // video network's is ready after the primary's last load failed.
     bool CanShowRewardedAdNow() const;
+    // A network's full-screen ad (interstitial or video) covers the game now.
+    bool IsShowingFullScreenAd() const { return fullScreenQuery && fullScreenQuery(); }
 
     // Rewarded-ad notifications of the primary network.
     void HandleRewardedAdLoaded();
@@ -156,4 +161,5 @@ private:
     std::shared_ptr<PrimaryAdNetwork> primaryNetwork;
     std::shared_ptr<VideoAdNetwork> videoNetwork;
     std::function<bool()> focusQuery;
+    std::function<bool()> fullScreenQuery;
 };

@@ -53,4 +53,9 @@ inline constexpr float kSlotPitch = 150.0f;
 inline constexpr float kSlotStart = -439.0f;
 inline constexpr float kSlotY = 27.0f;
 
+// App shell.
+inline constexpr float kSplashSeconds = 2.5f;      // the boot scene's splash
+inline constexpr float kLoadingBarStart = 0.0f;    // the loading bar's fill when the game scene opens
+inline constexpr float kMenuPanelWidth = 860.0f;   // quit, settings and notice cards
+
 }  // namespace scene

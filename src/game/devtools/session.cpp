@@ -9,11 +9,11 @@
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/autoplay.h"
-#include "game/online/analytics_init.h"
 #include "game/online/online_services.h"
 #include "game/scenes/game_scene.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/prefs.h"
+#include "game/shell/boot_starter.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -26,21 +26,15 @@ Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options)
     // The online features keep the device id beside the stored progress.
     if (auto* fileStore = dynamic_cast<FileStore*>(&store))
         online::SetDataDir(std::filesystem::path(fileStore->path()).parent_path().string());
-    if (options_.level > 0) {
-        if (store.getInt("FirstTimeGame") == 0) WriteFirstRunValues();
-        store.setInt("Level", options_.level);
+    if (options_.level > 0 || options_.straightIntoPlay) {
+        // Straight into play: the one-time start-up steps at once, no splash, no menu.
+        shell::PrepareStraightIntoPlay(options_.level);
+        world_->loadSceneNow(scene::kGameSceneNumber);
+        shell::StartLevelMusic(*world_);
+    } else {
+        // The player's way in: splash, loading bar, main menu.
+        world_->loadSceneNow(scene::kBootSceneNumber);
     }
-    // The boot scene's job until it exists: start the ad manager once per process.
-    static bool adsStarted = false;
-    if (!adsStarted) {
-        adsStarted = true;
-        AdsManager::Instance().StartFetchingAds();
-        // The analytics start-up, once per process, like the boot scene would.
-        GameObject& analyticsObject = world_->createObject("AnalyticsInit");
-        analyticsObject.dontDestroyOnLoad = true;
-        analyticsObject.addComponent<AnalyticsInit>();
-    }
-    world_->loadSceneNow(scene::kGameSceneNumber);
     nextTap_ = options_.autoplayPace;
 }
 
@@ -127,7 +121,25 @@ void Session::runScript() {
     }
 }
 
+bool Session::autoplayIntoPlay() {
+    auto* cm = world_->findComponent<CanvasManager>(true);
+    if (!cm) return false;  // still on the splash
+    if (IsShown(cm->GamePlayPanel)) return true;
+    // As a player would: accept the privacy notice, put an update off, press Play once.
+    const double now = world_->time().realtimeSinceStartup;
+    if (now + 1e-9 < nextPress_) return false;
+    nextPress_ = now + 0.5;
+    if (IsShown(cm->privacypanel))
+        click("Canvas/privacypanel/Image/Accept");
+    else if (IsShown(cm->updatepanel))
+        click("Canvas/updatepanel/Image/Later");
+    else if (IsShown(cm->MainMenuPanel) && !playPressed_ && click("Canvas/MainMenuPanel/Image/Play"))
+        playPressed_ = true;
+    return false;
+}
+
 void Session::autoplayStep() {
+    if (!autoplayIntoPlay()) return;
     GameManager* gm = game();
     if (!gm) return;
     if (gm->AllObjects.empty()) return;
@@ -150,6 +162,8 @@ void Session::autoplayStep() {
     if (autoplayLevel_ == 0) {
         autoplayLevel_ = prefs::GetInt("Level");
         levelStart_ = now;
+        // Through the menu, the first tap comes one pace after play begins.
+        if (options_.level == 0) nextTap_ = now + options_.autoplayPace;
     }
     if (now + 1e-9 < nextTap_) return;
     nextTap_ = now + options_.autoplayPace;

@@ -14,7 +14,9 @@ class GameManager;
 namespace dev {
 
 struct SessionOptions {
-    int level = 0;  // > 0: open on this level (first-run values are written first)
+    int level = 0;  // > 0: open straight into play on this level; 0: splash, loading, menu
+    // With level 0: straight into play on the stored level instead (tests).
+    bool straightIntoPlay = false;
     std::vector<ScriptLine> script;
     bool autoplay = false;
     double autoplayPace = 0.8;
@@ -53,6 +55,8 @@ public:
 private:
     void runScript();
     void autoplayStep();
+    // Without --level: gets through the notices and presses Play; true once playing.
+    bool autoplayIntoPlay();
     void tapAt(eng::Vec3 worldPos);
     void pressBooster(const std::string& name, int& used);
 
@@ -63,6 +67,8 @@ private:
     double nextTap_ = 0;
     double levelStart_ = 0;
     int autoplayLevel_ = 0;
+    double nextPress_ = 0;
+    bool playPressed_ = false;
     std::string autoplayResult_;
     int undos_ = 0, hints_ = 0, shuffles_ = 0, scrolls_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "game/scenes/scene_parts.h"
 #include "game/scenes/templates.h"
 #include "game/scenes/ui_kit.h"
+#include "game/shell/audio_singletons.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -15,15 +16,14 @@ namespace scene {
 
 namespace {
 
-// A surviving player of that name, or a new one that survives scene loads.
-AudioSource* persistentPlayer(World& w, const std::string& name, bool loop) {
-    for (GameObject* r : w.roots())
-        if (r->name == name && r->dontDestroyOnLoad && !r->destroyPending())
-            if (auto* a = r->getComponent<AudioSource>()) return a;
+// Every scene brings its own music and effects players; the keep-one components
+// let the first ones live on and remove the later copies.
+template <class Keeper>
+AudioSource* player(World& w, const std::string& name, bool loop) {
     GameObject& o = w.createObject(name);
-    o.dontDestroyOnLoad = true;
     auto* a = o.addComponent<AudioSource>();
     a->loop = loop;
+    o.addComponent<Keeper>();
     return a;
 }
 
@@ -32,8 +32,8 @@ SoundsManager& buildAudio(World& world) {
     GameObject& audioObj = world.createObject("SoundsManager");
     auto* sm = audioObj.addComponent<SoundsManager>();
     auto* complete = audioObj.addComponent<AudioSource>();
-    AudioSource* music = persistentPlayer(world, "BGMusic", true);
-    AudioSource* effects = persistentPlayer(world, "Sounds", false);
+    AudioSource* music = player<SingletonScriptMusic>(world, "BGMusic", true);
+    AudioSource* effects = player<SingletonScriptSound>(world, "Sounds", false);
     sm->BG = Handle<AudioSource>(music);
     sm->Sounds = Handle<AudioSource>(effects);
     sm->SoundsComplete = Handle<AudioSource>(complete);
@@ -47,9 +47,9 @@ SoundsManager& buildAudio(World& world) {
     sm->MainMenu = Resources::clip("sounds/menu_music");
     sm->GameBG = Resources::clip("sounds/game_music");
     sm->PurchaseSound = Resources::clip("sounds/purchase");
-    sm->On = Resources::sprite("ui/icon_sound");
-    sm->Off = Resources::sprite("ui/icon_off");
-    if (!music->clip) music->clip = sm->GameBG;
+    sm->On = Resources::sprite("ui/toggle_on");
+    sm->Off = Resources::sprite("ui/toggle_off");
+    music->clip = sm->MainMenu;
     return *sm;
 }
 
@@ -99,9 +99,15 @@ void BuildGameScene(World& world) {
     kit::image(canvas, "Background", {.sprite = "ui/background", .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
     auto* cm = canvas.addComponent<CanvasManager>();
 
-    // The in-level interface.
+    // Sibling order is draw order: the menu lowest, since it stays shown under
+    // everything once start-up is over; loading and the notices on top.
+    buildMainMenu(canvas, *cm, click);
+
+    // The in-level interface, on a backdrop of its own that hides the menu below.
     GameObject& play = kit::empty(canvas, "GamePlayPanel", {}, {kCanvasWidth, kCanvasHeight});
     play.setActive(false);
+    kit::image(play, "Backdrop", {.sprite = "ui/background", .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f},
+                                  .raycast = true});
     GameObject& ui = kit::empty(play, "Image");
     ui.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
     cm->GamePlayPanel = ObjectRef(&play);
@@ -112,13 +118,20 @@ void BuildGameScene(World& world) {
     buildTray(ui, refs);
     buildBoosters(ui, refs, click);
     buildHand(ui, refs);
+    buildPausePanel(canvas, *cm, sm, click);
     buildPanels(canvas, *cm, refs, click);
+    buildStorePanel(canvas, *cm, click);
+    buildSettingsPanel(canvas, *cm, sm, click);
+    buildQuitPanel(canvas, *cm, click);
+    buildLoading(canvas, *cm);
+    buildNotices(canvas, *cm, sm, click);
     buildSaveNotice(canvas);
     buildLevelController(world, refs);
 }
 
 void RegisterScenes(World& world) {
     RegisterDialogTemplates();
+    world.registerScene({kBootSceneNumber, kBootSceneName, BuildBootScene});
     world.registerScene({kGameSceneNumber, kGameSceneName, BuildGameScene});
 }
 

@@ -3,9 +3,12 @@
 #include "engine/world.h"
 
 namespace scene {
+inline constexpr int kBootSceneNumber = 0;
+inline constexpr const char* kBootSceneName = "Boot";
 inline constexpr int kGameSceneNumber = 1;
 inline constexpr const char* kGameSceneName = "Game";
 // Registers every scene of the game with the world.
 void RegisterScenes(eng::World& world);
+void BuildBootScene(eng::World& world);
 void BuildGameScene(eng::World& world);
 }  // namespace scene

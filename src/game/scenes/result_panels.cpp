@@ -1,4 +1,4 @@
-// Pause, win and fail panels, drawn above play.
+// Win and fail panels, drawn above play and pause.
 #include "game/board/game_manager.h"
 #include "game/play/reward_offer.h"
 #include "game/scenes/decor_parts.h"
@@ -40,21 +40,9 @@ void rewardButton(GameObject& panel, const std::string& name, const kit::ButtonD
 }
 }  // namespace
 
-// Result and pause panels, drawn above play.
+// Result panels, drawn above play and pause.
 void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click& click) {
     Handle<CanvasManager> cmh(&cm);
-    GameObject& pause = kit::popup(canvas, "pausepanel", {820, 900});
-    GameObject& pauseUi = *pause.child(0);
-    kit::title(pauseUi, "Paused");
-    kit::button(pauseUi, "Resume", {.pos = {0, 90, 0}, .size = {520, 140}, .label = "Resume",
-                                    .onClick = flow(cmh, click, &CanvasManager::Resume)});
-    kit::button(pauseUi, "Retry", {.sprite = "ui/button_orange", .pos = {0, -90, 0}, .size = {520, 140}, .label = "Retry",
-                                   .onClick = flow(cmh, click, &CanvasManager::Retry)});
-    kit::button(pauseUi, "Home", {.sprite = "ui/button_blue", .pos = {0, -270, 0}, .size = {520, 140}, .label = "Home",
-                                  .onClick = flow(cmh, click, &CanvasManager::Home)});
-    // Under the panel, clear of the banner strip.
-    buildHouseAdCard(pauseUi, PlacementID::Pause, {0, -pauseUi.size.y / 2 - 175, 0});
-
     GameObject& win = kit::popup(canvas, "winpanel", {860, 1200});
     GameObject& winUi = *win.child(0);
     GameObject& winStars = kit::empty(winUi, "Stars", {0, 215, 0});
@@ -101,7 +89,6 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -320, 0}, .size = {270, 120}, .label = "Home",
                                  .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Home)});
 
-    cm.pausepanel = ObjectRef(&pause);
     cm.winpanel = ObjectRef(&win);
     cm.failpanel = ObjectRef(&fail);
     refs.earned = labelOf(earned);

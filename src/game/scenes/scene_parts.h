@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 #include "game/online/placement_id.h"
 #include "game/shell/canvas_manager.h"
+#include "game/shell/sounds_manager.h"
 
 namespace scene {
 
@@ -47,5 +48,15 @@ void buildPanels(eng::GameObject& canvas, CanvasManager& cm, Refs& refs, const C
 
 // The notice that progress cannot be saved, over everything (save_notice_view.cpp).
 void buildSaveNotice(eng::GameObject& canvas);
+
+// The shell's screens, each in a file of its own; `cm` receives the panels.
+void buildMainMenu(eng::GameObject& canvas, CanvasManager& cm, const Click& click);        // main_menu.cpp
+void buildPausePanel(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click);  // pause_panel.cpp
+void buildStorePanel(eng::GameObject& canvas, CanvasManager& cm, const Click& click);      // store_panel.cpp
+void buildSettingsPanel(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click);  // settings_panel.cpp
+void buildQuitPanel(eng::GameObject& canvas, CanvasManager& cm, const Click& click);       // main_menu.cpp
+void buildLoading(eng::GameObject& canvas, CanvasManager& cm);                             // loading_screen.cpp
+void buildNotices(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click);  // notices.cpp
+
 
 }  // namespace scene

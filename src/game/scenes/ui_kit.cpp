@@ -44,6 +44,22 @@ GameObject& button(GameObject& parent, const std::string& name, const ButtonDef&
     return o;
 }
 
+GameObject& closeButton(GameObject& content, std::function<void()> onClick) {
+    const Vec3 corner{content.size.x / 2 - 40, content.size.y / 2 - 40, 0};
+    GameObject& b = image(content, "Close", {.sprite = "ui/button_red", .pos = corner, .size = {124, 124}, .raycast = true});
+    b.addComponent<Button>()->addListener(std::move(onClick));
+    image(b, "Icon", {.sprite = "ui/icon_close", .pos = {0, 4, 0}, .size = {80, 80}, .preserveAspect = true});
+    return b;
+}
+
+GameObject& iconButton(GameObject& parent, const std::string& name, Vec3 pos, const std::string& icon,
+                       const std::string& caption, std::function<void()> onClick) {
+    GameObject& b = button(parent, name, {.sprite = "ui/circle_button", .pos = pos, .size = {150, 156}, .icon = icon,
+                                          .onClick = std::move(onClick)});
+    text(b, "Caption", {.text = caption, .pos = {0, -118, 0}, .size = {210, 56}, .fontSize = 38, .color = kInk});
+    return b;
+}
+
 TweenDef popIn() {
     return {.id = "Show", .kind = TweenKind::PunchScale, .endValue = {0.06f, 0, 0}, .duration = 0.3f,
             .ease = Ease::Linear, .autoPlay = true};

@@ -52,6 +52,12 @@ eng::GameObject& empty(eng::GameObject& parent, const std::string& name, eng::Ve
 eng::GameObject& popup(eng::GameObject& parent, const std::string& name, eng::Vec2 panelSize);
 eng::GameObject& title(eng::GameObject& content, const std::string& caption);
 
+// A round close button ("X") at the top-right corner of a panel's content.
+eng::GameObject& closeButton(eng::GameObject& content, std::function<void()> onClick);
+// A round icon button with a caption under it (menu rows).
+eng::GameObject& iconButton(eng::GameObject& parent, const std::string& name, eng::Vec3 pos, const std::string& icon,
+                            const std::string& caption, std::function<void()> onClick);
+
 eng::TweenDef popIn();
 
 }  // namespace kit

@@ -1,12 +1,17 @@
-// The screen-flow object: panels around the level, and the scene reloads.
+// The screen-flow object: panels around the level, start-up, the back key and the
+// scene reloads.
 #include "game/shell/canvas_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/saturating.h"
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
+#include "game/shell/game_settings.h"
 #include "game/shell/prefs.h"
 #include "game/shell/sounds_manager.h"
 
@@ -26,48 +31,78 @@ void ShowPanel(const ObjectRef& panel) {
     panel->setActive(true);
 }
 
-void CanvasManager::Awake() {
-    if (prefs::GetInt("Restarted") == 1) prefs::SetInt("Restarted", 0);
-    // Until the menus arrive the scene opens straight into play.
-    StartButton();
-    constructor();
-    AdsManager::Instance().ShowBanner();
-    soundmanagerscript = Handle<SoundsManager>(world().findComponent<SoundsManager>());
-    // Until the loading bar arrives, start-up ends as if the bar were already full.
-    if (!flag) {
-        flag = true;
-        StartCoroutine(IfAdIsTakingTime());
-        Handle<CanvasManager> self(this);
-        // Listeners stay registered for the whole process: this one checks that its
-        // screen-flow object still exists.
-        AdsManager::Instance().OnLoadingInterstitialDidFinishOrFail.add([self] {
-            if (self) self->OnLoadingInterstitialDone();
-        });
-    }
+void HidePanel(const ObjectRef& panel) {
+    if (panel) panel->setActive(false);
 }
 
+bool IsShown(const ObjectRef& panel) { return panel && panel->activeInHierarchy(); }
+
 namespace {
-bool shown(const ObjectRef& o) { return o && o->activeInHierarchy(); }
+void hideImage(const ObjectRef& panel) {
+    if (!panel) return;
+    if (GameObject* img = panel->findChild("Image")) img->setActive(false);
+}
 }  // namespace
 
+void CanvasManager::Awake() {
+    if (prefs::GetInt("Restarted") == 1) {
+        prefs::SetInt("Restarted", 0);
+        StartButton();
+    }
+    constructor();
+    AdsManager::Instance().ShowBanner();
+    soundmanagerscript = Handle<SoundsManager>(world().findComponent<SoundsManager>(true));
+    // A full-screen ad over live play must neither drain the clock nor let the
+    // level be lost behind it: scaled time stands still while one is up.
+    Handle<CanvasManager> self(this);
+    world().holdScaledTime = [self] {
+        return self && IsShown(self->GamePlayPanel) && AdsManager::Instance().IsShowingFullScreenAd();
+    };
+}
+
 void CanvasManager::Update() {
-    if (!world().backKeyUp()) return;
+    if (StartedDone) {
+        if (Loading) Loading->setActive(false);
+        if (MainMenuPanel) MainMenuPanel->setActive(true);
+    } else if (!flag && IsShown(Loading) && !IsShown(privacypanel) && !IsShown(updatepanel)) {
+        Image* bar = loadingbar ? loadingbar->getComponent<Image>() : nullptr;
+        if (bar && bar->fillAmount() < 1) {
+            bar->setFillAmount(bar->fillAmount() + static_cast<float>(world().time().deltaTime) * 0.5f);
+        } else {
+            flag = true;
+            StartCoroutine(IfAdIsTakingTime());
+            // The listener list lives as long as the ad manager: this one checks
+            // that its screen-flow object still exists.
+            Handle<CanvasManager> self(this);
+            AdsManager::Instance().OnLoadingInterstitialDidFinishOrFail.add([self] {
+                if (self) self->OnLoadingInterstitialDone();
+            });
+        }
+    }
+    if (world().backKeyUp()) applyBackKey();
+}
+
+void CanvasManager::applyBackKey() {
+    // The back key belongs to a full-screen ad while one is up.
+    if (AdsManager::Instance().IsShowingFullScreenAd()) return;
     // Each rule sees the panels as the rules before it left them.
-    if (shown(MainMenuPanel) && !shown(QuitPanel) && !shown(SettingPanel) && !shown(store)) ShowPanel(QuitPanel);
-    if (shown(SettingPanel)) {
-        SettingPanel->setActive(false);
+    if (IsShown(MainMenuPanel) && !IsShown(QuitPanel) && !IsShown(SettingPanel) && !IsShown(store)) ShowPanel(QuitPanel);
+    if (IsShown(SettingPanel)) {
+        HidePanel(SettingPanel);
         ShowImage(MainMenuPanel);
     }
-    if (shown(GamePlayPanel) && !shown(pausepanel)) Pause();
-    if (shown(store)) {
-        store->setActive(false);
+    // A finished level is not paused: the pause panel's Resume would restart the
+    // clock of a level already won or lost.
+    if (IsShown(GamePlayPanel) && !IsShown(pausepanel) && !IsShown(winpanel) && !IsShown(failpanel)) Pause();
+    if (IsShown(store)) {
+        HidePanel(store);
         ShowImage(MainMenuPanel);
     }
 }
 
 void CanvasManager::EndStartup() {
     StartedDone = true;
-    if (Loading) Loading->setActive(false);
+    HidePanel(Loading);
     if (MainMenuPanel) MainMenuPanel->setActive(true);
 }
 
@@ -78,9 +113,7 @@ void CanvasManager::OnLoadingInterstitialDone() {
 
 Task CanvasManager::IfAdIsTakingTime() {
     co_await WaitForSeconds{5};
-    // Without a loading panel, start-up counts as loading until it has ended.
-    const bool loading = Loading ? Loading->activeInHierarchy() : !StartedDone;
-    if (!loading) co_return;
+    if (!IsShown(Loading)) co_return;
     AdsManager& ads = AdsManager::Instance();
     ads.isLoadingInterstitial = false;
     ads.RequestRewardedAd();
@@ -95,32 +128,37 @@ void CanvasManager::constructor() {
 }
 
 void CanvasManager::StartButton() {
-    if (MainMenuPanel) MainMenuPanel->setActive(false);
+    HidePanel(MainMenuPanel);
     ShowPanel(GamePlayPanel);
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
 }
 
+void CanvasManager::SetingButon() { ShowPanel(SettingPanel); }
+
 void CanvasManager::Pause() {
     AdsManager::Instance().ShowIntersitial();
     ShowPanel(pausepanel);
-    if (auto* gm = world().findComponent<GameManager>()) gm->TimeCountdownStart = false;
+    if (auto* gm = world().findComponent<GameManager>(true)) gm->TimeCountdownStart = false;
+    // The board goes out of sight while the clock stands; Resume brings it back
+    // with its 0.5-second animation.
+    hideImage(GamePlayPanel);
 }
 
 void CanvasManager::Resume() {
     world().time().timeScale = 1;
-    if (pausepanel) pausepanel->setActive(false);
+    HidePanel(pausepanel);
     if (GamePlayPanel)
         if (GameObject* img = GamePlayPanel->findChild("Image")) {
             if (auto* tw = img->getComponent<TweenAnimation>()) tw->setDuration(0.5f);
             img->setActive(true);
         }
-    if (auto* gm = world().findComponent<GameManager>()) gm->TimeCountdownStart = true;
+    if (auto* gm = world().findComponent<GameManager>(true)) gm->TimeCountdownStart = true;
 }
 
 void CanvasManager::Retry() {
     world().time().timeScale = 1;
     prefs::SetInt("Restarted", 1);
-    if (winpanel && winpanel->activeInHierarchy()) prefs::SetInt("Level", std::max(1, saturatingAdd(prefs::GetInt("Level"), -1)));
+    if (IsShown(winpanel)) prefs::SetInt("Level", std::max(1, saturatingAdd(prefs::GetInt("Level"), -1)));
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
 }
@@ -129,7 +167,12 @@ void CanvasManager::Home() {
     world().time().timeScale = 1;
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get())
-        if (AudioSource* bg = sm->BG.get()) bg->clip = sm->MainMenu;
+        if (AudioSource* bg = sm->BG.get()) {
+            bg->clip = sm->MainMenu;
+            // The player loops: left running it would keep the level's music on the
+            // menu. Stopped, the reloaded scene starts the menu music a second later.
+            bg->stop();
+        }
 }
 
 void CanvasManager::Next() {
@@ -137,4 +180,54 @@ void CanvasManager::Next() {
     prefs::SetInt("Restarted", 1);
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
+}
+
+void CanvasManager::RateUs() {}
+
+void CanvasManager::PrivacyPolicy() {
+    const std::string& url = GameSettings::Current().privacyPolicyUrl;
+    if (!platform::openUrl(url)) Log::error("Cannot open the privacy policy at '" + url + "'");
+}
+
+void CanvasManager::Share() { Log::info("Share"); }
+
+void CanvasManager::MoreGames() {
+    const std::string& url = GameSettings::Current().moreGamesUrl;
+    if (!platform::openUrl(url)) Log::error("Cannot open the developer's page at '" + url + "'");
+}
+
+void CanvasManager::Quit() { world().requestQuit(); }
+
+void CanvasManager::showStoreTab(bool gold) {
+    ShowPanel(store);
+    GameObject* bg = store ? store->findChild("BG") : nullptr;
+    auto tab = [bg](const char* name) -> Image* {
+        GameObject* t = bg ? bg->findChild(name) : nullptr;
+        return t ? t->getComponent<Image>() : nullptr;
+    };
+    if (Image* shop = tab("Shop")) shop->sprite = gold ? unselected : selected;
+    if (Image* g = tab("Gold")) g->sprite = gold ? selected : unselected;
+    if (SVShop) SVShop->setActive(!gold);
+    if (SVGold) SVGold->setActive(gold);
+}
+
+void CanvasManager::Store() {
+    showStoreTab(false);
+    Log::info("Store");
+}
+
+void CanvasManager::Goldstore() { showStoreTab(true); }
+
+namespace {
+void addStored(const std::string& key, int32_t amount) { prefs::SetInt(key, saturatingAdd(prefs::GetInt(key), amount)); }
+}  // namespace
+
+void CanvasManager::TestingFunc() {
+    addStored("Undo", 10);
+    addStored("Shuffle", 10);
+    addStored("Hint", 10);
+    addStored("TotalCoins", 1000);
+    const std::string coins = std::to_string(prefs::GetInt("TotalCoins"));
+    if (TotalCoins) TotalCoins->text = coins;
+    if (TotalCoinsStore) TotalCoinsStore->text = coins;
 }

@@ -1,4 +1,5 @@
-// The screen-flow object: owns the panels of the game scene.
+// The screen-flow object: owns the panels of the game scene, fills the loading bar,
+// carries out the menu and pause buttons, reloads the scene and reads the back key.
 #pragma once
 #include "engine/object.h"
 #include "engine/task.h"
@@ -27,26 +28,39 @@ public:
     eng::ObjectRef SVShop;
     eng::ObjectRef SVGold;
     eng::ObjectRef loadingbar;
+    // Process-wide: start-up is over; the bar is full and the wait for the
+    // loading interstitial has begun. Never cleared while the process lives.
     static bool StartedDone;
     static bool flag;
 
     void Awake() override;
-    // Every frame: the back key (the start-up display and loading bar come with the menus).
+    // Every frame: the start-up display, the loading bar, the back key.
     void Update() override;
     void constructor();
+    eng::Task IfAdIsTakingTime();
     void StartButton();
+    void SetingButon();
     void Pause();
     void Resume();
     void Retry();
     void Home();
     void Next();
+    void RateUs();
+    void PrivacyPolicy();
+    void Share();
+    void MoreGames();
+    void Quit();
+    void Store();
+    void Goldstore();
+    void TestingFunc();
     // The ad manager reports that the loading interstitial finished or failed.
     void OnLoadingInterstitialDone();
-    eng::Task IfAdIsTakingTime();
 
 private:
+    void applyBackKey();
     // Start-up is over: the main menu replaces the loading panel.
     void EndStartup();
+    void showStoreTab(bool gold);
     eng::Handle<SoundsManager> soundmanagerscript;
 };
 
@@ -54,3 +68,7 @@ private:
 void ShowPanel(const eng::ObjectRef& panel);
 // Shows just the panel's "Image" child.
 void ShowImage(const eng::ObjectRef& panel);
+// Hides a panel (its "Image" child keeps its state).
+void HidePanel(const eng::ObjectRef& panel);
+// Shown with all its parents.
+bool IsShown(const eng::ObjectRef& panel);

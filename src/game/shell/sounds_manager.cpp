@@ -1,8 +1,10 @@
-// The audio object: first-run set-up, the stored switches, music start.
+// The audio object: first-run set-up, the stored switches, music start and the switches.
 #include "game/shell/sounds_manager.h"
 
 #include "engine/log.h"
 #include "engine/world.h"
+#include "game/online/version_manager.h"
+#include "game/shell/audio_singletons.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/prefs.h"
 
@@ -37,7 +39,9 @@ void RunFirstRunSetup(SoundsManager& audio) {
     }
     WriteFirstRunValues();
     if (audio.privacypanel) audio.privacypanel->setActive(true);
-    if (auto* cm = audio.world().findComponent<CanvasManager>()) cm->constructor();
+    if (auto* cm = audio.world().findComponent<CanvasManager>(true)) cm->constructor();
+    VersionManager& versions = VersionManager::Instance();
+    if (versions.HasReliableInfo() && versions.UpdateAvailable() && audio.Updatepanel) audio.Updatepanel->setActive(true);
 }
 
 namespace {
@@ -48,11 +52,12 @@ void setSwitch(const Handle<Image>& a, const Handle<Image>& b, const SpriteRef& 
 void setVolume(const Handle<AudioSource>& p, float v) {
     if (p) p->setVolume(v);
 }
-AudioSource* playerOf(World& w, const std::string& name) {
-    // The surviving player of that name, not a duplicate that is going away this frame.
-    for (GameObject* r : w.roots())
-        if (r->name == name && !r->destroyPending() && r->dontDestroyOnLoad)
-            if (auto* a = r->getComponent<AudioSource>()) return a;
+// The kept player of that name: the registered keep-one instance, not the copy
+// the new scene brought, which goes away at the end of this frame.
+template <class Keeper>
+AudioSource* keptPlayer(World& w, const std::string& name) {
+    if (Keeper* k = Keeper::instance.get())
+        if (auto* a = k->gameObject().template getComponent<AudioSource>()) return a;
     GameObject* o = w.find(name);
     return o ? o->getComponent<AudioSource>() : nullptr;
 }
@@ -60,6 +65,8 @@ AudioSource* playerOf(World& w, const std::string& name) {
 
 void SoundsManager::Contructor() {
     RunFirstRunSetup(*this);
+    // The switches act on the players the scene referenced; only then are the
+    // players re-pointed at the kept ones.
     const int sound = prefs::GetInt("Sound");
     if (sound == 1) {
         Soundbool = true;
@@ -82,8 +89,8 @@ void SoundsManager::Contructor() {
         setSwitch(MusicImage, MusicImageMain, Off);
         setVolume(BG, 0);
     }
-    if (AudioSource* bg = playerOf(world(), "BGMusic")) BG = Handle<AudioSource>(bg);
-    if (AudioSource* fx = playerOf(world(), "Sounds")) Sounds = Handle<AudioSource>(fx);
+    if (AudioSource* bg = keptPlayer<SingletonScriptMusic>(world(), "BGMusic")) BG = Handle<AudioSource>(bg);
+    if (AudioSource* fx = keptPlayer<SingletonScriptSound>(world(), "Sounds")) Sounds = Handle<AudioSource>(fx);
     Invoke("PlayMusic", [this] { PlayMusic(); }, 1.0f);
 }
 
@@ -109,10 +116,21 @@ void SoundsManager::SoundController() {
 }
 
 void SoundsManager::MusicController() {
-    // The fades arrive with the music player's keep-one component; until then the
-    // switch sets the volume at once.
-    Musicbool = !Musicbool;
-    setSwitch(MusicImage, MusicImageMain, Musicbool ? On : Off);
-    setVolume(BG, Musicbool ? 0.2f : 0.0f);
-    prefs::SetInt("Music", Musicbool ? 1 : 0);
+    AudioSource* bg = BG.get();
+    SingletonScriptMusic* fader = bg ? bg->gameObject().getComponent<SingletonScriptMusic>() : nullptr;
+    if (!fader) return;
+    // A tap while the switch's own fade runs is ignored.
+    if (Musicbool) {
+        if (fader->volumeup) return;
+        Musicbool = false;
+        setSwitch(MusicImage, MusicImageMain, Off);
+        fader->volumedown = true;
+        prefs::SetInt("Music", 0);
+    } else {
+        if (fader->volumedown) return;
+        Musicbool = true;
+        setSwitch(MusicImage, MusicImageMain, On);
+        fader->volumeup = true;
+        prefs::SetInt("Music", 1);
+    }
 }

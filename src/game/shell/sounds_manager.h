@@ -40,7 +40,8 @@ public:
     void MusicController();
 };
 
-// Writes the first-run values while "FirstTimeGame" reads 0 (runs inside Contructor).
+// Writes the first-run values while "FirstTimeGame" reads 0 and shows the notices
+// (runs inside Contructor).
 void RunFirstRunSetup(SoundsManager& audio);
 // Just the stored first-run values (also used by the developer option --level).
 void WriteFirstRunValues();

@@ -74,7 +74,7 @@ TEST(CommandLine, ScriptTapsTilesThroughThePointerAndDumps) {
     const std::string dir = tmp.str() + "/data";
     std::ofstream(tmp.str() + "/s.txt") << "# the tutorial's first tile\n0.8 tap-tile 1 1\n1.5 dump " << tmp.str()
                                         << "/mid.json\n1.6 quit\n";
-    ASSERT_EQ(run("--headless --seed 2 --data-dir \"" + dir + "\" --script \"" + tmp.str() + "/s.txt\"",
+    ASSERT_EQ(run("--headless --seed 2 --level 1 --data-dir \"" + dir + "\" --script \"" + tmp.str() + "/s.txt\"",
                   tmp.str() + "/err"),
               0);
     auto d = nlohmann::json::parse(slurp(tmp.str() + "/mid.json"));

@@ -224,7 +224,11 @@ TEST(BackKey, PausesPlayOnceAndStopsTheClock) {
     h.frames(1);
     EXPECT_TRUE(h.gm().canvasmanager->pausepanel->activeInHierarchy());
     EXPECT_FALSE(h.gm().TimeCountdownStart);
-    // Resume through its button restarts the clock; a second back key pauses again.
+    // The menu stays shown under play, so the quit confirmation comes up too.
+    ASSERT_TRUE(h.gm().canvasmanager->QuitPanel->activeInHierarchy());
+    ASSERT_TRUE(h.session().click("Canvas/QuitPanel/Image/Stay"));
+    h.frames(1);
+    // Resume through its button restarts the clock.
     ASSERT_TRUE(h.session().click("Canvas/pausepanel/Image/Resume"));
     h.frames(1);
     EXPECT_FALSE(h.gm().canvasmanager->pausepanel->activeInHierarchy());

@@ -1,6 +1,7 @@
 #include "game/ads/local/local_ads_environment.h"
 
 #include "engine/world.h"
+#include "game/ads/local/local_ad_host.h"
 #include "game/ads/local/local_ad_pacing.h"
 #include "game/ads/local/local_primary_network.h"
 #include "game/ads/local/local_video_network.h"
@@ -18,6 +19,10 @@ AdsEnvironment MakeLocalAdsEnvironment() {
         .hasFocus = [] {
             eng::World* w = eng::World::currentOrNull();
             return w && w->hasFocus();
+        },
+        .isShowingFullScreen = [] {
+            LocalAdHost* host = LocalAdHost::Live();
+            return host && host->showingFullScreen();
         },
     };
 }

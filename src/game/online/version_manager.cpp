@@ -1,0 +1,117 @@
+#include "game/online/version_manager.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/http.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/world.h"
+#include "game/shell/game_settings.h"
+
+using namespace eng;
+
+Handle<VersionManager> VersionManager::_instance;
+
+namespace {
+
+constexpr double kRetrySeconds = 3;
+// The answer is one short line; anything longer is not a version string.
+constexpr size_t kMaxAnswerBytes = 4096;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// An optionally signed decimal integer in the 32-bit range, with white space around.
+bool readInt(const std::string& part, int32_t& out) {
+    size_t b = 0, e = part.size();
+    while (b < e && isBlank(part[b])) ++b;
+    while (e > b && isBlank(part[e - 1])) --e;
+    size_t i = b;
+    bool negative = false;
+    if (i < e && (part[i] == '+' || part[i] == '-')) negative = part[i++] == '-';
+    if (i == e) return false;
+    int64_t value = 0;
+    for (; i < e; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(part[i]))) return false;
+        value = value * 10 + (part[i] - '0');
+        if (value > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) return false;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+}  // namespace
+
+int32_t VersionManager::VersionNumber(const std::string& version, bool& failed) {
+    uint32_t number = 0;  // unsigned, so overflow wraps instead of being undefined
+    size_t start = 0;
+    while (true) {
+        size_t dot = version.find('.', start);
+        std::string part = version.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        int32_t value = 0;
+        if (readInt(part, value))
+            number = number * 10u + static_cast<uint32_t>(value);
+        else
+            failed = true;
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return static_cast<int32_t>(number);
+}
+
+VersionManager& VersionManager::Instance() {
+    if (!_instance) {
+        World& w = World::current();
+        GameObject& o = w.createObject("VersionManager");
+        o.dontDestroyOnLoad = true;
+        o.addComponent<VersionManager>();  // its creation registers it
+    }
+    return *_instance;
+}
+
+void VersionManager::ResetForTests() { _instance = nullptr; }
+
+void VersionManager::Awake() {
+    gameObject().dontDestroyOnLoad = true;
+    _instance = Handle<VersionManager>(this);
+}
+
+void VersionManager::Start() { StartCoroutine(Check()); }
+
+Task VersionManager::Check() {
+    while (true) {
+        installedVersionString = platform::applicationVersion();
+        installedVersion = 0;
+        installedVersion = VersionNumber(installedVersionString, parsingFailed);
+        Log::info("Installed Version: " + std::to_string(installedVersion));
+
+        const std::string base = GameSettings::Current().versionServiceUrl;
+        if (base.empty()) {
+            Log::info("Version check: no version service address is set; not checking");
+            co_return;
+        }
+        HttpOptions opts;
+        opts.connectTimeoutSeconds = 10;
+        opts.timeoutSeconds = 20;
+        opts.maxBytes = kMaxAnswerBytes;
+        auto request = Http::of(world()).get(base + "/get_version.php?package=" + platform::applicationId(), {}, opts);
+        co_await request->wait();
+        if (!request->ok()) {
+            Log::error("ERROR: " + request->error());
+            request.reset();
+            co_await WaitForSecondsRealtime{kRetrySeconds};
+            continue;
+        }
+        if (request->text().size() > 1) {
+            onlineVersionString = request->text();
+            onlineVersion = VersionNumber(onlineVersionString, parsingFailed);
+            onlineVersionFetched = true;
+        }
+        Log::info("Online Version: " + std::to_string(onlineVersion));
+        co_return;
+    }
+}

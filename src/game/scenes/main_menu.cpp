@@ -1,0 +1,87 @@
+// The main menu and the quit confirmation.
+#include "game/config/scene_config.h"
+#include "game/scenes/scene_parts.h"
+#include "game/scenes/ui_kit.h"
+#include "game/shell/developer_mode.h"
+
+using namespace eng;
+
+namespace scene {
+
+void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
+    Handle<CanvasManager> cmh(&cm);
+    GameObject& menu = kit::empty(canvas, "MainMenuPanel", {}, {kCanvasWidth, kCanvasHeight});
+    menu.setActive(false);  // shown once start-up is over
+    GameObject& ui = kit::empty(menu, "Image", {}, {kCanvasWidth, kCanvasHeight});
+    ui.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
+
+    // Top bar: the coin balance (opens the store's "Gold" tab) and settings.
+    GameObject& coins = kit::button(ui, "Coins", {.sprite = "ui/button_blue", .pos = {-300, 850, 0}, .size = {330, 110},
+                                                  .onClick = flow(cmh, click, &CanvasManager::Goldstore)});
+    kit::image(coins, "CoinIcon", {.sprite = "ui/coin", .pos = {-140, 0, 0}, .size = {104, 104}});
+    GameObject& coinText = kit::text(coins, "TotalCoins", {.text = "0", .pos = {30, 2, 0}, .size = {220, 80},
+                                                          .fontSize = 58, .color = kit::kWhite});
+    kit::button(ui, "Settings", {.sprite = "ui/circle_button", .pos = {420, 850, 0}, .size = {140, 146},
+                                 .icon = "ui/icon_settings", .onClick = flow(cmh, click, &CanvasManager::SetingButon)});
+
+    // The name, three equal tiles, the level reached and Play.
+    GameObject& card = kit::image(ui, "TitleCard", {.sprite = "ui/panel", .pos = {0, 470, 0}, .size = {900, 520}});
+    kit::text(card, "Title", {.text = "Tile Trio", .pos = {0, 130, 0}, .size = {820, 150}, .fontSize = 140});
+    kit::text(card, "Tagline", {.text = "Match three, clear the board!", .pos = {0, 30, 0}, .size = {820, 64},
+                                .fontSize = 44});
+    const auto icons = Resources::loadFolder("Assets/Assets");
+    for (int i = 0; i < 3; ++i) {
+        GameObject& t = kit::image(card, "Tile" + std::to_string(i + 1),
+                                   {.sprite = "ui/tile", .pos = {-160.0f + 160 * i, -125, 0}, .size = {142, 148}});
+        GameObject& icon = kit::image(t, "Icon", {.pos = {0, 7, 0}, .size = {108, 108}, .preserveAspect = true});
+        if (icons.size() > 1) icon.getComponent<Image>()->sprite = icons[1];
+    }
+
+    GameObject& badge = kit::image(ui, "LevelBadge", {.sprite = "ui/panel", .pos = {0, 20, 0}, .size = {330, 260}});
+    GameObject& level = kit::text(badge, "LevelNumber", {.text = "1\nLevel", .pos = {0, 0, 0}, .size = {290, 220},
+                                                        .fontSize = 72});
+    kit::button(ui, "Play", {.pos = {0, -260, 0}, .size = {640, 200}, .label = "Play", .fontSize = 96,
+                             .onClick = flow(cmh, click, &CanvasManager::StartButton)});
+
+    // Store, share, rate, more games and privacy.
+    const float rowY = -560;
+    kit::iconButton(ui, "Store", {-384, rowY, 0}, "ui/icon_store", "Store", flow(cmh, click, &CanvasManager::Store));
+    // Share and Rate keep to a log line and nothing until the share sheet arrives.
+    kit::iconButton(ui, "Share", {-192, rowY, 0}, "ui/icon_share", "Share", flow(cmh, click, &CanvasManager::Share));
+    kit::iconButton(ui, "Rate", {0, rowY, 0}, "ui/icon_rate", "Rate", flow(cmh, click, &CanvasManager::RateUs));
+    kit::iconButton(ui, "MoreGames", {192, rowY, 0}, "ui/icon_games", "More", flow(cmh, click, &CanvasManager::MoreGames));
+    kit::iconButton(ui, "Privacy", {384, rowY, 0}, "ui/icon_privacy", "Privacy",
+                    flow(cmh, click, &CanvasManager::PrivacyPolicy));
+
+    if (shell::developerMode)
+        kit::button(ui, "Developer", {.sprite = "ui/button_red", .pos = {0, -730, 0}, .size = {520, 100},
+                                      .label = "Dev: +1000 coins", .fontSize = 40,
+                                      .onClick = flow(cmh, click, &CanvasManager::TestingFunc)});
+
+    cm.MainMenuPanel = ObjectRef(&menu);
+    cm.TotalCoins = labelOf(coinText);
+    cm.LevelNumber = labelOf(level);
+}
+
+void buildQuitPanel(GameObject& canvas, CanvasManager& cm, const Click& click) {
+    Handle<CanvasManager> cmh(&cm);
+    GameObject& quit = kit::popup(canvas, "QuitPanel", {kMenuPanelWidth, 620});
+    GameObject& ui = *quit.child(0);
+    ObjectRef self(&quit);
+    auto close = [self, click] {
+        click();
+        HidePanel(self);
+    };
+    kit::title(ui, "Quit Game?");
+    kit::text(ui, "Question", {.text = "Your progress is saved.\nCome back soon!", .pos = {0, 40, 0},
+                               .size = {720, 140}, .fontSize = 46});
+    kit::button(ui, "Stay", {.pos = {-185, -170, 0}, .size = {330, 140}, .label = "Stay", .onClick = close});
+    kit::button(ui, "Quit", {.sprite = "ui/button_red", .pos = {185, -170, 0}, .size = {330, 140}, .label = "Quit",
+                             .onClick = flow(cmh, click, &CanvasManager::Quit)});
+    kit::closeButton(ui, close);
+    // Room under the card for the house-ad card of the Exit placement (online services).
+    kit::empty(ui, "AdSpot", {0, -ui.size.y / 2 - 230, 0}, {720, 400});
+    cm.QuitPanel = ObjectRef(&quit);
+}
+
+}  // namespace scene

@@ -1,0 +1,61 @@
+// The first-run notices: privacy and update. Each holds the loading bar while shown,
+// so each has a button that closes it.
+#include "engine/platform.h"
+#include "game/config/scene_config.h"
+#include "game/scenes/scene_parts.h"
+#include "game/scenes/ui_kit.h"
+#include "game/shell/game_settings.h"
+
+using namespace eng;
+
+namespace scene {
+
+namespace {
+Click closing(const ObjectRef& panel, const Click& click) {
+    return [panel, click] {
+        click();
+        HidePanel(panel);
+    };
+}
+}  // namespace
+
+void buildNotices(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click) {
+    Handle<CanvasManager> cmh(&cm);
+
+    GameObject& privacy = kit::popup(canvas, "privacypanel", {kMenuPanelWidth, 980});
+    GameObject& pui = *privacy.child(0);
+    kit::title(pui, "Your Privacy");
+    GameObject& badge = kit::image(pui, "Badge", {.sprite = "ui/circle_button", .pos = {0, 235, 0}, .size = {130, 136}});
+    kit::image(badge, "Icon", {.sprite = "ui/icon_privacy", .pos = {0, 4, 0}, .size = {86, 86}, .preserveAspect = true});
+    kit::text(pui, "Body", {.text = "Your progress stays on this device.\nOur ad partners may use an\nadvertising id "
+                                    "to choose the ads\nyou see. The privacy policy\ntells you more.",
+                            .pos = {0, 10, 0}, .size = {760, 300}, .fontSize = 42});
+    kit::button(pui, "Policy", {.sprite = "ui/button_blue", .pos = {0, -230, 0}, .size = {520, 120},
+                                .label = "Privacy Policy", .fontSize = 48,
+                                .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
+    kit::button(pui, "Accept", {.pos = {0, -375, 0}, .size = {520, 140}, .label = "Accept",
+                                .onClick = closing(ObjectRef(&privacy), click)});
+
+    GameObject& update = kit::popup(canvas, "updatepanel", {kMenuPanelWidth, 820});
+    GameObject& uui = *update.child(0);
+    kit::title(uui, "Update Available");
+    kit::text(uui, "Body", {.text = "A new version of Tile Trio\nis out. Update now for\nthe latest fixes!",
+                            .pos = {0, 60, 0}, .size = {760, 220}, .fontSize = 46});
+    ObjectRef updateRef(&update);
+    kit::button(uui, "Update", {.pos = {0, -150, 0}, .size = {520, 140}, .label = "Update",
+                                .onClick = [updateRef, click] {
+                                    click();
+                                    platform::openUrl(GameSettings::Current().storePageUrl);
+                                    HidePanel(updateRef);
+                                }});
+    kit::button(uui, "Later", {.sprite = "ui/button_blue", .pos = {0, -305, 0}, .size = {400, 120}, .label = "Later",
+                               .fontSize = 48, .onClick = closing(updateRef, click)});
+    kit::closeButton(uui, closing(updateRef, click));
+
+    cm.privacypanel = ObjectRef(&privacy);
+    cm.updatepanel = ObjectRef(&update);
+    sm.privacypanel = ObjectRef(&privacy);
+    sm.Updatepanel = ObjectRef(&update);
+}
+
+}  // namespace scene

@@ -1,0 +1,53 @@
+// Settings: the music and sound switches, and the privacy policy.
+#include "game/config/scene_config.h"
+#include "game/scenes/scene_parts.h"
+#include "game/scenes/ui_kit.h"
+
+using namespace eng;
+
+namespace scene {
+
+namespace {
+// A row: the setting's icon and name, and a switch the audio object keeps current.
+Handle<Image> switchRow(GameObject& content, const std::string& name, float y, const std::string& icon,
+                        const std::string& caption, std::function<void()> onClick) {
+    GameObject& row = kit::image(content, name, {.sprite = "ui/board_border", .pos = {0, y, 0}, .size = {720, 170}});
+    GameObject& badge = kit::image(row, "IconBack", {.sprite = "ui/circle_button", .pos = {-260, 0, 0}, .size = {120, 126}});
+    kit::image(badge, "Icon", {.sprite = icon, .pos = {0, 4, 0}, .size = {76, 76}, .preserveAspect = true});
+    kit::text(row, "Caption", {.text = caption, .pos = {-40, 0, 0}, .size = {300, 80}, .fontSize = 58,
+                               .align = HAlign::Left});
+    GameObject& sw = kit::image(row, "Switch", {.sprite = "ui/toggle_on", .pos = {230, 0, 0}, .size = {190, 99},
+                                                .raycast = true});
+    sw.addComponent<Button>()->addListener(std::move(onClick));
+    return Handle<Image>(sw.getComponent<Image>());
+}
+}  // namespace
+
+void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click) {
+    Handle<CanvasManager> cmh(&cm);
+    Handle<SoundsManager> smh(&sm);
+    GameObject& settings = kit::popup(canvas, "SettingPanel", {kMenuPanelWidth, 1000});
+    GameObject& ui = *settings.child(0);
+    ObjectRef self(&settings);
+    kit::title(ui, "Settings");
+    kit::closeButton(ui, [self, click] {
+        click();
+        HidePanel(self);
+    });
+    sm.MusicImage = switchRow(ui, "Music", 210, "ui/icon_music", "Music", [smh, click] {
+        click();
+        if (smh) smh->MusicController();
+    });
+    sm.SoundImage = switchRow(ui, "Sound", 20, "ui/icon_sound", "Sound", [smh, click] {
+        click();
+        if (smh) smh->SoundController();
+    });
+    // Room for the decorations' effect controls.
+    kit::empty(ui, "Effects", {0, -150, 0}, {720, 120});
+    kit::button(ui, "PrivacyPolicy", {.sprite = "ui/button_blue", .pos = {0, -340, 0}, .size = {520, 130},
+                                      .label = "Privacy Policy", .fontSize = 50,
+                                      .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
+    cm.SettingPanel = ObjectRef(&settings);
+}
+
+}  // namespace scene

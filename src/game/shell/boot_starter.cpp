@@ -1,0 +1,59 @@
+#include "game/shell/boot_starter.h"
+
+#include "engine/world.h"
+#include "game/ads/ads_manager.h"
+#include "game/online/analytics_init.h"
+#include "game/online/version_manager.h"
+#include "game/shell/audio_singletons.h"
+#include "game/shell/canvas_manager.h"
+#include "game/shell/prefs.h"
+#include "game/shell/sounds_manager.h"
+
+using namespace eng;
+
+Task Adsmanager::Boot() {
+    AdsManager::Instance();  // the first request creates it and starts the networks
+    co_await WaitForSeconds{splashSeconds};
+    AdsManager::Instance().StartFetchingAds();
+    world().loadScene(gameScene);
+}
+
+namespace shell {
+
+void StartAnalytics(World& world) {
+    GameObject& o = world.createObject("AnalyticsInit");
+    o.dontDestroyOnLoad = true;
+    o.addComponent<AnalyticsInit>();
+}
+
+void PrepareStraightIntoPlay(int level) {
+    // Written here, the first run's notice never comes up over play.
+    if (prefs::GetInt("FirstTimeGame") == 0) WriteFirstRunValues();
+    if (level > 0) prefs::SetInt("Level", level);
+    // The screen flow's creation reads it and goes straight to play.
+    prefs::SetInt("Restarted", 1);
+    if (CanvasManager::StartedDone) return;
+    StartAnalytics(World::current());
+    AdsManager& ads = AdsManager::Instance();
+    ads.StartFetchingAds();
+    // No loading screen, so no loading interstitial: start-up ends at once.
+    ads.isLoadingInterstitial = false;
+    ads.RequestRewardedAd();
+    CanvasManager::flag = true;
+    CanvasManager::StartedDone = true;
+}
+
+void StartLevelMusic(World& world) {
+    if (auto* sm = world.findComponent<SoundsManager>(true))
+        if (AudioSource* bg = sm->BG.get()) bg->clip = sm->GameBG;
+}
+
+void ResetProcessStateForTests() {
+    CanvasManager::StartedDone = false;
+    CanvasManager::flag = false;
+    SingletonScriptMusic::instance = nullptr;
+    SingletonScriptSound::instance = nullptr;
+    VersionManager::ResetForTests();
+}
+
+}  // namespace shell

@@ -1,0 +1,189 @@
+// The version check against a real loopback web server (cpp-httplib).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <httplib.h>
+
+#include "engine/platform.h"
+#include "game/online/version_manager.h"
+#include "game/shell/game_settings.h"
+#include "game/shell/shell_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+// Answers /get_version.php with `answer`; the first `failures` requests get a 500.
+class VersionServer {
+public:
+    VersionServer() {
+        srv_.Get("/get_version.php", [this](const httplib::Request& q, httplib::Response& r) {
+            package_ = q.get_param_value("package");
+            if (failures_-- > 0) {
+                r.status = 500;
+                return;
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            r.set_content(answer_, "text/plain");
+        });
+        port_ = srv_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { srv_.listen_after_bind(); });
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!srv_.is_running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~VersionServer() {
+        srv_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void answer(std::string a, int failures = 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answer_ = std::move(a);
+        failures_ = failures;
+    }
+    std::string package() const { return package_; }
+
+private:
+    httplib::Server srv_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::string answer_;
+    std::atomic<int> failures_{0};
+    std::string package_;
+};
+
+class VersionCheck : public shell_test::ShellTest {
+protected:
+    void TearDown() override {
+        ShellTest::TearDown();
+        GameSettings::ResetForTests();
+        platform::overrideApplicationVersion("");
+    }
+    // Frames until the check is over (an "Online Version" line) or 20 s of wall time.
+    bool runCheck() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (h->logCount("Online Version: " + std::to_string(vm().onlineVersion)) == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            h->frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return h->logCount("Online Version: " + std::to_string(vm().onlineVersion)) > 0;
+    }
+    VersionManager& vm() { return VersionManager::Instance(); }
+    VersionServer server;
+};
+
+TEST(VersionNumber, CutsAtEveryPointAndAddsEachNumericPart) {
+    struct Case {
+        const char* text;
+        int32_t number;
+        bool failed;
+    };
+    for (Case c : {Case{"1.2.3", 123, false}, Case{"1.0.10", 110, false}, Case{"1.1.0", 110, false},
+                   Case{"1.10", 20, false}, Case{"2.0.0\n", 200, false}, Case{" 3 . 4 ", 34, false},
+                   Case{"-1.5", -5, false}, Case{"+2", 2, false}, Case{"1.x.3", 13, true}, Case{"1..2", 12, true},
+                   Case{"", 0, true}, Case{"1.2147483648", 1, true}, Case{"2147483647.7", -3, false}}) {
+        bool failed = false;
+        EXPECT_EQ(VersionManager::VersionNumber(c.text, failed), c.number) << c.text;
+        EXPECT_EQ(failed, c.failed) << c.text;
+    }
+}
+
+TEST_F(VersionCheck, AnswersAgainstTheInstalledVersion) {
+    struct Case {
+        const char* installed;
+        const char* answer;
+        int32_t installedNumber, onlineNumber;
+        bool reliable, update;
+    };
+    GameSettings::OverrideServices(server.url());
+    for (Case c : {Case{"1.0.3", "1.0.4", 103, 104, true, true}, Case{"1.0.10", "1.1.0", 110, 110, true, false},
+                   Case{"1.2", "1.2.1", 12, 121, true, true}, Case{"1.0.0", "2.0.0\n", 100, 200, true, true},
+                   Case{"1.0.0", "1.x.3", 100, 13, false, false}, Case{"1.0.0", "7", 100, 0, false, false}}) {
+        SCOPED_TRACE(std::string(c.installed) + " / " + c.answer);
+        platform::overrideApplicationVersion(c.installed);
+        server.answer(c.answer);
+        h.reset();
+        start({.level = 3});
+        VersionManager& v = vm();
+        ASSERT_TRUE(runCheck());
+        EXPECT_EQ(v.installedVersion, c.installedNumber);
+        EXPECT_EQ(v.onlineVersion, c.onlineNumber);
+        EXPECT_EQ(v.HasReliableInfo(), c.reliable);
+        EXPECT_EQ(v.UpdateAvailable(), c.update);
+        EXPECT_EQ(h->logCount("Installed Version: " + std::to_string(c.installedNumber)), 1);
+        EXPECT_EQ(server.package(), platform::applicationId());
+    }
+}
+
+TEST_F(VersionCheck, AFailedRequestIsRetriedThreeRealSecondsLater) {
+    GameSettings::OverrideServices(server.url());
+    platform::overrideApplicationVersion("1.0.3");
+    server.answer("1.0.4", 1);
+    start({.level = 3});
+    h->world().time().timeScale = 0;  // the retry waits on real time
+    VersionManager& v = vm();
+    double failedAt = -1, retriedAt = -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (h->logCount("Online Version: 104") == 0 && std::chrono::steady_clock::now() < deadline) {
+        h->frames(1);
+        const double now = h->world().time().realtimeSinceStartup;
+        for (auto& l : Log::lines()) {
+            if (failedAt < 0 && l.error && l.text.rfind("ERROR: ", 0) == 0) failedAt = now;
+        }
+        if (retriedAt < 0 && h->logCount("Installed Version: 103") == 2) retriedAt = now;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_GE(failedAt, 0);
+    ASSERT_GE(retriedAt, 0);
+    EXPECT_NEAR(retriedAt - failedAt, 3.0, 2.0 / 60);
+    EXPECT_EQ(h->logCount("Online Version: 104"), 1);
+    EXPECT_EQ(v.installedVersion, 103);
+    EXPECT_TRUE(v.HasReliableInfo());
+    EXPECT_TRUE(v.UpdateAvailable());
+}
+
+TEST_F(VersionCheck, AnInstanceReadInItsFirstFrameKnowsNothingYet) {
+    start({.level = 3});
+    ASSERT_EQ(h->world().find("VersionManager"), nullptr);
+    VersionManager& v = vm();
+    EXPECT_NE(h->world().find("VersionManager"), nullptr);
+    EXPECT_FALSE(v.HasReliableInfo());
+    EXPECT_EQ(&vm(), &v);  // one per process
+    // Without a service address the checker says so once and stays idle.
+    h->frames(3);
+    EXPECT_EQ(h->logCount("Version check: no version service address is set; not checking"), 1);
+    EXPECT_FALSE(v.HasReliableInfo());
+    // It survives scene loads.
+    ASSERT_TRUE(click("Canvas/GamePlayPanel/Image/Pause"));
+    ASSERT_TRUE(click("Canvas/pausepanel/Image/Home"));
+    EXPECT_EQ(&vm(), &v);
+}
+
+TEST_F(VersionCheck, FirstRunShowsTheUpdateNoticeWhenANewerVersionIsPublished) {
+    GameSettings::OverrideServices(server.url());
+    platform::overrideApplicationVersion("1.0.0");
+    server.answer("1.0.1");
+    start();
+    // Hold the splash until the answer is in, as a slow-enough splash would.
+    h->world().time().timeScale = 0;
+    ASSERT_TRUE(runCheck());
+    h->world().time().timeScale = 1;
+    h->throughBoot();
+    EXPECT_TRUE(shown(cm().privacypanel));
+    EXPECT_TRUE(shown(cm().updatepanel));
+    // Both notices hold the bar; closing them lets it fill.
+    ASSERT_TRUE(click("Canvas/updatepanel/Image/Later"));
+    h->advance(0.5);
+    EXPECT_EQ(bar().fillAmount(), 0.0f);
+    ASSERT_TRUE(click("Canvas/privacypanel/Image/Accept"));
+    h->advance(0.5);
+    EXPECT_GT(bar().fillAmount(), 0.2f);
+}
+
+}  // namespace
