@@ -36,8 +36,12 @@ void PrepareStraightIntoPlay(int level) {
     StartAnalytics(World::current());
     AdsManager& ads = AdsManager::Instance();
     ads.StartFetchingAds();
-    // No loading screen, so no loading interstitial: start-up ends at once.
+    // No loading screen, so no loading interstitial: start-up ends at once, and an
+    // ordinary interstitial is asked for now (the manager re-requests when told its
+    // last load came to nothing) so pauses and results still get theirs.
     ads.isLoadingInterstitial = false;
+    ads.shoulRequestInterstitial = true;
+    ads.IsInterstitialAvailable();
     ads.RequestRewardedAd();
     CanvasManager::flag = true;
     CanvasManager::StartedDone = true;

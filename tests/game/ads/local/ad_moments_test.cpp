@@ -37,18 +37,10 @@ struct AdMomentsTest : ::testing::Test {
 
 TEST_F(AdMomentsTest, TheWinPanelHasItsMomentBeforeTheInterstitial) {
     Harness h{{.level = 3}};
-    // The loading interstitial of start-up, closed once it may be.
-    int f = 0;
-    while (!adOnScreen() && f++ < 600) h.frames(1);
-    ASSERT_NE(adOnScreen(), nullptr);
-    h.advance(4);
-    ASSERT_TRUE(adOnScreen()->closeButton()->activeSelf());
-    Vec2 px = h.world().canvasToPixels(adOnScreen()->closeButton()->worldPosition());
-    h.world().injectInput({InputType::PointerDown, px.x, px.y});
-    h.world().injectInput({InputType::PointerUp, px.x, px.y});
-    h.frames(2);
+    // Straight into play: no loading interstitial over the level, an ordinary one loading.
+    h.advance(2);
     ASSERT_EQ(adOnScreen(), nullptr);
-    h.advance(60);  // past the minute between two interstitials
+    int f = 0;
 
     // Win: the last tile, with every star lit.
     GameManager& gm = h.gm();
@@ -65,10 +57,14 @@ TEST_F(AdMomentsTest, TheWinPanelHasItsMomentBeforeTheInterstitial) {
 }
 
 TEST_F(AdMomentsTest, AFirstLevelPlayerSeesNoInterstitialAtStartOrAtTheFail) {
-    Harness h;  // a new player: level 1
+    Harness h({.playerFlow = true});  // a new player: level 1, through the loading screen
+    h.advance(3);
+    ASSERT_TRUE(h.session().click("Canvas/privacypanel/Image/Accept"));
     h.advance(8);
     EXPECT_EQ(adOnScreen(), nullptr);
     EXPECT_GE(h.logCount("Local ad network: interstitial capped (none during the first level); it stays loaded"), 1);
+    ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Play"));
+    h.frames(2);
     h.gm().GameTime = 0;  // out of time
     h.advance(3);
     ASSERT_TRUE(shown(h.gm().canvasmanager->failpanel));
