@@ -43,7 +43,7 @@ void entry(GameObject& content, const Entry& e, int index, int count, const Clic
     kit::text(card, "Title", {.text = e.title, .pos = {-60, 32, 0}, .size = {300, 64}, .fontSize = 48,
                               .align = HAlign::Left});
     kit::text(card, "Amount", {.text = "x" + std::to_string(e.reward), .pos = {-60, -34, 0}, .size = {300, 60},
-                               .fontSize = 44, .color = {190, 110, 40, 255}, .align = HAlign::Left});
+                               .fontSize = 44, .color = {150, 80, 20, 255}, .align = HAlign::Left});
     kit::image(card, "CoinIcon", {.sprite = "ui/coin", .pos = {150, -36, 0}, .size = {56, 56}});
     kit::text(card, "Price", {.text = std::to_string(e.cost), .pos = {230, -36, 0}, .size = {110, 56}, .fontSize = 44,
                               .align = HAlign::Left});

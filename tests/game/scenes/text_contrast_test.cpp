@@ -115,4 +115,24 @@ TEST(TextContrast, TheTutorialCaptionReadsToo) {
     EXPECT_TRUE(caption);
 }
 
+TEST(TextContrast, ShellScreensReadToo) {
+    Harness h{{.level = 6}};
+    h.frames(2);
+    CanvasManager& cm = *h.gm().canvasmanager.get();
+    const std::vector<std::pair<const char*, ObjectRef>> screens = {
+        {"loading", cm.Loading}, {"menu", cm.MainMenuPanel}, {"quit", cm.QuitPanel},
+        {"settings", cm.SettingPanel}, {"store", cm.store}, {"privacy", cm.privacypanel},
+        {"update", cm.updatepanel}};
+    for (auto& [name, screen] : screens) {
+        if (!screen) continue;
+        for (auto& [other, o] : screens)
+            if (o) o->setActive(false);
+        for (const ObjectRef& o : {cm.GamePlayPanel, cm.pausepanel, cm.winpanel, cm.failpanel})
+            if (o) o->setActive(false);
+        ShowPanel(screen);
+        h.advance(0.6);
+        for (const Reading& r : measure(h, *screen)) EXPECT_GE(r.worst, 4.5) << name << ": " << r.name;
+    }
+}
+
 }  // namespace
