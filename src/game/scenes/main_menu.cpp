@@ -3,6 +3,7 @@
 #include "game/scenes/scene_parts.h"
 #include "game/scenes/ui_kit.h"
 #include "game/shell/developer_mode.h"
+#include "game/shell/share_and_rate.h"
 
 using namespace eng;
 
@@ -40,15 +41,22 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     GameObject& badge = kit::image(ui, "LevelBadge", {.sprite = "ui/panel", .pos = {0, 20, 0}, .size = {330, 260}});
     GameObject& level = kit::text(badge, "LevelNumber", {.text = "1\nLevel", .pos = {0, 0, 0}, .size = {290, 220},
                                                         .fontSize = 72});
-    kit::button(ui, "Play", {.pos = {0, -260, 0}, .size = {640, 200}, .label = "Play", .fontSize = 96,
+    kit::button(ui, "Play", {.pos = {0, -260, 0}, .size = {640, 200}, .label = "Play", .fontSize = 96, .icon = "ui/icon_play",
                              .onClick = flow(cmh, click, &CanvasManager::StartButton)});
 
     // Store, share, rate, more games and privacy.
     const float rowY = -560;
     kit::iconButton(ui, "Store", {-384, rowY, 0}, "ui/icon_store", "Store", flow(cmh, click, &CanvasManager::Store));
-    // Share and Rate keep to a log line and nothing until the share sheet arrives.
-    kit::iconButton(ui, "Share", {-192, rowY, 0}, "ui/icon_share", "Share", flow(cmh, click, &CanvasManager::Share));
-    kit::iconButton(ui, "Rate", {0, rowY, 0}, "ui/icon_rate", "Rate", flow(cmh, click, &CanvasManager::RateUs));
+    // Share and rate: the screen flow's own steps, then the share sheet and the store page.
+    Handle<ShareAndRate> share(menu.addComponent<ShareAndRate>());
+    kit::iconButton(ui, "Share", {-192, rowY, 0}, "ui/icon_share", "Share", [cmh, click, share] {
+        flow(cmh, click, &CanvasManager::Share)();
+        if (share) share->OnAndroidTextSharingClick();
+    });
+    kit::iconButton(ui, "Rate", {0, rowY, 0}, "ui/icon_rate", "Rate", [cmh, click, share] {
+        flow(cmh, click, &CanvasManager::RateUs)();
+        if (share) share->RateUs();
+    });
     kit::iconButton(ui, "MoreGames", {192, rowY, 0}, "ui/icon_games", "More", flow(cmh, click, &CanvasManager::MoreGames));
     kit::iconButton(ui, "Privacy", {384, rowY, 0}, "ui/icon_privacy", "Privacy",
                     flow(cmh, click, &CanvasManager::PrivacyPolicy));
@@ -75,8 +83,8 @@ void buildQuitPanel(GameObject& canvas, CanvasManager& cm, const Click& click) {
     kit::title(ui, "Quit Game?");
     kit::text(ui, "Question", {.text = "Your progress is saved.\nCome back soon!", .pos = {0, 40, 0},
                                .size = {720, 140}, .fontSize = 46});
-    kit::button(ui, "Stay", {.pos = {-185, -170, 0}, .size = {330, 140}, .label = "Stay", .onClick = close});
-    kit::button(ui, "Quit", {.sprite = "ui/button_red", .pos = {185, -170, 0}, .size = {330, 140}, .label = "Quit",
+    kit::button(ui, "Stay", {.pos = {-185, -170, 0}, .size = {330, 140}, .label = "Stay", .icon = "ui/icon_play", .onClick = close});
+    kit::button(ui, "Quit", {.sprite = "ui/button_red", .pos = {185, -170, 0}, .size = {330, 140}, .label = "Quit", .icon = "ui/icon_close",
                              .onClick = flow(cmh, click, &CanvasManager::Quit)});
     kit::closeButton(ui, close);
     // Room under the card for the house-ad card of the Exit placement (online services).

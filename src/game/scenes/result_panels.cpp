@@ -64,7 +64,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     rewardButton(winUi, "DoubleCoins", {.sprite = "ui/button_orange", .pos = {0, -185, 0}, .size = {620, 130},
                                         .label = "Watch Ad: Double Coins", .fontSize = 46},
                  &GameManager::DoubleXCoins, click);
-    kit::button(winUi, "Next", {.pos = {0, -345, 0}, .size = {560, 150}, .label = "Next Level",
+    kit::button(winUi, "Next", {.pos = {0, -345, 0}, .size = {560, 150}, .label = "Next Level", .icon = "ui/icon_next",
                                 .onClick = flow(cmh, click, &CanvasManager::Next)});
     kit::button(winUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -500, 0}, .size = {270, 120}, .label = "Retry",
                                  .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Retry)});

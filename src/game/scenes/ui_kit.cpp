@@ -34,13 +34,18 @@ GameObject& button(GameObject& parent, const std::string& name, const ButtonDef&
     GameObject& o = image(parent, name, {.sprite = d.sprite, .pos = d.pos, .size = d.size, .raycast = true});
     auto* b = o.addComponent<Button>();
     if (d.onClick) b->addListener(d.onClick);
+    // With both, the icon leads and the label takes the rest of the face.
+    const bool both = !d.icon.empty() && !d.label.empty();
+    float s = std::min(d.size.x, d.size.y) * (both ? 0.5f : 0.62f);
     if (!d.icon.empty()) {
-        float s = std::min(d.size.x, d.size.y) * 0.62f;
-        image(o, "Icon", {.sprite = d.icon, .pos = {0, 4, 0}, .size = {s, s}, .preserveAspect = true});
+        const float x = both ? -d.size.x / 2 + 34 + s / 2 : 0;
+        image(o, "Icon", {.sprite = d.icon, .pos = {x, 4, 0}, .size = {s, s}, .preserveAspect = true});
     }
-    if (!d.label.empty())
-        text(o, "Label", {.text = d.label, .pos = {0, 6, 0}, .size = {d.size.x - 40, d.size.y - 20},
+    if (!d.label.empty()) {
+        const float shift = both ? s / 2 + 10 : 0;
+        text(o, "Label", {.text = d.label, .pos = {shift, 6, 0}, .size = {d.size.x - 40 - 2 * shift, d.size.y - 20},
                           .fontSize = d.fontSize, .color = kWhite});
+    }
     return o;
 }
 
