@@ -87,8 +87,7 @@ void buildQuitPanel(GameObject& canvas, CanvasManager& cm, const Click& click) {
     kit::button(ui, "Quit", {.sprite = "ui/button_red", .pos = {185, -170, 0}, .size = {330, 140}, .label = "Quit", .icon = "ui/icon_close",
                              .onClick = flow(cmh, click, &CanvasManager::Quit)});
     kit::closeButton(ui, close);
-    // Room under the card for the house-ad card of the Exit placement (online services).
-    kit::empty(ui, "AdSpot", {0, -ui.size.y / 2 - 230, 0}, {720, 400});
+    buildHouseAdCard(ui, PlacementID::Exit, {0, -ui.size.y / 2 - 190, 0});
     cm.QuitPanel = ObjectRef(&quit);
 }
 

@@ -2,6 +2,7 @@
 // services server, and the same game with the server gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -70,8 +71,9 @@ TEST_F(HouseAdSceneTest, PausePanelShowsTheAdAndAClickIsReportedAndOpened) {
     ServicesServer server(servicesConfig());
     GameSettings::OverrideServices(server.base());
     Harness h({.level = 6});
-    h.frames(150);  // loading bar and menu
-    ASSERT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 1; }));
+    h.frames(150);
+    // One impression each for the pause panel's card and the quit confirmation's.
+    ASSERT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 2; }));
     ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
     h.frames(30);
     NativeAd* ad = view(h);
@@ -83,18 +85,35 @@ TEST_F(HouseAdSceneTest, PausePanelShowsTheAdAndAClickIsReportedAndOpened) {
     ASSERT_TRUE(h.session().click(std::string(kCard) + "/View"));
     h.frames(1);
     EXPECT_EQ(opened_, std::vector<std::string>{"https://promo.example/jelly"});
-    ASSERT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 2; }));
-    auto get = server.records("/api/app_get");
-    ASSERT_FALSE(get.empty());
-    EXPECT_EQ(get[0]["headers"]["placementID"], "2");
+    ASSERT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 3; }));
     auto stats = server.records("/api/app_statistics");
     EXPECT_EQ(stats[0]["headers"]["action"], "impression");
-    EXPECT_EQ(stats[1]["headers"]["action"], "click");
-    EXPECT_EQ(stats[1]["headers"]["proCode"], "JELLY");
+    EXPECT_EQ(stats[1]["headers"]["action"], "impression");
+    EXPECT_EQ(stats[2]["headers"]["action"], "click");
+    EXPECT_EQ(stats[2]["headers"]["proCode"], "JELLY");
     // The device id is the one kept beside the stored progress.
-    EXPECT_EQ(stats[1]["headers"]["deviceId"], platform::deviceId(h.dir().str() + "/data"));
+    EXPECT_EQ(stats[2]["headers"]["deviceId"], platform::deviceId(h.dir().str() + "/data"));
     // Still paused: the tap on the ad changed nothing of the game.
     EXPECT_TRUE(h.session().findPath("Canvas/pausepanel")->activeSelf());
+}
+
+TEST_F(HouseAdSceneTest, QuitConfirmationCarriesTheExitPlacement) {
+    ServicesServer server(servicesConfig());
+    GameSettings::OverrideServices(server.base());
+    Harness h({.level = 6});
+    ASSERT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 2; }));
+    std::vector<std::string> placements;
+    for (auto& r : server.records("/api/app_get")) placements.push_back(r["headers"]["placementID"]);
+    std::sort(placements.begin(), placements.end());
+    EXPECT_EQ(placements, (std::vector<std::string>{"2", "4"}));
+    GameObject* quit = h.session().findPath("Canvas/QuitPanel");
+    ASSERT_NE(quit, nullptr);
+    quit->setActive(true);
+    GameObject* card = h.session().findPath("Canvas/QuitPanel/Image/HouseAd");
+    ASSERT_NE(card, nullptr);
+    NativeAd* ad = card->findChild("View")->getComponent<NativeAd>();
+    ASSERT_TRUE(until(h, [&] { return ad->showing(); }));
+    EXPECT_EQ(ad->placementID, PlacementID::Exit);
 }
 
 TEST_F(HouseAdSceneTest, WithTheServerStoppedTheGamePlaysAndTheLogSaysWhy) {
