@@ -156,6 +156,8 @@ void CanvasManager::Resume() {
 }
 
 void CanvasManager::Retry() {
+    if (reloading) return;
+    reloading = true;
     world().time().timeScale = 1;
     prefs::SetInt("Restarted", 1);
     if (IsShown(winpanel)) prefs::SetInt("Level", std::max(1, saturatingAdd(prefs::GetInt("Level"), -1)));
@@ -164,6 +166,8 @@ void CanvasManager::Retry() {
 }
 
 void CanvasManager::Home() {
+    if (reloading) return;
+    reloading = true;
     world().time().timeScale = 1;
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get())
@@ -176,6 +180,8 @@ void CanvasManager::Home() {
 }
 
 void CanvasManager::Next() {
+    if (reloading) return;
+    reloading = true;
     world().time().timeScale = 1;
     prefs::SetInt("Restarted", 1);
     world().loadScene(world().activeSceneName());

@@ -61,6 +61,9 @@ private:
     // Start-up is over: the main menu replaces the loading panel.
     void EndStartup();
     void showStoreTab(bool gold);
+    // A reload was asked for in this frame: a second tap before it happens (Retry
+    // twice on the win panel, say) must not take the level down twice.
+    bool reloading = false;
     eng::Handle<SoundsManager> soundmanagerscript;
 };
 

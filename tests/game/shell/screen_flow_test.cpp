@@ -100,6 +100,8 @@ TEST_F(Flow, RetryFromFailKeepsTheLevelAndFromWinPlaysTheWonLevelAgain) {
     ASSERT_TRUE(shown(cm().winpanel));
     ASSERT_EQ(h->store().getInt("Level"), 3);
     const int counter = h->store().getInt("LvlCounter");
+    // Two taps landing in one frame still take the level back only once.
+    ASSERT_TRUE(h->session().click("Canvas/winpanel/Image/Retry"));
     ASSERT_TRUE(click("Canvas/winpanel/Image/Retry"));
     EXPECT_EQ(h->store().getInt("Level"), 2);
     EXPECT_EQ(h->store().getInt("LvlCounter"), counter);
