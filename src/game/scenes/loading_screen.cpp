@@ -13,6 +13,9 @@ void buildLoading(GameObject& canvas, CanvasManager& cm) {
     GameObject& loading = kit::image(canvas, "Loading", {.sprite = "ui/background",
                                                          .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f},
                                                          .raycast = true});
+    // A reload draws its first frame before the screen flow's first update: once
+    // start-up is over the loading panel must not flash up in it.
+    loading.setActive(!CanvasManager::StartedDone);
     GameObject& card = kit::image(loading, "Card", {.sprite = "ui/panel", .pos = {0, 140, 0}, .size = {860, 620}});
     kit::text(card, "Title", {.text = "Tile Trio", .pos = {0, 60, 0}, .size = {780, 150}, .fontSize = 140});
     kit::text(card, "Tagline", {.text = "Match three, clear the board!", .pos = {0, -70, 0}, .size = {780, 70},

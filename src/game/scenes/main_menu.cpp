@@ -12,7 +12,7 @@ namespace scene {
 void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     Handle<CanvasManager> cmh(&cm);
     GameObject& menu = kit::empty(canvas, "MainMenuPanel", {}, {kCanvasWidth, kCanvasHeight});
-    menu.setActive(false);  // shown once start-up is over
+    menu.setActive(CanvasManager::StartedDone);  // shown once start-up is over
     GameObject& ui = kit::empty(menu, "Image", {}, {kCanvasWidth, kCanvasHeight});
     ui.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
 

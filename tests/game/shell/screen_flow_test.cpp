@@ -129,7 +129,10 @@ TEST_F(Flow, HomeFromPauseReloadsIntoTheMenuWithMenuMusic) {
     ASSERT_TRUE(shown(cm().pausepanel));
     h->world().time().timeScale = 0;
     ASSERT_TRUE(click("Canvas/pausepanel/Image/Home"));
-    h->frames(1);  // the reloaded scene's first frame
+    // The frame drawn right after the reload already shows the menu, no loading panel.
+    EXPECT_FALSE(shown(cm().Loading));
+    EXPECT_TRUE(shown(cm().MainMenuPanel));
+    h->frames(1);
     EXPECT_EQ(h->world().time().timeScale, 1);
     EXPECT_TRUE(shown(cm().MainMenuPanel));
     EXPECT_FALSE(shown(cm().GamePlayPanel));
