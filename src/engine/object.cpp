@@ -53,7 +53,8 @@ void GameObject::setActive(bool on) {
     std::vector<std::pair<Component*, bool>> before;
     collectActive(before);
     active_ = on;
-    markChanged();
+    // Under a hidden parent nothing on screen changes.
+    if (!parent_ || parent_->activeInHierarchy()) markChanged();
     if (on) world_->forgetLookups();
     for (auto& [c, was] : before) {
         bool now = c->isActiveAndEnabled();

@@ -103,7 +103,7 @@ bool TweenAnimation::isPlaying() const {
 
 void TweenAnimation::applyAt(Anim& a, float u) {
     GameObject& o = gameObject();
-    world().markScreenChanged();
+    if (o.activeInHierarchy()) world().markScreenChanged();  // a hidden object shows nothing
     float k = ease(a.def.ease, u);
     switch (a.def.kind) {
         case TweenKind::Move: o.localPosition = a.startPos + a.end * k; break;

@@ -7,6 +7,7 @@
 #include "engine/world.h"
 
 class vfxController;
+class CanvasManager;
 
 namespace scene {
 
@@ -25,6 +26,10 @@ void buildStarSequence(eng::GameObject& stars);
 // background effect while `backgroundShown` does.
 vfxController& buildEffectControls(eng::GameObject& room, std::function<void()> click,
                                    std::function<bool()> previewShown, std::function<bool()> backgroundShown);
+
+// The menus' decorations, once the screens are built: leaves over the main menu, the
+// effect controls in the settings panel's "Effects" room. Either screen may be missing.
+void decorateMenus(CanvasManager& cm, std::function<void()> click);
 
 // The templates the selector copies (also used by the tests).
 eng::Template StarEffectTemplate(int style, int effect, std::function<bool()> shown);

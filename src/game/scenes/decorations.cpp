@@ -10,6 +10,7 @@
 #include "game/config/scene_config.h"
 #include "game/scenes/decor_parts.h"
 #include "game/scenes/ui_kit.h"
+#include "game/shell/canvas_manager.h"
 #include "game/shell/decor_views.h"
 #include "game/shell/leafs.h"
 #include "game/shell/plain_dialog.h"
@@ -152,7 +153,7 @@ struct Particles {
 };
 constexpr std::array<Particles, kBackgroundEffects> kParticles{{{"", 0, 0, 0, 0, 0, 0},
                                                                 {"fx/sparkle", 14, 70, 0, 70, 25, 210},
-                                                                {"fx/snowflake", 22, 60, 15, -110, 45, 230},
+                                                                {"fx/snowflake", 22, 60, 15, -110, 45, 190},
                                                                 {"fx/blossom", 16, 70, 40, -150, 70, 235}}};
 
 }  // namespace
@@ -213,6 +214,8 @@ Template StarEffectTemplate(int style, int effect, std::function<bool()> shown) 
                 root.localPosition = {0, 650, 0};  // above the settings panel
                 root.size = {600, 200};
                 GameObject& content = kit::empty(root, "Stars", {}, root.size);
+                // A card of its own, so the preview reads apart from the screen behind it.
+                kit::image(content, "Card", {.sprite = "ui/panel", .pos = {0, 5, 0}, .size = {640, 250}});
                 auto* seq = content.addComponent<starFxController>();
                 seq->delay = kStarDelay;
                 const float xs[3] = {-190, 0, 190}, ys[3] = {-10, 20, -10};
@@ -307,6 +310,27 @@ vfxController& buildEffectControls(GameObject& room, std::function<void()> click
     captions->background = control("Background", 245, "ui/button_blue",
                                    [](vfxController& v) { v.ChangedBgFx((v.currentBgFx + 1) % kBackgroundEffects); });
     return *vfx;
+}
+
+void decorateMenus(CanvasManager& cm, std::function<void()> click) {
+    ObjectRef menuRef = cm.MainMenuPanel, playRef = cm.GamePlayPanel;
+    auto shown = [](const ObjectRef& o) { return o && o->activeInHierarchy(); };
+    if (GameObject* menu = cm.MainMenuPanel.get()) {
+        buildLeaves(*menu);
+        // The menu stays up under a level: its leaves rest meanwhile, so a resting
+        // level has nothing moving to redraw.
+        auto* rest = menu->addComponent<ShownWhile>();
+        rest->content = ObjectRef(menu->findChild("Leafs"));
+        rest->when = [=] { return !shown(playRef); };
+    }
+    GameObject* settings = cm.SettingPanel.get();
+    GameObject* room = settings ? settings->findPath("Image/Effects") : nullptr;
+    if (!room) return;
+    ObjectRef settingsRef(settings);
+    // The star preview belongs to the settings panel; the background effect shows
+    // behind the menus too, never over a level.
+    buildEffectControls(*room, std::move(click), [=] { return shown(settingsRef); },
+                        [=] { return shown(settingsRef) || (shown(menuRef) && !shown(playRef)); });
 }
 
 }  // namespace scene

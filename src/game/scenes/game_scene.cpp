@@ -125,6 +125,7 @@ void BuildGameScene(World& world) {
     buildQuitPanel(canvas, *cm, click);
     buildLoading(canvas, *cm);
     buildNotices(canvas, *cm, sm, click);
+    decorateMenus(*cm, click);
     buildSaveNotice(canvas);
     buildLevelController(world, refs);
 }
