@@ -1,5 +1,11 @@
 // The house-ad client and view against the project's own services server on loopback.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <functional>
@@ -385,6 +391,48 @@ TEST_F(HouseAdTest, HideReleasesTheTextureAndAShowSoonAfterShowsNothing) {
     ASSERT_TRUE(until([&] { return view_->showing(); }));
     EXPECT_NE(client_->appAd->image->texture, shown);
     EXPECT_EQ(server_->records("/api/app_get").size(), 2u);  // the hide fetched anew
+}
+
+// The header order is lost in the services server's record (its library sorts them),
+// so one raw loopback socket reads the request as it came off the wire.
+TEST_F(HouseAdTest, AdRequestHeadersGoInTheirOrder) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::string request;
+    std::thread server([&] {
+        int c = ::accept(listener, nullptr, nullptr);
+        if (c < 0) return;
+        char buf[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            request.append(buf, static_cast<size_t>(n));
+        }
+        const char answer[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        ::send(c, answer, sizeof answer - 1, 0);
+        ::close(c);
+    });
+    GameSettings::OverrideServices("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
+    build();
+    const bool answered = until([&] { return !errorLines().empty(); });
+    if (!answered) ::shutdown(listener, SHUT_RDWR);  // lets a waiting accept go
+    server.join();
+    ::close(listener);
+    ASSERT_TRUE(answered);
+    std::vector<size_t> at;
+    for (const char* name : {"\r\npublisherID: ", "\r\ndeviceId: ", "\r\ncreative: native\r\n", "\r\nplacementID: 4\r\n",
+                             "\r\nappPackage: "})
+        at.push_back(request.find(name));
+    for (size_t i = 0; i < at.size(); ++i) EXPECT_NE(at[i], std::string::npos) << i << "\n" << request;
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << request;
+    EXPECT_EQ(request.rfind("GET /api/app_get HTTP/1.1\r\n", 0), 0u) << request;
 }
 
 TEST_F(HouseAdTest, WithoutAnAddressTheGameStaysOfflineAndSaysSoOnce) {
