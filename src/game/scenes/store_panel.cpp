@@ -25,8 +25,8 @@ void buildStorePanel(GameObject& canvas, CanvasManager& cm, const Click& click) 
     });
 
     GameObject& balance = kit::empty(card, "Balance", {0, 455, 0}, {330, 96});
-    kit::image(balance, "CoinIcon", {.sprite = "ui/coin", .pos = {-110, 0, 0}, .size = {96, 96}});
-    GameObject& coins = kit::text(balance, "TotalCoinsStore", {.text = "0", .pos = {40, 2, 0}, .size = {240, 80},
+    kit::image(balance, "CoinIcon", {.sprite = "ui/coin", .pos = {-120, 0, 0}, .size = {96, 96}});
+    GameObject& coins = kit::text(balance, "TotalCoinsStore", {.text = "0", .pos = {75, 2, 0}, .size = {250, 80},
                                                                .fontSize = 60, .align = HAlign::Left});
 
     GameObject& tabs = kit::empty(store, "BG", {0, 330, 0}, {820, 130});
