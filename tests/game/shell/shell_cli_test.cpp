@@ -2,6 +2,7 @@
 // --dev shows the developer's button.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -60,6 +61,17 @@ TEST(ShellCommandLine, TheDeveloperButtonShowsOnlyWithDev) {
         err << std::ifstream(tmp.str() + "/err").rdbuf();
         EXPECT_EQ(err.str().find("no object Canvas/MainMenuPanel/Image/Developer") != std::string::npos, !dev);
     }
+}
+
+TEST(ShellCommandLine, RealtimePacesHeadlessFramesToTheWallClock) {
+    TempDir tmp;
+    int status = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    runGame("--headless --realtime --level 1 --frames 45 --data-dir \"" + tmp.str() + "/data\"", tmp.str() + "/err",
+            status);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(status, 0);
+    EXPECT_GE(seconds, 0.7);  // 45 frames at 60 a second
 }
 
 }  // namespace
