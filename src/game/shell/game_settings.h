@@ -13,8 +13,8 @@ struct GameSettings {
     std::string privacyPolicyUrl = "https://tiletrio.example/privacy";
     std::string moreGamesUrl = "https://tiletrio.example/games";
     std::string storePageUrl = "https://tiletrio.example/store";
-    // The house-ad service's publisher id.
-    std::string publisherId = "tiletrio";
+    // The house-ad service's publisher id: 30 lowercase hexadecimal characters.
+    std::string publisherId = "11992cf3ff6acd05498dde27d24f62";
     std::string shareSubject = "Tile Trio";
     std::string shareMessage = "Match three alike tiles with me in Tile Trio!";
     // Local analytics (first-open and session-start events kept in the data directory).

@@ -165,6 +165,10 @@ TEST_F(HouseAdTest, ImageBecomesACentredSpriteAndTheImpressionIsReported) {
     ASSERT_EQ(get.size(), 1u);
     const json& h = get[0]["headers"];
     EXPECT_EQ(h["publisherID"], GameSettings::Current().publisherId);
+    // The shipped publisher id: 30 lowercase hexadecimal characters.
+    const std::string publisher = h["publisherID"];
+    EXPECT_EQ(publisher.size(), 30u);
+    EXPECT_EQ(publisher.find_first_not_of("0123456789abcdef"), std::string::npos) << publisher;
     EXPECT_EQ(h["deviceId"], online::DeviceId());
     EXPECT_EQ(h["creative"], "native");
     EXPECT_EQ(h["placementID"], "4");  // a view left at its default placement: Exit
