@@ -39,6 +39,12 @@ TweenAnimation::TweenAnimation(std::vector<TweenDef> defs) {
 
 void TweenAnimation::OnEnable() {
     for (auto& a : anims_)
+        if (a.paused) {
+            a.paused = false;
+            a.playing = true;
+            world().registerTween(this);
+        }
+    for (auto& a : anims_)
         if (a.def.autoPlay) {
             if (a.playing) applyAt(a, 1);  // finish the previous showing first
             a.built = false;
@@ -50,6 +56,7 @@ void TweenAnimation::OnEnable() {
 void TweenAnimation::rebuild() {
     for (auto& a : anims_) {
         a.playing = false;
+        a.paused = false;
         a.built = false;
         a.t = 0;
     }
@@ -65,6 +72,7 @@ void TweenAnimation::start(Anim& a) {
     }
     a.t = 0;
     a.round = 0;
+    a.paused = false;
     a.playing = true;
     world().registerTween(this);
     applyAt(a, 0);
@@ -87,6 +95,7 @@ void TweenAnimation::rewind() {
         if (a.def.kind == TweenKind::Move || a.def.kind == TweenKind::Hop) o.localPosition = a.originPos;
         if (a.def.kind == TweenKind::ScaleTo || a.def.kind == TweenKind::PunchScale) o.scale = a.startScale;
         a.playing = false;
+        a.paused = false;
         a.built = false;
         a.t = 0;
     }
@@ -124,7 +133,9 @@ bool TweenAnimation::step(float dt) {
         Anim& a = anims_[i];
         if (!a.playing) continue;
         if (a.def.loops < 0 && !gameObject().activeInHierarchy()) {
-            a.playing = false;  // an endless drift stops with its object hidden
+            // Off the tween list while hidden; showing the object resumes it (OnEnable).
+            a.playing = false;
+            a.paused = true;
             continue;
         }
         a.t += dt;

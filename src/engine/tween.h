@@ -25,8 +25,8 @@ struct TweenDef {
     float duration = 0.3f;
     Ease ease = Ease::OutQuad;
     bool autoPlay = false;  // plays each time the object is shown
-    // Rounds to play; -1 plays for ever, but only while the object is shown. A Move
-    // goes on from where the last round ended (a steady drift).
+    // Rounds to play; -1 plays for ever, pausing while the object is hidden and going
+    // on when it shows again. A Move goes on from where the last round ended (a drift).
     int loops = 1;
 };
 
@@ -60,6 +60,7 @@ private:
     struct Anim {
         TweenDef def;
         bool built = false, playing = false;
+        bool paused = false;  // an endless animation whose object is hidden
         float t = 0;
         Vec3 startPos;   // of this round
         Vec3 originPos;  // of the first round: where rewind goes back to

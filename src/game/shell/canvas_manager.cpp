@@ -12,6 +12,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/shell/game_settings.h"
+#include "game/shell/plain_dialog.h"
 #include "game/shell/prefs.h"
 #include "game/shell/sounds_manager.h"
 
@@ -85,6 +86,8 @@ void CanvasManager::Update() {
 void CanvasManager::applyBackKey() {
     // The back key belongs to a full-screen ad while one is up.
     if (AdsManager::Instance().IsShowingFullScreenAd()) return;
+    // Then to a dialog (it closes, as its OK would) or a loading overlay.
+    if (PlainDialog::CloseTopmost() || PlainLoading::AnyShown()) return;
     // Each rule sees the panels as the rules before it left them.
     if (IsShown(MainMenuPanel) && !IsShown(QuitPanel) && !IsShown(SettingPanel) && !IsShown(store)) ShowPanel(QuitPanel);
     if (IsShown(SettingPanel)) {

@@ -42,6 +42,29 @@ void PlainDialog::Okay() {
     world().destroy(&o);
 }
 
+namespace {
+// The last shown root carrying T: the one drawn on top of its equals.
+template <class T>
+T* topmost() {
+    World* w = World::currentOrNull();
+    if (!w) return nullptr;
+    const auto& roots = w->roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if ((*it)->activeSelf() && !(*it)->destroyPending())
+            if (auto* c = (*it)->getComponent<T>()) return c;
+    return nullptr;
+}
+}  // namespace
+
+bool PlainDialog::CloseTopmost() {
+    PlainDialog* d = topmost<PlainDialog>();
+    if (!d) return false;
+    d->Okay();
+    return true;
+}
+
+bool PlainLoading::AnyShown() { return topmost<PlainLoading>() != nullptr; }
+
 PlainLoading* PlainLoading::Create() { return copyOf<PlainLoading>(kTemplate); }
 
 void PlainLoading::Show(const std::string& message) { setBoth(resizerLabel, displayLabel, message); }

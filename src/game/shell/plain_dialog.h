@@ -18,6 +18,9 @@ public:
     static PlainDialog* ShowMessage(const std::string& message, std::function<void()> onDialogClose);
     // Bound to the dialog's button: hides it, runs the callback, then destroys it.
     void Okay();
+    // The back key's share: closes the topmost shown dialog as its button would.
+    // False when none is shown.
+    static bool CloseTopmost();
 
     static constexpr const char* kTemplate = "PlainDialog";
 };
@@ -32,6 +35,8 @@ public:
     // Sets the text only; it neither shows nor hides the overlay.
     void Show(const std::string& message);
     void Hide();
+    // Whether an overlay is up (it holds the screen until it hides).
+    static bool AnyShown();
 
     static constexpr const char* kTemplate = "PlainLoading";
 };

@@ -50,6 +50,17 @@ TEST_F(MenuDecorTest, LeavesDriftOverTheMenuAndVanishBelowIt) {
     }
     EXPECT_GE(shownEver, 6);
     EXPECT_GE(hidden, 1);
+    // Every leaf in flight is moving, those started while the loading screen covered
+    // the menu included.
+    std::vector<float> y;
+    std::vector<bool> flying;
+    for (auto& l : leaves->Leafs) {
+        y.push_back(l->worldPosition().y);
+        flying.push_back(l->activeSelf());
+    }
+    h.frames(30);
+    for (size_t i = 0; i < y.size(); ++i)
+        if (flying[i] && leaves->Leafs[i]->activeSelf()) EXPECT_LT(leaves->Leafs[i]->worldPosition().y, y[i] - 10) << i;
 }
 
 TEST_F(MenuDecorTest, ShareCopiesTheMessageAndRateOpensTheStorePage) {
@@ -69,6 +80,23 @@ TEST_F(MenuDecorTest, ShareCopiesTheMessageAndRateOpensTheStorePage) {
     platform::setUrlOpener(nullptr);
     ASSERT_TRUE(clicked);
     EXPECT_EQ(opened, std::vector<std::string>{GameSettings::Current().storePageUrl});
+}
+
+TEST_F(MenuDecorTest, TheBackKeyClosesADialogAndNothingBelowIt) {
+    ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Share"));
+    h.frames(2);
+    PlainDialog* first = PlainDialog::ShowMessage("On top", nullptr);
+    ObjectRef top(&first->gameObject());
+    h.session().key("back");
+    h.frames(1);
+    EXPECT_FALSE(top);  // the topmost first
+    EXPECT_FALSE(IsShown(cm->QuitPanel));
+    h.session().key("back");
+    h.frames(1);
+    EXPECT_FALSE(IsShown(cm->QuitPanel));
+    h.session().key("back");  // no dialog left: the menu's own rule again
+    h.frames(1);
+    EXPECT_TRUE(IsShown(cm->QuitPanel));
 }
 
 TEST_F(MenuDecorTest, TheSettingsControlsChangeWhatIsShown) {
