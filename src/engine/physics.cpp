@@ -82,6 +82,8 @@ void PhysicsWorld::step(double dt) {
             b2FixtureDef fd;
             fd.shape = &box;
             fd.isSensor = true;
+            fd.filter.categoryBits = v->layer;
+            fd.filter.maskBits = v->meets;
             fd.userData.pointer = reinterpret_cast<uintptr_t>(v);
             body->CreateFixture(&fd);
             v->builtSize_ = size;

@@ -4,6 +4,7 @@
 // begin contact calls OnTriggerEnter on every enabled component of both objects.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,9 @@ class TriggerVolume : public Component {
 public:
     // Canvas units; zero takes the object's own size. Scaled with the object.
     Vec2 size;
+    // Two volumes meet only when each one's layer is in the other's mask.
+    uint16_t layer = 1;
+    uint16_t meets = 0xFFFF;
     void Awake() override;
     void OnDestroy() override;
 

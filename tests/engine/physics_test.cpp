@@ -91,6 +91,20 @@ TEST_F(PhysicsTest, VolumesFollowTweensAndParentsAndLeaveWithTheirObjects) {
     EXPECT_EQ(world.physics().volumeCount(), 2u);
 }
 
+TEST_F(PhysicsTest, VolumesMeetOnlyWhenEachLayerIsInTheOthersMask) {
+    GameObject& a = volume("a", {}, {100, 100});
+    GameObject& b = volume("b", {50, 0, 0}, {100, 100});
+    GameObject& floor = volume("floor", {0, 40, 0}, {400, 40});
+    for (GameObject* leaf : {&a, &b}) {
+        leaf->getComponent<TriggerVolume>()->layer = 2;
+        leaf->getComponent<TriggerVolume>()->meets = 1;
+    }
+    world.step();
+    EXPECT_EQ(hooks(a).touched, std::vector<std::string>{"floor"});
+    EXPECT_EQ(hooks(b).touched, std::vector<std::string>{"floor"});
+    EXPECT_EQ(hooks(floor).touched.size(), 2u);
+}
+
 TEST_F(PhysicsTest, AHookMayDestroyWhatItTouched) {
     struct Eater : Component {
         void OnTriggerEnter(GameObject& other) override { world().destroy(&other); }

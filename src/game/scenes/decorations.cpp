@@ -112,6 +112,8 @@ constexpr float kLeafStartY = 1040;    // just above the top edge
 constexpr float kCatcherY = -1130;     // just below the bottom edge
 constexpr float kLeafRound = 1.0f;     // seconds per round of a leaf's drift
 constexpr float kLeafFirstDrop = -200; // canvas units per round until the first draw
+constexpr uint16_t kCatcherLayer = 1;
+constexpr uint16_t kLeafLayer = 2;
 
 // ---- star effects ----
 
@@ -174,7 +176,10 @@ void buildLeaves(GameObject& parent) {
                                                                  .endValue = {0, kLeafFirstDrop, 0},
                                                                  .duration = kLeafRound, .ease = Ease::Linear,
                                                                  .loops = -1}});
-        leaf.addComponent<TriggerVolume>();
+        // Leaves pass each other: each meets only the catcher.
+        auto* volume = leaf.addComponent<TriggerVolume>();
+        volume->layer = kLeafLayer;
+        volume->meets = kCatcherLayer;
         GameObject& pic = kit::image(leaf, "Picture", {.sprite = d.sprite, .size = {d.size, d.size}, .preserveAspect = true});
         auto* sway = pic.addComponent<LeafSway>();
         sway->amplitude = d.sway;
@@ -184,7 +189,7 @@ void buildLeaves(GameObject& parent) {
     layer.addComponent<LeafsManager>();
     // Wider than the screen so a swaying leaf never slips past it.
     GameObject& catcher = kit::empty(parent, "LeafCatcher", {0, kCatcherY, 0}, {kCanvasWidth * 2, 80});
-    catcher.addComponent<TriggerVolume>();
+    catcher.addComponent<TriggerVolume>()->layer = kCatcherLayer;
 }
 
 void buildStarSequence(GameObject& stars) {
