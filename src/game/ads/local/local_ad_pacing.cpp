@@ -26,7 +26,7 @@ InterstitialCap& InterstitialCap::Shared() {
 }
 
 std::string InterstitialCap::declineReason(const LocalInterstitialPacing& pacing) const {
-    if (pacing.noneDuringFirstLevel && firstLevel_ && firstLevel_()) return "none during the first level";
+    if (inFirstLevel(pacing)) return "none during the first level";
     LocalAdHost* host = LocalAdHost::Live();
     if (!hasShown_ || !host || host->serial() != shownOnHost_) return {};
     const double since = host->now() - shownAt_;

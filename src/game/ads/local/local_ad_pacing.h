@@ -21,6 +21,10 @@ public:
     // Whether the player is in the first level; unset reads as "not".
     void setFirstLevelQuery(std::function<bool()> query) { firstLevel_ = std::move(query); }
 
+    // Whether the first-level rule holds back interstitials now.
+    bool inFirstLevel(const LocalInterstitialPacing& pacing) const {
+        return pacing.noneDuringFirstLevel && firstLevel_ && firstLevel_();
+    }
     // Why an interstitial may not show now (for the log), or empty when it may.
     std::string declineReason(const LocalInterstitialPacing& pacing) const;
     // An interstitial has just come on screen.

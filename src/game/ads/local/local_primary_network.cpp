@@ -28,11 +28,15 @@ protected:
         state_ = State::Loading;
         gate_->run([self] {
             LocalAdHost::Schedule(self->kind_.loadSeconds, [self] {
-                self->state_ = local_ads::fills(self->kind_.fillRate) ? State::Loaded : State::Failed;
+                const bool filled = local_ads::fills(self->kind_.fillRate) && !self->heldBack();
+                self->state_ = filled ? State::Loaded : State::Failed;
                 fire(self->state_ == State::Loaded ? self->onLoaded_ : self->onFailedToLoad_);
             });
         });
     }
+
+    // A kind whose frequency cap answers a load with no fill hides this.
+    bool heldBack() const { return false; }
 
     LocalAdScreen::Look look(LocalAdScreen::Mode mode, const char* creative, double seconds) const {
         LocalAdScreen::Look l;
@@ -96,6 +100,14 @@ public:
                 self->state_ = State::Loaded;
                 eng::Log::info("Local ad network: the screen changed before the interstitial opened; it stays loaded");
             });
+    }
+
+    // As real networks do, a load during the first level gets no fill: the manager
+    // hears of it at once (the loading screen goes on to the menu) and asks again later.
+    bool heldBack() const {
+        if (!local_ads::InterstitialCap::Shared().inFirstLevel(pacing_)) return false;
+        eng::Log::info("Local ad network: no interstitial during the first level (no fill)");
+        return true;
     }
 
 private:

@@ -60,9 +60,18 @@ TEST_F(AdMomentsTest, AFirstLevelPlayerSeesNoInterstitialAtStartOrAtTheFail) {
     Harness h({.playerFlow = true});  // a new player: level 1, through the loading screen
     h.advance(3);
     ASSERT_TRUE(h.session().click("Canvas/privacypanel/Image/Accept"));
-    h.advance(8);
+    // The loading interstitial gets no fill, so the menu follows the bar without the
+    // five-second wait for an ad that never comes.
+    double waited = 0;
+    while (!shown(h.gm().canvasmanager->MainMenuPanel) && waited < 10) {
+        h.advance(0.1);
+        waited += 0.1;
+    }
+    EXPECT_LT(waited, 4.0);
     EXPECT_EQ(adOnScreen(), nullptr);
-    EXPECT_GE(h.logCount("Local ad network: interstitial capped (none during the first level); it stays loaded"), 1);
+    EXPECT_GE(h.logCount("Local ad network: no interstitial during the first level (no fill)"), 1);
+    h.advance(3);
+    EXPECT_EQ(adOnScreen(), nullptr);
     ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Play"));
     h.frames(2);
     h.gm().GameTime = 0;  // out of time

@@ -525,8 +525,17 @@ TEST_F(LocalAdsTest, FirstLevelShowsNoInterstitialFromEitherNetwork) {
     level_ = 1;
     json network = shippedNetworkSettings();
     AdsManager& ads = start(network);
+    eng::Log::clear();
     ads.StartFetchingAds();
-    ASSERT_GE(framesUntil([&] { return ads.IsInterstitialAvailable(); }), 0);
+    // A load during the first level gets no fill, so the manager knows at once.
+    ASSERT_GE(framesUntil([&] { return ads.shoulRequestInterstitial; }), 0);
+    EXPECT_EQ(count("Local ad network: no interstitial during the first level (no fill)"), 1);
+
+    // One loaded before the player went back to the first level is declined at its show and kept.
+    store_.setInt("Level", 2);
+    ads.IsInterstitialAvailable();  // asks again after the failed load
+    seconds(2);  // loaded: a load takes 1.5 s
+    store_.setInt("Level", 1);
     eng::Log::clear();
     ads.ShowIntersitial();
     seconds(3);
