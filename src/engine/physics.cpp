@@ -61,7 +61,7 @@ void PhysicsWorld::remove(TriggerVolume* v) {
 
 size_t PhysicsWorld::volumeCount() const { return impl_->volumes.size(); }
 
-void PhysicsWorld::step(double dt) {
+void PhysicsWorld::step() {
     for (TriggerVolume* v : impl_->volumes) {
         auto* body = static_cast<b2Body*>(v->body_);
         GameObject& o = v->gameObject();
@@ -93,7 +93,9 @@ void PhysicsWorld::step(double dt) {
         if (!(body->GetPosition() == centre)) body->SetTransform(centre, 0);
         if (!body->IsEnabled()) body->SetEnabled(true);
     }
-    impl_->world.Step(static_cast<float>(dt), 1, 1);
+    // Volumes are placed by hand, never integrated: a zero step only finds and updates
+    // contacts, which keeps the solver out of it.
+    impl_->world.Step(0.0f, 1, 1);
     auto begun = std::move(impl_->begun);
     impl_->begun.clear();
     auto tell = [](TriggerVolume* self, TriggerVolume* other) {

@@ -42,7 +42,7 @@ public:
     void remove(TriggerVolume* v);
     // Moves every volume to its object (a hidden object's volume is switched off),
     // steps the simulation and delivers the contacts that began.
-    void step(double dt);
+    void step();
     size_t volumeCount() const;
 
 private:

@@ -397,7 +397,7 @@ void World::step() {
     runTimers();
     runTweens();
     runLayout();
-    if (physics_) physics_->step(time_.deltaTime);
+    if (physics_) physics_->step();
     if (afterFrame) afterFrame();
     runEndOfFrame();
     runDestruction();
