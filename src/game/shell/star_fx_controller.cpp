@@ -14,6 +14,11 @@ GameObject* entry(const std::vector<ObjectRef>& stars, int i) {
 
 void starFxController::Awake() { myStarFxController = Handle<starFxController>(this); }
 
+// A handle outliving its world could read a later world's object in the same slot.
+void starFxController::OnDestroy() {
+    if (myStarFxController.get() == this) myStarFxController = nullptr;
+}
+
 void starFxController::Start() { Reset(); }
 
 void starFxController::Reset() {

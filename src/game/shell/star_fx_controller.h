@@ -18,6 +18,7 @@ public:
     static eng::Handle<starFxController> myStarFxController;
 
     void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
     void Reset();
