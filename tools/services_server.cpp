@@ -114,11 +114,11 @@ void drawText(ras::Canvas& c, TTF_Font* font, const std::string& text, float cx,
 
 // A landscape promotion: gradient, a row of glossy jelly tiles, the title and a
 // "PLAY" pill. Painted at start; no file needed.
-std::string paintCreative(const json& spec, const std::string& fontPath) {
-    const int w = std::clamp(spec.value("width", 640), 8, 4096);
-    const int h = std::clamp(spec.value("height", 320), 8, 4096);
-    const Theme t = theme(spec.value("theme", "jelly"));
-    const std::string title = spec.value("title", "");
+std::string paintCreative(const json& desc, const std::string& fontPath) {
+    const int w = std::clamp(desc.value("width", 640), 8, 4096);
+    const int h = std::clamp(desc.value("height", 320), 8, 4096);
+    const Theme t = theme(desc.value("theme", "jelly"));
+    const std::string title = desc.value("title", "");
     const float W = float(w), H = float(h), u = std::min(W / 640.0f, H / 320.0f);
     constexpr int kFactor = 3;
     TTF_Font* titleFont = nullptr;
@@ -247,27 +247,27 @@ Config parseConfig(const std::string& text, const fs::path& configDir, const std
             cfg.endpoints[name] = e;
         }
         if (j.contains("creatives")) {
-            for (auto& [name, spec] : j["creatives"].items()) {
+            for (auto& [name, desc] : j["creatives"].items()) {
                 Creative c;
-                if (spec.contains("paint")) {
-                    c.bytes = paintCreative(spec["paint"], fontPath);
-                } else if (spec.contains("file")) {
-                    fs::path p = spec["file"].get<std::string>();
+                if (desc.contains("paint")) {
+                    c.bytes = paintCreative(desc["paint"], fontPath);
+                } else if (desc.contains("file")) {
+                    fs::path p = desc["file"].get<std::string>();
                     if (p.is_relative()) p = configDir / p;
                     if (!fs::is_regular_file(p)) throw std::runtime_error("creative file not found: " + p.string());
                     c.bytes = readFile(p);
                     if (p.extension() == ".jpg" || p.extension() == ".jpeg") c.contentType = "image/jpeg";
-                } else if (spec.contains("text")) {
-                    c.bytes = spec["text"].get<std::string>();
+                } else if (desc.contains("text")) {
+                    c.bytes = desc["text"].get<std::string>();
                     c.contentType = "text/plain";
                 }
                 // Cuts the picture short: its header is whole, its pixels are not.
-                if (size_t cut = spec.value("truncateToBytes", size_t(0)); cut > 0 && cut < c.bytes.size())
+                if (size_t cut = desc.value("truncateToBytes", size_t(0)); cut > 0 && cut < c.bytes.size())
                     c.bytes.resize(cut);
                 // Pads the picture to a given size: a creative beyond a client's cap.
-                if (size_t pad = spec.value("padToBytes", size_t(0)); pad > c.bytes.size()) c.bytes.resize(pad, '\0');
-                if (spec.contains("contentType")) c.contentType = spec["contentType"].get<std::string>();
-                c.fault = toAnswer(spec, "");
+                if (size_t pad = desc.value("padToBytes", size_t(0)); pad > c.bytes.size()) c.bytes.resize(pad, '\0');
+                if (desc.contains("contentType")) c.contentType = desc["contentType"].get<std::string>();
+                c.fault = toAnswer(desc, "");
                 cfg.creatives[name] = std::move(c);
             }
         }
