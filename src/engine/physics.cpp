@@ -102,9 +102,13 @@ void PhysicsWorld::step() {
         // A list copy: a hook may add components or destroy the object.
         std::vector<Handle<Component>> hooks;
         for (auto& c : self->gameObject().components()) hooks.emplace_back(c.get());
-        for (auto& h : hooks)
-            if (Component* c = h.get(); c && c->enabled() && other->gameObject().destroyPending() == false)
-                c->OnTriggerEnter(other->gameObject());
+        GameObject& met = other->gameObject();
+        for (auto& h : hooks) {
+            Component* c = h.get();
+            // A hook before this one may have destroyed what was met.
+            if (!c || !c->enabled() || met.destroyPending()) continue;
+            c->OnTriggerEnter(met);
+        }
     };
     for (auto& [a, b] : begun) {
         if (!a || !b) continue;
