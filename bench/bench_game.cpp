@@ -171,6 +171,20 @@ void BM_TapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TapFrame)->Arg(1)->Arg(6)->Arg(100)->Arg(449)->Unit(benchmark::kMicrosecond);
 
+// One hit test at a shown tile of the level-449 board (a press does one, a release one).
+void BM_HitTest449(benchmark::State& state) {
+    Harness h({.level = 449, .memoryStore = true});
+    h.advance(1.5);
+    dev::AutoplayMove m = dev::ChooseAutoplayMove(h.gm(), false);
+    if (!m.tile) {
+        state.SkipWithError("no tile");
+        return;
+    }
+    const Vec3 p = m.tile->worldPosition();
+    for (auto _ : state) benchmark::DoNotOptimize(h.world().raycast({p.x, p.y}));
+}
+BENCHMARK(BM_HitTest449)->Unit(benchmark::kMicrosecond);
+
 // A whole autoplayed level 6 at 60 frames per second: CPU time per simulated second.
 void BM_AutoplayLevel6(benchmark::State& state) {
     double cpu = 0, simulated = 0;

@@ -185,6 +185,9 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The drawn and clipping components, in attach order: what the render and hit-test
+    // walks look at, without touching the others.
+    std::vector<Component*> visuals_;
 };
 
 template <class T>

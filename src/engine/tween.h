@@ -71,6 +71,8 @@ private:
     void start(Anim& a);
     void applyAt(Anim& a, float u);
     std::vector<Anim> anims_;
+    friend class World;
+    bool registered_ = false;  // in the world's list of running tweens
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -13,13 +14,12 @@
 namespace eng {
 
 namespace {
-World* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 constexpr float kDragThreshold = 24.0f;  // canvas units before a press becomes a drag
 }  // namespace
 
 World::World(Backend& backend, KeyValueStore& store) : backend_(backend), store_(store) {
-    g_current = this;
+    current_ = this;
     time_.realtimeSinceStartup = backend_.realTime();
 }
 
@@ -30,14 +30,13 @@ World::~World() {
         if (t.co) t.co.destroy();
     for (auto& t : endOfFrame_)
         if (t.co) t.co.destroy();
-    if (g_current == this) g_current = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
 
 World& World::current() {
-    assert(g_current && "no world is running");
-    return *g_current;
+    assert(current_ && "no world is running");
+    return *current_;
 }
-World* World::currentOrNull() { return g_current; }
 
 // ---------------------------------------------------------------- objects
 
@@ -123,8 +122,6 @@ GameObject* World::get(ObjectId id) const {
     const Slot& s = slots_[id.index];
     return s.gen == id.gen ? s.obj.get() : nullptr;
 }
-
-bool World::alive(ObjectId id) const { return get(id) != nullptr; }
 
 static GameObject* findIn(GameObject* o, const std::string& name) {
     if (!o->activeSelf() || o->destroyPending()) return nullptr;
@@ -382,7 +379,7 @@ void World::runEndOfFrame() {
 // ---------------------------------------------------------------- frame
 
 void World::step() {
-    g_current = this;
+    current_ = this;
     double dt = backend_.frameDelta();
     frameStartReal_ = backend_.realTime();
     time_.unscaledDeltaTime = dt;
@@ -465,8 +462,8 @@ void World::runUpdates() {
 }
 
 void World::registerTween(TweenAnimation* t) {
-    for (auto& h : tweens_)
-        if (h.get() == t) return;
+    if (t->registered_) return;  // a flag, not a search: a column drop starts many at once
+    t->registered_ = true;
     tweens_.emplace_back(t);
 }
 
@@ -476,7 +473,10 @@ void World::runTweens() {
     for (size_t i = 0; i < n; ++i) {
         TweenAnimation* t = tweens_[i].get();
         if (!t) continue;
-        if (!t->step(dt)) tweens_[i] = nullptr;
+        if (!t->step(dt)) {
+            t->registered_ = false;
+            tweens_[i] = nullptr;
+        }
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Handle<TweenAnimation>& h) { return !h; }),
                   tweens_.end());
@@ -697,11 +697,11 @@ void World::renderObject(Renderer& r, const CanvasMap& m, GameObject& o, Vec3 pa
     Rect clipRect;
     const Rect* childClip = clip;
     bool clips = false;
-    for (auto& c : o.components_) {
-        if (c->kind_ == Component::kPlain || !c->enabled_) continue;
+    for (Component* c : o.visuals_) {
+        if (!c->enabled_) continue;
         if (c->kind_ == Component::kGraphic) {
             if (clip && !rect.overlaps(*clip)) continue;
-            static_cast<Graphic*>(c.get())->draw(r, m.toPixels(rect), m.scale * scale);
+            static_cast<Graphic*>(c)->draw(r, m.toPixels(rect), m.scale * scale);
         } else if (c->kind_ == Component::kScrollView) {
             clipRect = clip ? rect.intersect(*clip) : rect;
             childClip = &clipRect;
@@ -734,10 +734,10 @@ GameObject* World::raycastIn(GameObject& o, Vec2 p, Vec3 parentPos, float parent
     Rect clipRect;
     const Rect* childClip = clip;
     bool inClip = !clip || clip->contains(p.x, p.y);
-    for (auto& c : o.components_) {
-        if (c->kind_ == Component::kPlain || !c->enabled_) continue;
+    for (Component* c : o.visuals_) {
+        if (!c->enabled_) continue;
         if (c->kind_ == Component::kGraphic) {
-            if (static_cast<Graphic*>(c.get())->raycastTarget && inClip && rect.contains(p.x, p.y)) best = &o;
+            if (static_cast<Graphic*>(c)->raycastTarget && inClip && rect.contains(p.x, p.y)) best = &o;
         } else if (c->kind_ == Component::kScrollView) {
             clipRect = clip ? rect.intersect(*clip) : rect;
             childClip = &clipRect;
@@ -777,7 +777,16 @@ void World::processInput() {
     std::vector<InputEvent> events = backend_.pollEvents();
     events.insert(events.end(), injected_.begin(), injected_.end());
     injected_.clear();
+    // A release right after its press, at the same spot and in the same input phase,
+    // hits what the press hit: nothing ran in between that could move anything.
+    struct Hit {
+        Vec2 at;
+        GameObject* object;
+    };
+    std::optional<Hit> lastPress;
     for (const InputEvent& e : events) {
+        const std::optional<Hit> press = lastPress;
+        lastPress.reset();
         // A pointer merely passing over the window changes nothing on screen.
         if (!(e.type == InputType::PointerMove && !pointerDown_) && e.type != InputType::FocusGained &&
             e.type != InputType::FocusLost)
@@ -789,6 +798,7 @@ void World::processInput() {
                 dragging_ = false;
                 pressPoint_ = lastPointer_ = p;
                 GameObject* hit = raycast(p);  // one walk for both
+                lastPress = Hit{p, hit};
                 Button* b = buttonOf(hit);
                 pressed_ = Handle<Button>(b);
                 if (b) b->pressedVisual = true;
@@ -816,7 +826,11 @@ void World::processInput() {
                 pointerDown_ = false;
                 dragging_ = false;
                 if (b) b->pressedVisual = false;
-                if (b && buttonAt(p) == b && b->interactable && b->isActiveAndEnabled()) b->click();
+                if (b) {
+                    const bool samePress = press && press->at.x == p.x && press->at.y == p.y;
+                    Button* under = samePress ? buttonOf(press->object) : buttonAt(p);
+                    if (under == b && b->interactable && b->isActiveAndEnabled()) b->click();
+                }
                 lastPointer_ = p;
                 break;
             }

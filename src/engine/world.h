@@ -57,7 +57,7 @@ public:
 
     // The world of this thread's run (one at a time).
     static World& current();
-    static World* currentOrNull();
+    static World* currentOrNull() { return current_; }
 
     Backend& backend() { return backend_; }
     KeyValueStore& store() { return store_; }
@@ -74,7 +74,8 @@ public:
     // Deferred to the end of the frame (or `delay` scaled seconds later).
     void destroy(GameObject* obj, float delay = 0);
     GameObject* get(ObjectId id) const;
-    bool alive(ObjectId id) const;
+    // Inline: every handle read asks.
+    bool alive(ObjectId id) const { return id.index < slots_.size() && slots_[id.index].gen == id.gen; }
     const std::vector<GameObject*>& roots() const { return roots_; }
     // First active object of that name in the loaded scenes (depth first, roots in order).
     GameObject* find(const std::string& name) const;
@@ -157,6 +158,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    static inline World* current_ = nullptr;
     struct Slot {
         std::unique_ptr<GameObject> obj;
         uint32_t gen = 1;
