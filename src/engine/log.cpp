@@ -53,6 +53,21 @@ std::vector<LogLine> Log::lines() {
     return {s.lines.begin(), s.lines.end()};
 }
 
+std::string Log::printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 void Log::clear() {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);

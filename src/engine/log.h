@@ -17,6 +17,9 @@ public:
     // Every line written since the last clear, oldest first.
     static std::vector<LogLine> lines();
     static void clear();
+    // Text that came from outside with its control characters written as \xNN, so
+    // it cannot break or forge log lines.
+    static std::string printable(const std::string& text);
     // Echo to standard error (on by default; tests may turn it off).
     static void setEcho(bool on);
 };

@@ -38,21 +38,6 @@ namespace fs = std::filesystem;
 namespace eng::platform {
 namespace {
 
-// Text that came from outside may hold control characters; keep them out of the log.
-std::string printable(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 std::string lowerAscii(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -285,7 +270,7 @@ void setUrlOpener(std::function<bool(const std::string&)> opener) {
 
 bool openUrl(const std::string& url) {
     if (!isAllowedUrl(url)) {
-        Log::error("Refused to open link \"" + printable(url) +
+        Log::error("Refused to open link \"" + Log::printable(url) +
                    "\": only http, https and market links without spaces are opened");
         return false;
     }
@@ -308,7 +293,7 @@ bool openUrl(const std::string& url) {
     int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        Log::error("Could not open link \"" + printable(url) + "\": cannot start xdg-open (" +
+        Log::error("Could not open link \"" + Log::printable(url) + "\": cannot start xdg-open (" +
                    std::strerror(rc) + ")");
         return false;
     }

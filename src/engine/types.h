@@ -35,6 +35,12 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 };
 
+// The colour a fraction t (0..1) of the way from a to b.
+constexpr Color mix(Color a, Color b, float t) {
+    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
 // Axis-aligned rectangle; x,y is the lower-left corner in canvas units (y up),
 // or the upper-left corner in pixels (y down) where a backend says so.
 struct Rect {

@@ -13,10 +13,6 @@ constexpr Color kCalm{255, 255, 255, 255};
 constexpr Color kWarn{255, 150, 110, 255};
 constexpr Color kFull{255, 95, 85, 255};
 
-Color mix(Color a, Color b, float t) {
-    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t); };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
 void tint(const ObjectRef& o, Color c, float scale) {
     if (!o) return;
     if (auto* img = o->getComponent<Image>()) img->color = c;

@@ -16,21 +16,6 @@ std::string ChooseMediaURL(const App& app) {
     return {};
 }
 
-std::string LoggableText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 void FetchHandler::Awake() {
     if (NativeAd* view = nativeAd.get()) {
         publisherID = view->publisherID;
@@ -66,7 +51,7 @@ Task FetchHandler::FetechAd() {
         Log::error("ERROR: " + request->error());
         co_return;
     }
-    Log::error(LoggableText(request->text()));
+    Log::error(Log::printable(request->text()));
     std::optional<App> app = ReadApp(request->text());
     if (!app || app->msg != "Success") co_return;
     if (appAd != ad) co_return;
@@ -94,6 +79,6 @@ Task FetchHandler::LoadAd(std::shared_ptr<AppAd> ad) {
                                         online::StatisticsHeaders(publisherID, "impression", ad->proCode),
                                         online::TextOptions());
     co_await report->wait();
-    Log::error(report->ok() ? LoggableText(report->text()) : "ERROR: " + report->error());
+    Log::error(report->ok() ? Log::printable(report->text()) : "ERROR: " + report->error());
     co_await NextFrame{};
 }

@@ -43,6 +43,3 @@ private:
 // only when longer than 5 characters; empty when neither is.
 std::string ChooseMediaURL(const App& app);
 
-// Answer text as it goes into the log: control characters shown as escapes, so an
-// answer cannot forge log lines.
-std::string LoggableText(const std::string& text);

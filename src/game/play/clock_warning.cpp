@@ -13,10 +13,6 @@ constexpr Color kCalm{255, 255, 255, 255};
 constexpr Color kPulseLow{255, 225, 205, 255};
 constexpr Color kStarGone{140, 140, 150, 200};
 
-Color mix(Color a, Color b, float t) {
-    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t); };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
-}
 }  // namespace
 
 void ClockWarning::Update() {

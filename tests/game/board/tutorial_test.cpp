@@ -85,7 +85,9 @@ TEST(Tutorial, SixTilesOfTheFirstIconStillVisitOnlyTheNextTwo) {
         for (int step = 0; step < 3; ++step) {
             auto* rec = gm.TrainingObjectsList[step]->getComponent<Objectscript>();
             h.tap(rec->posx, rec->posy);
-            if (step < 2) EXPECT_EQ(gm.Hand->worldPosition(), gm.TrainingObjectsList[step + 1]->worldPosition());
+            if (step < 2) {
+                EXPECT_EQ(gm.Hand->worldPosition(), gm.TrainingObjectsList[step + 1]->worldPosition());
+            }
             for (int k = step + 2; k < 6; ++k) EXPECT_FALSE(tappable(gm.TrainingObjectsList[k])) << "step " << step;
             h.advance(0.35);
         }

@@ -129,7 +129,9 @@ TEST(Undo, LiftsTheColumnOnLevelSixAndUp) {
     }
     EXPECT_TRUE(t->activeSelf());
     for (size_t i = 0; i < gm.AllObjects.size(); ++i)
-        if (gm.AllObjects[i].get() == t) EXPECT_EQ(t->siblingIndex(), index[i]);
+        if (gm.AllObjects[i].get() == t) {
+            EXPECT_EQ(t->siblingIndex(), index[i]);
+        }
 }
 
 TEST(Undo, OfASecondCopyKeepsTheFirstShown) {

@@ -67,7 +67,9 @@ TEST(CrashDurability, KilledAtRandomMomentsTheStoreAlwaysOpensAndProgressNeverGo
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         if (WIFSIGNALED(status)) ++killed;
-        if (WIFEXITED(status)) ASSERT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+        }
 
         std::string error;
         auto store = eng::FileStore::open(dir, error);

@@ -65,7 +65,9 @@ TEST_F(DecorTest, LeavesStartOneAtATimeAfterOneSecondThenEveryThreeAndLeaveLeave
     advance(0.1);
     ASSERT_EQ(shown(m), 1);  // four hidden: the call shows exactly one
     for (auto& l : m.Leafs)
-        if (l->activeSelf()) EXPECT_TRUE(l->getComponent<TweenAnimation>()->isPlaying());
+        if (l->activeSelf()) {
+            EXPECT_TRUE(l->getComponent<TweenAnimation>()->isPlaying());
+        }
     advance(2.9);
     EXPECT_EQ(shown(m), 1);
     advance(0.1);
@@ -202,7 +204,9 @@ TEST_F(DecorTest, SequencerTimingsAndTheDownArrowStartingOver) {
         while (world.time().time + 1e-6 < r.at) world.step();
         EXPECT_EQ(lit(), r.lit) << "at " << r.at;
         EXPECT_EQ(s.seq->isEnd, r.end) << "at " << r.at;
-        if (r.lit > 0 && !r.end) EXPECT_TRUE(s.stars[r.lit - 1]->activeSelf());
+        if (r.lit > 0 && !r.end) {
+            EXPECT_TRUE(s.stars[r.lit - 1]->activeSelf());
+        }
     }
     EXPECT_EQ(s.seq->currentEa, 0);  // finished: the count goes back, the stars stay lit
 
