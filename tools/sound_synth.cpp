@@ -346,7 +346,7 @@ void writeMusic(const std::filesystem::path& path, const Stereo& s)
 {
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(path).replace_extension(".wav"), ec);
-    ogg_writer::write(path, s.l.data(), s.r.data(), s.frames(), 2, kRate, 0.4f);
+    ogg_writer::write(path, s.l.data(), s.r.data(), s.frames(), 2, kRate, 0.0f);
 }
 
 // Finishes a one-shot effect: mono-safe, no DC, faded ends, -3 dBFS.
@@ -357,7 +357,11 @@ void finishEffect(Stereo& s, const std::filesystem::path& path)
     removeDc(s);
     fadeEdges(s, 0.001, 0.02);
     normalise(s);
-    writeWav(path, s, false);
+    // Shipped as Ogg Vorbis like the music; a WAV an older build left would be found first.
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    ogg_writer::write(std::filesystem::path(path).replace_extension(".ogg"), s.l.data(), s.r.data(), s.frames(), 1,
+                      kRate, 0.5f);
 }
 
 Stereo effectBuffer(double seconds) { return Stereo(size_t(seconds * kRate)); }
