@@ -56,20 +56,28 @@ TEST(CrashDurability, KilledAtRandomMomentsTheStoreAlwaysOpensAndProgressNeverGo
     int firstStatus = 0;
     ASSERT_EQ(waitpid(first, &firstStatus, 0), first);
     ASSERT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+    auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     const auto started = std::chrono::steady_clock::now();
     for (int round = 1; round <= 100 && std::chrono::steady_clock::now() - started < std::chrono::seconds(25); ++round) {
+        const auto runStart = std::chrono::steady_clock::now();
         pid_t pid = startGame(dir, round);
         ASSERT_GT(pid, 0);
-        // Anywhere from before the store opens to after the level is won and written.
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % (whole.count() * 5 / 4 + 1)));
-        kill(pid, SIGKILL);
+        // Every fifth run plays to its end: progress is banked whatever the load on
+        // the machine does to run times, and the length of a whole run is measured again.
+        const bool finish = round % 5 == 0;
+        if (!finish) {
+            // Anywhere from before the store opens to after the level is won and written.
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % (whole.count() * 5 / 4 + 1)));
+            kill(pid, SIGKILL);
+        }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         if (WIFSIGNALED(status)) ++killed;
         if (WIFEXITED(status)) {
             ASSERT_EQ(WEXITSTATUS(status), 0) << "round " << round;
         }
+        if (finish)
+            whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - runStart);
 
         std::string error;
         auto store = eng::FileStore::open(dir, error);
