@@ -21,6 +21,7 @@ struct Task;
 struct ObjectId {
     uint32_t index = UINT32_MAX;
     uint32_t gen = 0;
+    uint32_t world = 0;  // the world that made it: a handle kept past its world reads empty
     constexpr bool operator==(const ObjectId&) const = default;
 };
 

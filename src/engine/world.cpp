@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <limits>
@@ -18,7 +19,12 @@ constexpr double kTimeEpsilon = 1e-6;
 constexpr float kDragThreshold = 24.0f;  // canvas units before a press becomes a drag
 }  // namespace
 
-World::World(Backend& backend, KeyValueStore& store) : backend_(backend), store_(store) {
+namespace {
+std::atomic<uint32_t> lastWorldSerial{0};
+}  // namespace
+
+World::World(Backend& backend, KeyValueStore& store)
+    : backend_(backend), store_(store), serial_(lastWorldSerial.fetch_add(1) + 1) {
     current_ = this;
     time_.realtimeSinceStartup = backend_.realTime();
 }
@@ -53,7 +59,7 @@ GameObject& World::newObject(const std::string& name, GameObject* parent) {
     s.obj.reset(new GameObject());
     GameObject* o = s.obj.get();
     o->world_ = this;
-    o->id_ = {index, s.gen};
+    o->id_ = {index, s.gen, serial_};
     o->name = name;
     o->parent_ = parent;
     auto& siblings = parent ? parent->children_ : roots_;
@@ -118,7 +124,7 @@ void World::destroy(GameObject* obj, float delay) {
 }
 
 GameObject* World::get(ObjectId id) const {
-    if (id.index >= slots_.size()) return nullptr;
+    if (id.world != serial_ || id.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[id.index];
     return s.gen == id.gen ? s.obj.get() : nullptr;
 }

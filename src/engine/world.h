@@ -75,7 +75,9 @@ public:
     void destroy(GameObject* obj, float delay = 0);
     GameObject* get(ObjectId id) const;
     // Inline: every handle read asks.
-    bool alive(ObjectId id) const { return id.index < slots_.size() && slots_[id.index].gen == id.gen; }
+    bool alive(ObjectId id) const {
+        return id.world == serial_ && id.index < slots_.size() && slots_[id.index].gen == id.gen;
+    }
     const std::vector<GameObject*>& roots() const { return roots_; }
     // First active object of that name in the loaded scenes (depth first, roots in order).
     GameObject* find(const std::string& name) const;
@@ -204,6 +206,7 @@ private:
     KeyValueStore& store_;
     Time time_;
     std::vector<Slot> slots_;
+    const uint32_t serial_;  // tells this world's object ids from an earlier world's
     std::vector<uint32_t> freeSlots_;
     size_t liveObjects_ = 0;
     std::vector<GameObject*> roots_;

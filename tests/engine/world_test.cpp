@@ -24,6 +24,23 @@ struct WorldTest : ::testing::Test {
     GameObject& make(const std::string& name, GameObject* parent = nullptr) { return world.createObject(name, parent); }
 };
 
+TEST(WorldLifetime, HandleKeptPastItsWorldReadsEmptyInTheNext) {
+    // Game code keeps some handles in statics (the kept music player, say); a second
+    // world in the same process reuses the same slots and must not answer for them.
+    HeadlessBackend backend{0.1};
+    MemoryStore store;
+    ObjectRef kept;
+    {
+        World first{backend, store};
+        kept = ObjectRef(&first.createObject("music"));
+        EXPECT_TRUE(kept);
+    }
+    World second{backend, store};
+    GameObject& same = second.createObject("music");
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(ObjectRef(&same));
+}
+
 TEST_F(WorldTest, DestroyedObjectCountsAsChildUntilEndOfFrameThenHandlesReadEmpty) {
     GameObject& parent = make("parent");
     GameObject& child = make("child", &parent);

@@ -60,7 +60,9 @@ TEST_F(MenuDecorTest, LeavesDriftOverTheMenuAndVanishBelowIt) {
     }
     h.frames(30);
     for (size_t i = 0; i < y.size(); ++i)
-        if (flying[i] && leaves->Leafs[i]->activeSelf()) EXPECT_LT(leaves->Leafs[i]->worldPosition().y, y[i] - 10) << i;
+        if (flying[i] && leaves->Leafs[i]->activeSelf()) {
+            EXPECT_LT(leaves->Leafs[i]->worldPosition().y, y[i] - 10) << i;
+        }
 }
 
 TEST_F(MenuDecorTest, ShareCopiesTheMessageAndRateOpensTheStorePage) {
