@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -23,11 +25,29 @@ int toMixerVolume(float volume) {
     return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// Opening the audio device can take a tenth of a second or more (a sound server to
+// reach, or a missing device whose probe sleeps), so it runs beside the window's own
+// start-up. Nothing waits for it until the first sound plays; a voice never played is
+// not playing, so the calls before that need no device.
 class MixerAudio final : public AudioDevice {
 public:
-    MixerAudio() { grow(); }
+    MixerAudio() {
+        opener_ = std::thread([this] {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                error_ = std::string("cannot start audio: ") + SDL_GetError();
+            } else if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
+                error_ = std::string("cannot open the audio device: ") + Mix_GetError();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            } else {
+                opened_ = true;
+            }
+            if (!opened_) Log::error(error_ + "; the game goes on without sound");
+        });
+        used_.resize(kChannelBlock, false);
+    }
 
     ~MixerAudio() override {
+        if (!ready()) return;
         Mix_HaltChannel(-1);
         for (auto& [path, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
@@ -38,7 +58,8 @@ public:
     int createVoice() override {
         auto free = std::find(used_.begin(), used_.end(), false);
         if (free == used_.end()) {
-            grow();
+            used_.resize(used_.size() + kChannelBlock, false);
+            if (live_) Mix_AllocateChannels(static_cast<int>(used_.size()));
             free = std::find(used_.begin(), used_.end(), false);
         }
         *free = true;
@@ -47,13 +68,15 @@ public:
 
     void destroyVoice(int voice) override {
         if (!valid(voice)) return;
-        Mix_HaltChannel(voice);
-        Mix_Volume(voice, MIX_MAX_VOLUME);
+        if (live_) {
+            Mix_HaltChannel(voice);
+            Mix_Volume(voice, MIX_MAX_VOLUME);
+        }
         used_[voice] = false;
     }
 
     void play(int voice, const AudioClip& clip, float volume, bool loop) override {
-        if (!valid(voice)) return;
+        if (!valid(voice) || !ready()) return;
         Mix_HaltChannel(voice);
         Mix_Chunk* chunk = load(clip);
         if (!chunk) return;
@@ -63,22 +86,28 @@ public:
     }
 
     void stop(int voice) override {
-        if (valid(voice)) Mix_HaltChannel(voice);
+        if (live_ && valid(voice)) Mix_HaltChannel(voice);
     }
 
     void setVolume(int voice, float volume) override {
-        if (valid(voice)) Mix_Volume(voice, toMixerVolume(volume));
+        if (live_ && valid(voice)) Mix_Volume(voice, toMixerVolume(volume));
     }
 
-    bool isPlaying(int voice) const override { return valid(voice) && Mix_Playing(voice) != 0; }
+    bool isPlaying(int voice) const override { return live_ && valid(voice) && Mix_Playing(voice) != 0; }
 
 private:
     bool valid(int voice) const { return voice >= 0 && voice < static_cast<int>(used_.size()) && used_[voice]; }
 
-    void grow() {
-        const int count = static_cast<int>(used_.size()) + kChannelBlock;
-        Mix_AllocateChannels(count);
-        used_.resize(count, false);
+    // Waits for the device once; true when it opened.
+    bool ready() {
+        if (opener_.joinable()) {
+            opener_.join();
+            if (opened_) {
+                Mix_AllocateChannels(static_cast<int>(used_.size()));
+                live_ = true;
+            }
+        }
+        return live_;
     }
 
     // Cached by path, failures too, so a missing file is reported once.
@@ -98,6 +127,11 @@ private:
         return chunk;
     }
 
+    std::thread opener_;
+    // Written by the opener, read only after it is joined.
+    bool opened_ = false;
+    std::string error_;
+    bool live_ = false;  // joined and open: mixer calls go through
     std::vector<bool> used_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };
@@ -117,18 +151,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> makeMixerAudio(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("cannot start audio: ") + SDL_GetError();
-        return nullptr;
-    }
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
-        error = std::string("cannot open the audio device: ") + Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    return std::make_unique<MixerAudio>();
-}
+std::unique_ptr<AudioDevice> startMixerAudio() { return std::make_unique<MixerAudio>(); }
 
 std::unique_ptr<AudioDevice> makeSilentAudio() { return std::make_unique<SilentAudio>(); }
 

@@ -46,8 +46,9 @@ void installImageDecoder();
 std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, const std::string& fontPath,
                                                 std::string& error);
 
-// SDL_mixer, one mixer channel per voice. Null with `error` set when audio cannot open.
-std::unique_ptr<AudioDevice> makeMixerAudio(std::string& error);
+// SDL_mixer, one mixer channel per voice. The device opens in the background; the first
+// sound waits for it. A device that cannot open logs why and plays nothing.
+std::unique_ptr<AudioDevice> startMixerAudio();
 // Voices that play nothing and are never playing.
 std::unique_ptr<AudioDevice> makeSilentAudio();
 

@@ -16,9 +16,27 @@ const std::vector<uint8_t>& bytesOf(const Sprite& sprite) {
     return sprite.texture ? sprite.texture->encoded() : sprite.encoded;
 }
 
-// A picture with no transparent pixel can be copied instead of blended.
+// A picture with no transparent pixel can be copied instead of blended. Decoded PNGs
+// are 32-bit with an alpha mask, read where they lie: a converted copy of a full-screen
+// picture would cost as much memory again at start-up.
 bool isOpaque(SDL_Surface* surface) {
-    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && surface->format->palette == nullptr) return true;
+    const SDL_PixelFormat* f = surface->format;
+    if (!SDL_ISPIXELFORMAT_ALPHA(f->format) && f->palette == nullptr) return true;
+    if (f->BytesPerPixel == 4 && f->Amask != 0 && !SDL_HasColorKey(surface)) {
+        bool opaque = true;
+        SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h && opaque; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x)
+                if ((row[x] & f->Amask) != f->Amask) {
+                    opaque = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(surface);
+        return opaque;
+    }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return false;
     bool opaque = true;

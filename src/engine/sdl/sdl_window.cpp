@@ -256,6 +256,9 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // Opens beside the window and renderer, which take most of the start-up.
+    std::unique_ptr<AudioDevice> audio;
+    if (options.audio) audio = startMixerAudio();
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = options.width, h = options.height;
     if (w <= 0 || h <= 0) {
         std::string why;
@@ -297,12 +300,6 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
     Log::info(std::string("renderer: ") + (info.name ? info.name : "?") + (vsynced ? ", vsync" : ", no vsync"));
     auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr, SdlRenderer::Target::Window, options.fontPath);
 
-    std::unique_ptr<AudioDevice> audio;
-    if (options.audio) {
-        std::string audioError;
-        audio = makeMixerAudio(audioError);
-        if (!audio) Log::error(audioError + "; the game goes on without sound");
-    }
     if (!audio) audio = makeSilentAudio();
 
     // Frames are paced by the run loop's wait for input, vsync or not.
