@@ -278,6 +278,7 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
         SDL_CreateWindow(options.title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
+        audio.reset();  // its opener finishes before video goes
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -290,6 +291,7 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
     if (!renderer) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();
         SDL_DestroyWindow(window);
+        audio.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
