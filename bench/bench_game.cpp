@@ -5,7 +5,7 @@
 
 #include "engine/sdl/sdl_backend.h"
 #include "game/scenes/game_scene.h"
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/devtools/autoplay.h"
 #include "support/harness.h"
 

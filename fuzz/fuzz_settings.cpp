@@ -12,7 +12,7 @@
 #include "engine/resources.h"
 #include "fuzz_check.h"
 #include "game/ads/ads_manager_settings.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 
 namespace fs = std::filesystem;
 

@@ -19,8 +19,8 @@
 #include "game/ads/local/local_ad_settings.h"
 #include "game/ads/local/local_ads_environment.h"
 #include "game/devtools/session.h"
-#include "game/shell/developer_mode.h"
-#include "game/shell/game_settings.h"
+#include "game/common/developer_mode.h"
+#include "game/common/game_settings.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/ads/rewarded_ad_result.h"
+#include "game/board/tile.h"
 
 class Objectscript;
 class CanvasManager;
@@ -87,52 +88,55 @@ public:
     eng::ObjectRef ReturningCopy;
     eng::ObjectRef ReturnTarget;
 
-    // Set-up: builds the level named by the stored "Level".
-    void Awake() override;
-    // Per-frame step.
-    void Update() override;
+    // The controller's methods live in one file per area, named here.
 
+    // board/level_setup.cpp: builds the level named by the stored "Level".
+    void Awake() override;
+    void GridOff();
+    // board/tile_tap.cpp: the per-frame step (clock, flying copies, coin) and the tap.
+    void Update() override;
     void IconTouched(int x, int y);
+    // board/tray.cpp: the tray check after a copy lands, and the tray's order.
     void StackCheck(eng::GameObject* TouchedObject);
     void Sortit();
-    void GridOff();
+    // board/tutorial.cpp: the first level's pointing hand.
     void instantiatedOn();
-    void TimeCounter();
-    void LevelFailed();
-
-    // Boosters and rewards (play/).
-    void UndoFunction();
-    void HintFunction();
-    void RefreshFunction();
-    void ExtraTime();
-    void DoubleXCoins();
     // The tutorial has pointed at its first tile, or this is not level 1; until then
     // no tile takes a tap and no booster plays one.
     bool TutorialReady() const;
     // The tutorial hand is leading the first triple.
     bool TutorialActive() const;
+    // play/clock.cpp: the draining clock and its stars.
+    void TimeCounter();
+    // play/level_result.cpp: the win sequence (LevelWin, below) and the fail.
+    void LevelFailed();
+    // play/undo.cpp, play/hint.cpp, play/shuffle.cpp: the boosters.
+    void UndoFunction();
+    void HintFunction();
+    void RefreshFunction();
+    // play/rewards.cpp: rewarded extra time and coin doubling.
+    void ExtraTime();
+    void DoubleXCoins();
 
 private:
+    // board/level_setup.cpp
     void InstantiateAllObjects();
-    eng::Task AnimationDownOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
-    eng::Task LevelWin();
-    eng::Task AnimationBackOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
-    eng::Task HintFunctionComp(eng::ObjectRef myreqobj, float time);
-    void ExtraTimeDone(RewardedAdResult result, const std::string& message);
-    void DoubleCoinsDone(RewardedAdResult result, const std::string& message);
-    void TutorialStep(eng::GameObject& t, int k, int& count);
-    void HoldTilesForTutorial();
-    void PointHandAt(eng::GameObject& target, const std::string& caption);
     // The three booster labels show the stored counts.
     void ShowBoosterCounts();
     // The coin counter's group: the parent of CoinText's parent.
     eng::GameObject* CoinGroup() const;
+    // board/tile_tap.cpp
+    eng::Task AnimationDownOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
+    // board/tutorial.cpp
+    void TutorialStep(eng::GameObject& t, int k, int& count);
+    void HoldTilesForTutorial();
+    void PointHandAt(eng::GameObject& target, const std::string& caption);
+    // play/level_result.cpp
+    eng::Task LevelWin();
+    // play/undo.cpp, play/hint.cpp
+    eng::Task AnimationBackOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
+    eng::Task HintFunctionComp(eng::ObjectRef myreqobj, float time);
+    // play/rewards.cpp
+    void ExtraTimeDone(RewardedAdResult result, const std::string& message);
+    void DoubleCoinsDone(RewardedAdResult result, const std::string& message);
 };
-
-// Helpers over a tile's parts.
-namespace tile {
-eng::Image* icon(eng::GameObject& t);         // child 0's image
-eng::SpriteRef iconSprite(eng::GameObject& t);
-const std::string& iconName(eng::GameObject& t);
-bool showsSprite(const eng::ObjectRef& star, const eng::SpriteRef& s);
-}  // namespace tile

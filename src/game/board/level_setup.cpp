@@ -7,7 +7,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/shell/canvas_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -32,30 +32,9 @@ void setImageEnabled(const ObjectRef& o, bool on) {
 
 }  // namespace
 
-namespace tile {
-Image* icon(GameObject& t) {
-    GameObject* c = t.childCount() > 0 ? t.child(0) : nullptr;
-    return c ? c->getComponent<Image>() : nullptr;
-}
-SpriteRef iconSprite(GameObject& t) {
-    Image* i = icon(t);
-    return i ? i->sprite : nullptr;
-}
-const std::string& iconName(GameObject& t) {
-    static const std::string none;
-    Image* i = icon(t);
-    return i && i->sprite ? i->sprite->name : none;
-}
-bool showsSprite(const ObjectRef& star, const SpriteRef& s) {
-    if (!star) return false;
-    Image* img = star->getComponent<Image>();
-    return img && img->sprite && img->sprite == s;
-}
-}  // namespace tile
-
 void GameManager::Awake() {
     instantiated = false;
-    if (prefs::GetInt("Level") == 1) Invoke("instantiatedOn", [this] { instantiatedOn(); }, 0.5f);
+    if (prefs::GetInt(keys::Level) == 1) Invoke("instantiatedOn", [this] { instantiatedOn(); }, 0.5f);
     TrainingCounter = 0;
 
     NumberOfObjects.clear();
@@ -67,7 +46,7 @@ void GameManager::Awake() {
     GameTime = GameStartingTime;
     Objects = Resources::loadFolder("Assets/Assets");
 
-    int level = prefs::GetInt("Level");
+    int level = prefs::GetInt(keys::Level);
     if (level < 6) {
         for (const LevelRow& row : kLevelTable) {
             if (row.level != level) continue;
@@ -85,7 +64,7 @@ void GameManager::Awake() {
             if (GameObject* b = area->findChild(row.border)) b->setActive(true);
         }
     } else {
-        int c = prefs::GetInt("LvlCounter");
+        int c = prefs::GetInt(keys::LvlCounter);
         // Levels past the end of the tile-count list keep its largest board.
         size_t entry = std::min(static_cast<size_t>(level / 10), NumberOfObjects.size() - 1);
         NumberofObjects = NumberOfObjects[entry];
@@ -93,12 +72,12 @@ void GameManager::Awake() {
         // Only 1 to 9 come from play; anything else starts the run of ten again.
         if (c >= 1 && c <= 9) {
             GameTime = GameStartingTime;
-            VarietyOfObjects = 10 * prefs::GetInt("LvlCounter");
+            VarietyOfObjects = 10 * prefs::GetInt(keys::LvlCounter);
         } else {
-            prefs::SetInt("LvlCounter", 1);
+            prefs::SetInt(keys::LvlCounter, 1);
             GameTime = GameStartingTime;
-            VarietyOfObjects = 10 * prefs::GetInt("LvlCounter");
-            Log::info(std::to_string(level) + "     Levelcounter" + std::to_string(prefs::GetInt("LvlCounter")));
+            VarietyOfObjects = 10 * prefs::GetInt(keys::LvlCounter);
+            Log::info(std::to_string(level) + "     Levelcounter" + std::to_string(prefs::GetInt(keys::LvlCounter)));
         }
     }
 
@@ -175,9 +154,9 @@ void GameManager::InstantiateAllObjects() {
 }
 
 void GameManager::ShowBoosterCounts() {
-    if (UndoText) UndoText->text = std::to_string(prefs::GetInt("Undo"));
-    if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt("Shuffle"));
-    if (HintText) HintText->text = std::to_string(prefs::GetInt("Hint"));
+    if (UndoText) UndoText->text = std::to_string(prefs::GetInt(keys::Undo));
+    if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt(keys::Shuffle));
+    if (HintText) HintText->text = std::to_string(prefs::GetInt(keys::Hint));
 }
 
 GameObject* GameManager::CoinGroup() const {

@@ -2,9 +2,9 @@
 #include "engine/log.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 
 using namespace eng;
 
@@ -59,7 +59,7 @@ void GameManager::IconTouched(int x, int y) {
 
     if (!TimeCountdownStart) TimeCountdownStart = true;
 
-    const int level = prefs::GetInt("Level");
+    const int level = prefs::GetInt(keys::Level);
     const int k = TrainingCounter;
     int tutorialCount = 0;
     for (auto& ref : AllObjects) {
@@ -130,9 +130,9 @@ Task GameManager::AnimationDownOff(ObjectRef MainObject, ObjectRef AnimationObje
 void GameManager::Update() {
     if (Testing) {
         Testing = false;
-        prefs::SetInt("Undo", 10);
-        prefs::SetInt("Shuffle", 10);
-        prefs::SetInt("Hint", 10);
+        prefs::SetInt(keys::Undo, 10);
+        prefs::SetInt(keys::Shuffle, 10);
+        prefs::SetInt(keys::Hint, 10);
         ShowBoosterCounts();
         GameTime += 10;
     }

@@ -4,8 +4,8 @@
 
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/config/scene_config.h"
-#include "game/shell/prefs.h"
+#include "game/common/scene_config.h"
+#include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -74,7 +74,7 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
                 if (auto* tw = group->getComponent<TweenAnimation>()) tw->play();
         }
         if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->SoundsComplete, sm->ItemDestroy);
-        if (prefs::GetInt("Level") == 1) {
+        if (prefs::GetInt(keys::Level) == 1) {
             if (Hand) Hand->setActive(false);
             for (auto& t : AllObjects)
                 if (t)

@@ -3,8 +3,8 @@
 
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/config/scene_config.h"
-#include "game/shell/prefs.h"
+#include "game/common/scene_config.h"
+#include "game/common/prefs.h"
 
 using namespace eng;
 
@@ -33,17 +33,17 @@ void placeCaption(GameObject& desc, GameObject& target, GameObject* area) {
 
 }  // namespace
 
-bool GameManager::TutorialReady() const { return instantiated || prefs::GetInt("Level") != 1; }
+bool GameManager::TutorialReady() const { return instantiated || prefs::GetInt(keys::Level) != 1; }
 
 bool GameManager::TutorialActive() const {
-    return instantiated && prefs::GetInt("Level") == 1 && Hand && Hand->activeSelf();
+    return instantiated && prefs::GetInt(keys::Level) == 1 && Hand && Hand->activeSelf();
 }
 
 void GameManager::instantiatedOn() {
     instantiated = true;
     if (Hand && Hand->childCount() > 0) Hand->child(0)->setActive(true);
     Training = false;
-    const int level = prefs::GetInt("Level");
+    const int level = prefs::GetInt(keys::Level);
     for (auto& ref : AllObjects) {
         GameObject* t = ref.get();
         if (!t) continue;

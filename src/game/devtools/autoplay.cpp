@@ -5,9 +5,9 @@
 
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/shell/canvas_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 
 using namespace eng;
 
@@ -28,7 +28,7 @@ bool landedTrayIsFull(GameManager& gm) {
 AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters) {
     using K = AutoplayMove::Kind;
     // A tap that filled the tray is taken back before its fail comes.
-    if (useBoosters && landedTrayIsFull(gm) && prefs::GetInt("Undo") > 0 && !gm.AnimateBackNow) return {K::Undo};
+    if (useBoosters && landedTrayIsFull(gm) && prefs::GetInt(keys::Undo) > 0 && !gm.AnimateBackNow) return {K::Undo};
 
     // Copies in the tray, flying ones included, matched ones not.
     std::map<std::string, int> inTray;
@@ -78,8 +78,8 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters) {
     if (single && !pairMateAnywhere) return reachableTap(single);
     GameObject* wanted = pairMateAnywhere ? pairMateAnywhere : singleAnywhere;
     if (wanted) {
-        if (useBoosters && gm.TutorialReady() && gm.Hintcooldowntime <= 0 && prefs::GetInt("Hint") > 0) return {K::Hint};
-        if (useBoosters && trayCount >= 5 && prefs::GetInt("Shuffle") > 0 && !gm.TutorialActive()) return {K::Shuffle};
+        if (useBoosters && gm.TutorialReady() && gm.Hintcooldowntime <= 0 && prefs::GetInt(keys::Hint) > 0) return {K::Hint};
+        if (useBoosters && trayCount >= 5 && prefs::GetInt(keys::Shuffle) > 0 && !gm.TutorialActive()) return {K::Shuffle};
         return scrollTo(wanted);
     }
     if (lowest) return reachableTap(lowest);

@@ -12,7 +12,7 @@
 #include "game/online/online_services.h"
 #include "game/scenes/game_scene.h"
 #include "game/shell/canvas_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 #include "game/shell/boot_starter.h"
 #include "game/shell/sounds_manager.h"
 
@@ -160,7 +160,7 @@ void Session::autoplayStep() {
         return;
     }
     if (autoplayLevel_ == 0) {
-        autoplayLevel_ = prefs::GetInt("Level");
+        autoplayLevel_ = prefs::GetInt(keys::Level);
         levelStart_ = now;
         // Through the menu, the first tap comes one pace after play begins.
         if (options_.level == 0) nextTap_ = now + options_.autoplayPace;

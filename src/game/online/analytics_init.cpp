@@ -3,7 +3,7 @@
 #include "engine/log.h"
 #include "game/online/analytics/local_analytics.h"
 #include "game/online/online_services.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 
 void AnalyticsInit::Awake() {
     analytics::Options options;

@@ -6,7 +6,7 @@
 #include "engine/world.h"
 #include "game/online/fetch_handler.h"
 #include "game/online/online_services.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 
 using namespace eng;
 

@@ -9,7 +9,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "game/online/house_ad_records.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 
 namespace online {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/world.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 
 using namespace eng;
 

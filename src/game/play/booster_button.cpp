@@ -1,7 +1,7 @@
 #include "game/play/booster_button.h"
 
 #include "game/board/game_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 
 using namespace eng;
 
@@ -17,9 +17,9 @@ void tint(GameObject& o, Color c) {
 
 const char* BoosterButton::StoredKey(Kind k) {
     switch (k) {
-        case Kind::Undo: return "Undo";
-        case Kind::Hint: return "Hint";
-        case Kind::Shuffle: return "Shuffle";
+        case Kind::Undo: return keys::Undo;
+        case Kind::Hint: return keys::Hint;
+        case Kind::Shuffle: return keys::Shuffle;
     }
     return "";
 }

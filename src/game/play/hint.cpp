@@ -2,9 +2,9 @@
 #include "engine/log.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/shell/canvas_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 
 using namespace eng;
 
@@ -18,7 +18,7 @@ int groupSize(const std::vector<ObjectRef>& stack, const std::string& name) {
 }  // namespace
 
 void GameManager::HintFunction() {
-    if (Hintcooldowntime > 0 || prefs::GetInt("Hint") < 1) return;
+    if (Hintcooldowntime > 0 || prefs::GetInt(keys::Hint) < 1) return;
     if (!TutorialReady()) return;
     Hintcooldowntime = scene::kHintRest;
 
@@ -62,8 +62,8 @@ void GameManager::HintFunction() {
     }
 
     if (Hintcounter == 0) return;
-    prefs::SetInt("Hint", prefs::GetInt("Hint") - 1);
-    if (HintText) HintText->text = std::to_string(prefs::GetInt("Hint"));
+    prefs::SetInt(keys::Hint, prefs::GetInt(keys::Hint) - 1);
+    if (HintText) HintText->text = std::to_string(prefs::GetInt(keys::Hint));
     Hintcounter = 0;
 }
 

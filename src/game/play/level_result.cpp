@@ -6,7 +6,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/shell/canvas_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
 #include "game/shell/star_fx_controller.h"
 
@@ -45,18 +45,18 @@ Task GameManager::LevelWin() {
     if (win && win->childCount() > 0 && win->child(0)->childCount() > 0) stars = win->child(0)->child(0);
     if (tile::showsSprite(star3, starfill)) {
         Log::info("3Stars");
-        AddToTotal("TotalStars", 3);
+        AddToTotal(keys::TotalStars, 3);
         lightStar(stars, "Star1", starfill);
         lightStar(stars, "Star2", starfill);
         lightStar(stars, "Star3", starfill);
     } else if (tile::showsSprite(star2, starfill)) {
         Log::info("2Stars");
-        AddToTotal("TotalStars", 2);
+        AddToTotal(keys::TotalStars, 2);
         lightStar(stars, "Star1", starfill);
         lightStar(stars, "Star2", starfill);
     } else if (tile::showsSprite(star1, starfill)) {
         Log::info("1Stars");
-        AddToTotal("TotalStars", 1);
+        AddToTotal(keys::TotalStars, 1);
         lightStar(stars, "Star1", starfill);
     }
     sequenceStars(stars, starfill);
@@ -65,11 +65,11 @@ Task GameManager::LevelWin() {
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->WinSound);
     ShowPanel(cm->winpanel);
     TimeCountdownStart = false;
-    AddToTotal("TotalCoins", GainedCoins);
+    AddToTotal(keys::TotalCoins, GainedCoins);
     if (EarnedCoinText) EarnedCoinText->text = std::to_string(GainedCoins);
-    if (TotalCoinText) TotalCoinText->text = std::to_string(prefs::GetInt("TotalCoins"));
-    prefs::SetInt("Level", saturatingAdd(prefs::GetInt("Level"), 1));
-    prefs::SetInt("LvlCounter", saturatingAdd(prefs::GetInt("LvlCounter"), 1));
+    if (TotalCoinText) TotalCoinText->text = std::to_string(prefs::GetInt(keys::TotalCoins));
+    prefs::SetInt(keys::Level, saturatingAdd(prefs::GetInt(keys::Level), 1));
+    prefs::SetInt(keys::LvlCounter, saturatingAdd(prefs::GetInt(keys::LvlCounter), 1));
 }
 
 void GameManager::LevelFailed() {

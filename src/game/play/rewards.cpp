@@ -4,7 +4,7 @@
 #include "game/board/game_manager.h"
 #include "engine/saturating.h"
 #include "game/shell/canvas_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 
 using namespace eng;
 
@@ -29,8 +29,8 @@ void GameManager::ExtraTimeDone(RewardedAdResult result, const std::string&) {
     if (cm) ShowImage(cm->GamePlayPanel);
     TimeCountdownStart = true;
     GameTime += kExtraTime;
-    prefs::SetInt("Undo", eng::saturatingAdd(prefs::GetInt("Undo"), 1));
-    if (UndoText) UndoText->text = std::to_string(prefs::GetInt("Undo"));
+    prefs::SetInt(keys::Undo, eng::saturatingAdd(prefs::GetInt(keys::Undo), 1));
+    if (UndoText) UndoText->text = std::to_string(prefs::GetInt(keys::Undo));
     UndoFunction();
 }
 
@@ -49,6 +49,6 @@ void GameManager::DoubleCoinsDone(RewardedAdResult result, const std::string&) {
     const bool wonPanelUp = cm && cm->winpanel && cm->winpanel->activeInHierarchy();
     if (!wonPanelUp) TimeCountdownStart = true;
     GainedCoins = eng::saturatingAdd(GainedCoins, GainedCoins * (kCoinFactor - 1));
-    prefs::SetInt("TotalCoins", eng::saturatingAdd(prefs::GetInt("TotalCoins"), GainedCoins));
+    prefs::SetInt(keys::TotalCoins, eng::saturatingAdd(prefs::GetInt(keys::TotalCoins), GainedCoins));
     if (EarnedCoinText) EarnedCoinText->text = std::to_string(GainedCoins);
 }

@@ -1,12 +1,12 @@
 // Shuffle: shown board tiles swap icons with the tile half a container further on.
 #include "engine/log.h"
 #include "game/board/game_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 
 using namespace eng;
 
 void GameManager::RefreshFunction() {
-    if (prefs::GetInt("Shuffle") < 1 || !Gridobjectparent) return;
+    if (prefs::GetInt(keys::Shuffle) < 1 || !Gridobjectparent) return;
     // The tutorial leads one triple of one icon; swapping icons under it could leave
     // its last tappable tile with an icon that makes no triple.
     if (!TutorialReady() || TutorialActive()) return;
@@ -17,8 +17,8 @@ void GameManager::RefreshFunction() {
     for (GameObject* c : kids)
         if (c->activeSelf()) ++s;
     if (s % 2 == 0) {
-        prefs::SetInt("Shuffle", prefs::GetInt("Shuffle") - 1);
-        if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt("Shuffle"));
+        prefs::SetInt(keys::Shuffle, prefs::GetInt(keys::Shuffle) - 1);
+        if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt(keys::Shuffle));
     }
     if (s < 2) return;
     for (int i = 0; i < s / 2 && i + h < n; ++i) {

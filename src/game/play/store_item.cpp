@@ -3,17 +3,17 @@
 #include "engine/world.h"
 #include "engine/saturating.h"
 #include "game/shell/canvas_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
 
-bool StoreItem::Affordable() const { return prefs::GetInt("TotalCoins") >= cost; }
+bool StoreItem::Affordable() const { return prefs::GetInt(keys::TotalCoins) >= cost; }
 
 void StoreItem::Purchase() {
     if (!Affordable()) return;
     prefs::SetInt(key, eng::saturatingAdd(prefs::GetInt(key), reward));
-    prefs::SetInt("TotalCoins", prefs::GetInt("TotalCoins") - cost);
+    prefs::SetInt(keys::TotalCoins, prefs::GetInt(keys::TotalCoins) - cost);
     if (auto* cm = world().findComponent<CanvasManager>()) cm->constructor();
     if (auto* sm = world().findComponent<SoundsManager>()) PlayOn(sm->Sounds, sm->PurchaseSound);
 }

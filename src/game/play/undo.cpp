@@ -3,8 +3,8 @@
 
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/config/scene_config.h"
-#include "game/shell/prefs.h"
+#include "game/common/scene_config.h"
+#include "game/common/prefs.h"
 
 using namespace eng;
 
@@ -15,7 +15,7 @@ bool inTray(const std::vector<ObjectRef>& stack, const ObjectRef& copy) {
 }  // namespace
 
 void GameManager::UndoFunction() {
-    if (prefs::GetInt("Undo") < 1 || StackObjects.empty()) return;
+    if (prefs::GetInt(keys::Undo) < 1 || StackObjects.empty()) return;
     // One return flight at a time: a second request would lift the column twice.
     if (AnimateBackNow) return;
     // The copy must have landed and still be in the tray: one that is still flying
@@ -30,7 +30,7 @@ void GameManager::UndoFunction() {
     if (!from) return;
 
     auto* last = tileObj->getComponent<Objectscript>();
-    if (prefs::GetInt("Level") >= 6) {
+    if (prefs::GetInt(keys::Level) >= 6) {
         for (auto& ref : AllObjects) {
             GameObject* t = ref.get();
             if (!t) continue;
@@ -69,8 +69,8 @@ void GameManager::UndoFunction() {
     // is taken back with it.
     CancelInvoke("LevelFailed");
 
-    prefs::SetInt("Undo", prefs::GetInt("Undo") - 1);
-    if (UndoText) UndoText->text = std::to_string(prefs::GetInt("Undo"));
+    prefs::SetInt(keys::Undo, prefs::GetInt(keys::Undo) - 1);
+    if (UndoText) UndoText->text = std::to_string(prefs::GetInt(keys::Undo));
 }
 
 Task GameManager::AnimationBackOff(ObjectRef MainObject, ObjectRef AnimationObject) {

@@ -1,9 +1,9 @@
 // The boot scene: the splash with the game's name, the boot starter and the
 // version checker, which gets the splash's seconds to ask the web.
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/online/version_manager.h"
 #include "game/scenes/game_scene.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 #include "game/shell/boot_starter.h"
 
 using namespace eng;

@@ -2,11 +2,11 @@
 #include "game/scenes/game_scene.h"
 
 #include "game/board/game_manager.h"
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
 #include "game/scenes/templates.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 #include "game/shell/audio_singletons.h"
 #include "game/shell/sounds_manager.h"
 
@@ -57,6 +57,11 @@ SoundsManager& buildAudio(World& world) {
 void buildLevelController(World& world, const Refs& refs) {
     GameObject& gmObj = world.createObject("GameManager");
     auto* gm = gmObj.addComponent<GameManager>();
+    // Pause and Resume stop and start this level's clock.
+    if (auto* cm = world.findComponent<CanvasManager>(true))
+        cm->setClockRunning = [g = Handle<GameManager>(gm)](bool running) {
+            if (GameManager* level = g.get()) level->TimeCountdownStart = running;
+        };
     gm->GameStartingTime = kGameStartingTime;
     gm->BonusTimeAdded = kBonusTimeAdded;
     gm->DropTimeSpeed = kDropTimeSpeed;

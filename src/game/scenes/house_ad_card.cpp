@@ -4,7 +4,7 @@
 #include "game/online/house_ad_card.h"
 #include "game/online/native_ad.h"
 #include "game/scenes/scene_parts.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 
 using namespace eng;
 

@@ -1,7 +1,7 @@
 // The loading panel: the game's name and the loading bar, over the whole screen.
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/scenes/scene_parts.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 #include "game/shell/destroy_this_on_load.h"
 #include "game/shell/loading_script.h"
 

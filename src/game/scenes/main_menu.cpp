@@ -1,8 +1,8 @@
 // The main menu and the quit confirmation.
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/scenes/scene_parts.h"
-#include "game/scenes/ui_kit.h"
-#include "game/shell/developer_mode.h"
+#include "game/common/ui_kit.h"
+#include "game/common/developer_mode.h"
 #include "game/shell/share_and_rate.h"
 
 using namespace eng;

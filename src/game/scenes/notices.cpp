@@ -1,10 +1,10 @@
 // The first-run notices: privacy and update. Each holds the loading bar while shown,
 // so each has a button that closes it.
 #include "engine/platform.h"
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/scenes/scene_parts.h"
-#include "game/scenes/ui_kit.h"
-#include "game/shell/game_settings.h"
+#include "game/common/ui_kit.h"
+#include "game/common/game_settings.h"
 
 using namespace eng;
 

@@ -3,11 +3,11 @@
 #include "game/board/game_manager.h"
 #include "game/board/match_payoff.h"
 #include "game/board/tray_warning.h"
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/play/booster_button.h"
 #include "game/play/clock_warning.h"
 #include "game/scenes/scene_parts.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 #include "game/shell/level_caption.h"
 
 using namespace eng;

@@ -4,7 +4,7 @@
 #include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
 #include "game/play/fail_reason.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 #include "game/shell/level_caption.h"
 #include "game/shell/rewarded_ad_dialogs.h"
 

@@ -1,8 +1,8 @@
 // The notice that progress cannot be saved: a small strip at the foot of the screen,
 // above everything else, that takes no taps.
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/scenes/scene_parts.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 #include "game/shell/save_notice.h"
 
 using namespace eng;

@@ -1,7 +1,7 @@
 // Settings: the music and sound switches, and the privacy policy.
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/scenes/scene_parts.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 
 using namespace eng;
 

@@ -2,9 +2,10 @@
 // on the "Gold" tab. The store panel and its tabs come with the menus.
 #include <string>
 
+#include "game/common/prefs.h"
 #include "game/play/store_item.h"
 #include "game/scenes/scene_parts.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 
 using namespace eng;
 
@@ -22,14 +23,14 @@ struct Entry {
 
 // A level pays one coin a triple: about 20 coins a level from level 6 on.
 constexpr Entry kShop[] = {
-    {"Undo", "Undo", "ui/icon_undo", 1, 10},
-    {"Hint", "Hint", "ui/icon_hint", 1, 15},
-    {"Shuffle", "Shuffle", "ui/icon_shuffle", 1, 20},
+    {keys::Undo, "Undo", "ui/icon_undo", 1, 10},
+    {keys::Hint, "Hint", "ui/icon_hint", 1, 15},
+    {keys::Shuffle, "Shuffle", "ui/icon_shuffle", 1, 20},
 };
 constexpr Entry kGold[] = {
-    {"Undo", "Undo Pack", "ui/icon_undo", 5, 40},
-    {"Hint", "Hint Pack", "ui/icon_hint", 5, 60},
-    {"Shuffle", "Shuffle Pack", "ui/icon_shuffle", 5, 80},
+    {keys::Undo, "Undo Pack", "ui/icon_undo", 5, 40},
+    {keys::Hint, "Hint Pack", "ui/icon_hint", 5, 60},
+    {keys::Shuffle, "Shuffle Pack", "ui/icon_shuffle", 5, 80},
 };
 
 constexpr float kCardPitch = 220;

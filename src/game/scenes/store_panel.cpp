@@ -1,8 +1,8 @@
 // The coin store panel: a card with two tabs, "Shop" and "Gold", the coin balance
 // and a content area per tab.
-#include "game/config/scene_config.h"
+#include "game/common/scene_config.h"
 #include "game/scenes/scene_parts.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 
 using namespace eng;
 

@@ -2,8 +2,8 @@
 
 #include "game/board/match_payoff.h"
 #include "game/board/objectscript.h"
-#include "game/config/scene_config.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/scene_config.h"
+#include "game/common/ui_kit.h"
 
 using namespace eng;
 

@@ -6,7 +6,7 @@
 #include "game/online/version_manager.h"
 #include "game/shell/audio_singletons.h"
 #include "game/shell/canvas_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -28,10 +28,10 @@ void StartAnalytics(World& world) {
 
 void PrepareStraightIntoPlay(int level) {
     // Written here, the first run's notice never comes up over play.
-    if (prefs::GetInt("FirstTimeGame") == 0) WriteFirstRunValues();
-    if (level > 0) prefs::SetInt("Level", level);
+    if (prefs::GetInt(keys::FirstTimeGame) == 0) WriteFirstRunValues();
+    if (level > 0) prefs::SetInt(keys::Level, level);
     // The screen flow's creation reads it and goes straight to play.
-    prefs::SetInt("Restarted", 1);
+    prefs::SetInt(keys::Restarted, 1);
     if (CanvasManager::StartedDone) return;
     StartAnalytics(World::current());
     AdsManager& ads = AdsManager::Instance();

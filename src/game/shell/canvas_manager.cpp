@@ -8,12 +8,12 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/saturating.h"
+#include "engine/tween.h"
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
-#include "game/board/game_manager.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 #include "game/shell/plain_dialog.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -46,8 +46,8 @@ void hideImage(const ObjectRef& panel) {
 }  // namespace
 
 void CanvasManager::Awake() {
-    if (prefs::GetInt("Restarted") == 1) {
-        prefs::SetInt("Restarted", 0);
+    if (prefs::GetInt(keys::Restarted) == 1) {
+        prefs::SetInt(keys::Restarted, 0);
         StartButton();
     }
     constructor();
@@ -124,10 +124,10 @@ Task CanvasManager::IfAdIsTakingTime() {
 }
 
 void CanvasManager::constructor() {
-    const std::string coins = std::to_string(prefs::GetInt("TotalCoins"));
+    const std::string coins = std::to_string(prefs::GetInt(keys::TotalCoins));
     if (TotalCoins) TotalCoins->text = coins;
     if (TotalCoinsStore) TotalCoinsStore->text = coins;
-    if (LevelNumber) LevelNumber->text = std::to_string(prefs::GetInt("Level")) + "\nLevel";
+    if (LevelNumber) LevelNumber->text = std::to_string(prefs::GetInt(keys::Level)) + "\nLevel";
 }
 
 void CanvasManager::StartButton() {
@@ -141,7 +141,7 @@ void CanvasManager::SetingButon() { ShowPanel(SettingPanel); }
 void CanvasManager::Pause() {
     AdsManager::Instance().ShowIntersitial();
     ShowPanel(pausepanel);
-    if (auto* gm = world().findComponent<GameManager>(true)) gm->TimeCountdownStart = false;
+    if (setClockRunning) setClockRunning(false);
     // The board goes out of sight while the clock stands; Resume brings it back
     // with its 0.5-second animation.
     hideImage(GamePlayPanel);
@@ -155,15 +155,15 @@ void CanvasManager::Resume() {
             if (auto* tw = img->getComponent<TweenAnimation>()) tw->setDuration(0.5f);
             img->setActive(true);
         }
-    if (auto* gm = world().findComponent<GameManager>(true)) gm->TimeCountdownStart = true;
+    if (setClockRunning) setClockRunning(true);
 }
 
 void CanvasManager::Retry() {
     if (reloading) return;
     reloading = true;
     world().time().timeScale = 1;
-    prefs::SetInt("Restarted", 1);
-    if (IsShown(winpanel)) prefs::SetInt("Level", std::max(1, saturatingAdd(prefs::GetInt("Level"), -1)));
+    prefs::SetInt(keys::Restarted, 1);
+    if (IsShown(winpanel)) prefs::SetInt(keys::Level, std::max(1, saturatingAdd(prefs::GetInt(keys::Level), -1)));
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
 }
@@ -186,7 +186,7 @@ void CanvasManager::Next() {
     if (reloading) return;
     reloading = true;
     world().time().timeScale = 1;
-    prefs::SetInt("Restarted", 1);
+    prefs::SetInt(keys::Restarted, 1);
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
 }
@@ -232,11 +232,11 @@ void addStored(const std::string& key, int32_t amount) { prefs::SetInt(key, satu
 }  // namespace
 
 void CanvasManager::TestingFunc() {
-    addStored("Undo", 10);
-    addStored("Shuffle", 10);
-    addStored("Hint", 10);
-    addStored("TotalCoins", 1000);
-    const std::string coins = std::to_string(prefs::GetInt("TotalCoins"));
+    addStored(keys::Undo, 10);
+    addStored(keys::Shuffle, 10);
+    addStored(keys::Hint, 10);
+    addStored(keys::TotalCoins, 1000);
+    const std::string coins = std::to_string(prefs::GetInt(keys::TotalCoins));
     if (TotalCoins) TotalCoins->text = coins;
     if (TotalCoinsStore) TotalCoinsStore->text = coins;
 }

@@ -1,6 +1,7 @@
 // The screen-flow object: owns the panels of the game scene, fills the loading bar,
 // carries out the menu and pause buttons, reloads the scene and reads the back key.
 #pragma once
+#include <functional>
 #include "engine/object.h"
 #include "engine/task.h"
 #include "engine/ui.h"
@@ -32,6 +33,9 @@ public:
     // loading interstitial has begun. Never cleared while the process lives.
     static bool StartedDone;
     static bool flag;
+    // Pause and Resume stop and start the level clock through this, set by the scene
+    // that holds the level controller: the screen flow sits below the level's floor.
+    std::function<void(bool running)> setClockRunning;
 
     void Awake() override;
     // Every frame: the start-up display, the loading bar, the back key.

@@ -3,7 +3,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/world.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 #include "game/shell/plain_dialog.h"
 
 using namespace eng;

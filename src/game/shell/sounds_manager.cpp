@@ -6,7 +6,7 @@
 #include "game/online/version_manager.h"
 #include "game/shell/audio_singletons.h"
 #include "game/shell/canvas_manager.h"
-#include "game/shell/prefs.h"
+#include "game/common/prefs.h"
 
 using namespace eng;
 
@@ -18,22 +18,22 @@ void PlayOn(const Handle<AudioSource>& player, const ClipRef& clip) {
 }
 
 void WriteFirstRunValues() {
-    prefs::SetInt("FirstTimeGame", 1);
-    prefs::SetInt("Undo", 1);
-    prefs::SetInt("Shuffle", 1);
-    prefs::SetInt("Hint", 1);
-    prefs::SetInt("Music", 1);
-    prefs::SetInt("Sound", 1);
-    prefs::SetInt("Level", 1);
-    prefs::SetInt("LvlCounter", 1);
+    prefs::SetInt(keys::FirstTimeGame, 1);
+    prefs::SetInt(keys::Undo, 1);
+    prefs::SetInt(keys::Shuffle, 1);
+    prefs::SetInt(keys::Hint, 1);
+    prefs::SetInt(keys::Music, 1);
+    prefs::SetInt(keys::Sound, 1);
+    prefs::SetInt(keys::Level, 1);
+    prefs::SetInt(keys::LvlCounter, 1);
 }
 
 void RunFirstRunSetup(SoundsManager& audio) {
-    if (prefs::GetInt("FirstTimeGame") != 0) {
+    if (prefs::GetInt(keys::FirstTimeGame) != 0) {
         // Levels count from 1; a stored level below that (never written by play) plays level 1.
-        if (int level = prefs::GetInt("Level"); level < 1) {
+        if (int level = prefs::GetInt(keys::Level); level < 1) {
             Log::error("Stored level " + std::to_string(level) + " is below 1; playing level 1");
-            prefs::SetInt("Level", 1);
+            prefs::SetInt(keys::Level, 1);
         }
         return;
     }
@@ -67,7 +67,7 @@ void SoundsManager::Contructor() {
     RunFirstRunSetup(*this);
     // The switches act on the players the scene referenced; only then are the
     // players re-pointed at the kept ones.
-    const int sound = prefs::GetInt("Sound");
+    const int sound = prefs::GetInt(keys::Sound);
     if (sound == 1) {
         Soundbool = true;
         setSwitch(SoundImage, soundImageMain, On);
@@ -79,7 +79,7 @@ void SoundsManager::Contructor() {
         setVolume(Sounds, 0);
         setVolume(SoundsComplete, 0);
     }
-    const int music = prefs::GetInt("Music");
+    const int music = prefs::GetInt(keys::Music);
     if (music == 1) {
         Musicbool = true;
         setSwitch(MusicImage, MusicImageMain, On);
@@ -112,7 +112,7 @@ void SoundsManager::SoundController() {
     setSwitch(SoundImage, soundImageMain, Soundbool ? On : Off);
     setVolume(Sounds, Soundbool ? 1.0f : 0.0f);
     setVolume(SoundsComplete, Soundbool ? 1.0f : 0.0f);
-    prefs::SetInt("Sound", Soundbool ? 1 : 0);
+    prefs::SetInt(keys::Sound, Soundbool ? 1 : 0);
 }
 
 void SoundsManager::MusicController() {
@@ -125,12 +125,12 @@ void SoundsManager::MusicController() {
         Musicbool = false;
         setSwitch(MusicImage, MusicImageMain, Off);
         fader->volumedown = true;
-        prefs::SetInt("Music", 0);
+        prefs::SetInt(keys::Music, 0);
     } else {
         if (fader->volumedown) return;
         Musicbool = true;
         setSwitch(MusicImage, MusicImageMain, On);
         fader->volumeup = true;
-        prefs::SetInt("Music", 1);
+        prefs::SetInt(keys::Music, 1);
     }
 }

@@ -16,7 +16,7 @@
 #include "game/online/analytics/local_analytics.h"
 #include "game/online/analytics_init.h"
 #include "game/online/online_services.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 #include "support/harness.h"
 
 using namespace eng;

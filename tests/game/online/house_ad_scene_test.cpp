@@ -11,7 +11,7 @@
 #include "engine/platform.h"
 #include "game/online/native_ad.h"
 #include "game/online/online_services.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 #include "support/harness.h"
 #include "support/services.h"
 

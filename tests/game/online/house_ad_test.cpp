@@ -22,7 +22,7 @@
 #include "game/online/fetch_handler.h"
 #include "game/online/native_ad.h"
 #include "game/online/online_services.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 #include "support/services.h"
 
 using namespace eng;

@@ -9,7 +9,7 @@
 
 #include "engine/platform.h"
 #include "game/online/version_manager.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 #include "game/shell/shell_fixture.h"
 
 using namespace eng;

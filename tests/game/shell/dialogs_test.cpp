@@ -8,7 +8,7 @@
 #include "engine/world.h"
 #include "game/ads/ads_fixture.h"
 #include "game/scenes/decor_parts.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 #include "game/shell/plain_dialog.h"
 #include "game/shell/rewarded_ad_dialogs.h"
 #include "game/shell/share_and_rate.h"

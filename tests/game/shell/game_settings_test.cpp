@@ -1,4 +1,4 @@
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 
 #include <gtest/gtest.h>
 

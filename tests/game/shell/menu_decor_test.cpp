@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 #include "game/shell/leafs.h"
 #include "game/shell/plain_dialog.h"
 #include "game/shell/vfx_controller.h"

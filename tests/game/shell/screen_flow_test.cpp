@@ -1,7 +1,7 @@
 // The player's way through the game: boot, loading bar, menu, panels, reloads and
 // the back key, on the real scenes.
 #include "game/shell/audio_singletons.h"
-#include "game/shell/game_settings.h"
+#include "game/common/game_settings.h"
 #include "game/shell/shell_fixture.h"
 
 using namespace eng;

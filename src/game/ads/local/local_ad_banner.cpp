@@ -7,7 +7,7 @@
 #include "engine/world.h"
 #include "game/ads/local/local_ad_host.h"
 #include "game/ads/local/local_primary_network.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 
 using namespace eng;
 

@@ -6,7 +6,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 
 using namespace eng;
 

@@ -1,6 +1,7 @@
 #include "game/ads/local/local_ads_environment.h"
 
 #include "engine/world.h"
+#include "game/common/prefs.h"
 #include "game/ads/local/local_ad_host.h"
 #include "game/ads/local/local_ad_pacing.h"
 #include "game/ads/local/local_primary_network.h"
@@ -10,7 +11,7 @@ AdsEnvironment MakeLocalAdsEnvironment() {
     // The first level is the tutorial: the network keeps its interstitials for later.
     local_ads::InterstitialCap::Shared().setFirstLevelQuery([] {
         eng::World* w = eng::World::currentOrNull();
-        return w && w->store().getInt("Level") <= 1;
+        return w && w->store().getInt(keys::Level) <= 1;
     });
     return AdsEnvironment{
         .makePrimary = [] { return std::make_shared<LocalPrimaryNetwork>(); },

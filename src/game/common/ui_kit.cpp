@@ -1,4 +1,4 @@
-#include "game/scenes/ui_kit.h"
+#include "game/common/ui_kit.h"
 
 using namespace eng;
 

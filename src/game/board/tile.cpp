@@ -1,0 +1,27 @@
+// Helpers over a tile's parts.
+#include "game/board/tile.h"
+
+#include "engine/ui.h"
+
+using namespace eng;
+
+namespace tile {
+Image* icon(GameObject& t) {
+    GameObject* c = t.childCount() > 0 ? t.child(0) : nullptr;
+    return c ? c->getComponent<Image>() : nullptr;
+}
+SpriteRef iconSprite(GameObject& t) {
+    Image* i = icon(t);
+    return i ? i->sprite : nullptr;
+}
+const std::string& iconName(GameObject& t) {
+    static const std::string none;
+    Image* i = icon(t);
+    return i && i->sprite ? i->sprite->name : none;
+}
+bool showsSprite(const ObjectRef& star, const SpriteRef& s) {
+    if (!star) return false;
+    Image* img = star->getComponent<Image>();
+    return img && img->sprite && img->sprite == s;
+}
+}  // namespace tile

@@ -1,0 +1,29 @@
+// The game's stored progress: integer keys in the engine's store, read and written at once.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/world.h"
+
+// The eleven stored keys. Their spelling is what the saved progress holds: never rename.
+namespace keys {
+inline constexpr const char* FirstTimeGame = "FirstTimeGame";
+inline constexpr const char* Level = "Level";
+inline constexpr const char* LvlCounter = "LvlCounter";
+inline constexpr const char* TotalCoins = "TotalCoins";
+inline constexpr const char* TotalStars = "TotalStars";
+inline constexpr const char* Undo = "Undo";
+inline constexpr const char* Hint = "Hint";
+inline constexpr const char* Shuffle = "Shuffle";
+inline constexpr const char* Music = "Music";
+inline constexpr const char* Sound = "Sound";
+inline constexpr const char* Restarted = "Restarted";
+}  // namespace keys
+
+namespace prefs {
+
+inline int32_t GetInt(const std::string& key) { return eng::World::current().store().getInt(key); }
+inline void SetInt(const std::string& key, int32_t value) { eng::World::current().store().setInt(key, value); }
+inline void DeleteAll() { eng::World::current().store().deleteAll(); }
+
+}  // namespace prefs
