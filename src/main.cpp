@@ -1,4 +1,4 @@
-// Tile Trio: command line, backend choice and the frame loop.
+// Tile Trio: command line and backend choice; the game itself is app::Game.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/headless/headless_backend.h"
 #include "engine/log.h"
@@ -15,12 +14,8 @@
 #include "engine/resources.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
-#include "game/ads/ads_manager.h"
-#include "game/ads/local/local_ad_settings.h"
-#include "game/ads/local/local_ads_environment.h"
+#include "game/app/game.h"
 #include "game/devtools/session.h"
-#include "game/common/developer_mode.h"
-#include "game/common/game_settings.h"
 
 namespace {
 
@@ -177,8 +172,7 @@ int main(int argc, char** argv) {
     const std::string assets = eng::platform::executableDir() + "/assets";
     eng::Resources::setRoot(assets);
     const std::string font = assets + "/fonts/ui.ttf";
-    if (!opt.settings.empty()) GameSettings::LoadFrom(opt.settings);
-    if (!opt.services.empty()) GameSettings::OverrideServices(opt.services);
+    app::LoadSettings(opt.settings, opt.services);
 
     const std::string dataDir = opt.dataDir.empty() ? eng::platform::defaultDataDir("tiletrio") : opt.dataDir;
     std::string err;
@@ -214,38 +208,32 @@ int main(int argc, char** argv) {
 
     // The desktop game's ads come from the local ad network; headless runs only ask
     // for them when given its settings.
-    if (!opt.headless || !opt.adNetwork.empty()) {
-        if (!opt.adNetwork.empty()) LocalAdNetworkSettings::LoadFrom(opt.adNetwork);
-        AdsManager::Configure(MakeLocalAdsEnvironment());
-    }
+    if (!opt.headless || !opt.adNetwork.empty()) app::UseLocalAds(opt.adNetwork);
 
     int rc = 0;
     {
-        if (opt.dev) shell::developerMode = true;
-        dev::Session session(*backend, *store, so);
-        long n = 0;
-        bool first = true;
-        // Headless runs step at their fixed rate; a window sleeps between frames until
-        // input arrives, the next frame is due, or the next delayed call is.
-        constexpr double kFramePeriod = 1.0 / 60.0, kMaxIdleWait = 0.5;
-        const auto loopStart = std::chrono::steady_clock::now();
-        while (!session.finished() && (opt.frames < 0 || n < opt.frames)) {
-            session.frame();
-            ++n;
-            if (!opt.headless) backend->waitForInput(session.world().idleWait(kFramePeriod, kMaxIdleWait));
-            if (opt.headless && opt.realtime)
-                std::this_thread::sleep_until(loopStart + std::chrono::duration<double>(n * kFramePeriod));
-            if (first) {
-                first = false;
-                auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-                if (std::getenv("TILETRIO_STARTUP_TIME")) std::fprintf(stderr, "first frame after %.1f ms\n", ms);
-            }
+        if (opt.dev) app::EnableDeveloperMode();
+        // The developer's options run the game under the developer's tools; a player's
+        // run is the game alone.
+        const bool developerRun = so.level > 0 || so.autoplay || !so.script.empty() || !opt.dump.empty() ||
+                                  !opt.screenshot.empty();
+        std::unique_ptr<dev::Session> session;
+        std::unique_ptr<app::Game> game;
+        if (developerRun)
+            session = std::make_unique<dev::Session>(*backend, *store, so);
+        else
+            game = std::make_unique<app::Game>(*backend, *store);
+        app::RunOptions ro;
+        ro.frames = opt.frames;
+        ro.window = !opt.headless;
+        ro.realtime = opt.realtime;
+        ro.started = started;
+        app::Run(session ? static_cast<app::Runnable&>(*session) : *game, ro);
+        if (session) {
+            if (!session->autoplayResult().empty()) std::printf("%s\n", session->autoplayResult().c_str());
+            if (!opt.screenshot.empty() && !session->screenshot(opt.screenshot)) rc = 1;
+            if (!opt.dump.empty() && !session->writeDump(opt.dump)) rc = 1;
         }
-        if (std::getenv("TILETRIO_STARTUP_TIME"))
-            std::fprintf(stderr, "presented %ld of %ld frames\n", session.world().presentedFrames(), n);
-        if (!session.autoplayResult().empty()) std::printf("%s\n", session.autoplayResult().c_str());
-        if (!opt.screenshot.empty() && !session.screenshot(opt.screenshot)) rc = 1;
-        if (!opt.dump.empty() && !session.writeDump(opt.dump)) rc = 1;
     }
     // The next run opens the window at the size the player left it.
     if (backend)

@@ -1,7 +1,6 @@
 #include "game/devtools/session.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "engine/log.h"
 #include "engine/store.h"
@@ -9,11 +8,8 @@
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/autoplay.h"
-#include "game/online/online_services.h"
-#include "game/scenes/game_scene.h"
 #include "game/shell/canvas_manager.h"
 #include "game/common/prefs.h"
-#include "game/shell/boot_starter.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -21,20 +17,7 @@ using namespace eng;
 namespace dev {
 
 Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options)
-    : world_(std::make_unique<World>(backend, store)), options_(std::move(options)) {
-    scene::RegisterScenes(*world_);
-    // The online features keep the device id beside the stored progress.
-    if (auto* fileStore = dynamic_cast<FileStore*>(&store))
-        online::SetDataDir(std::filesystem::path(fileStore->path()).parent_path().string());
-    if (options_.level > 0 || options_.straightIntoPlay) {
-        // Straight into play: the one-time start-up steps at once, no splash, no menu.
-        shell::PrepareStraightIntoPlay(options_.level);
-        world_->loadSceneNow(scene::kGameSceneNumber);
-        shell::StartLevelMusic(*world_);
-    } else {
-        // The player's way in: splash, loading bar, main menu.
-        world_->loadSceneNow(scene::kBootSceneNumber);
-    }
+    : game_(backend, store, options), world_(&game_.world()), options_(std::move(options)) {
     nextTap_ = options_.autoplayPace;
 }
 
@@ -45,7 +28,7 @@ GameManager* Session::game() const { return world_->findComponent<GameManager>(t
 void Session::frame() {
     runScript();
     if (options_.autoplay && !finished_) autoplayStep();
-    world_->step();
+    game_.frame();
 }
 
 void Session::frames(int n) {

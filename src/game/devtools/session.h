@@ -1,5 +1,6 @@
-// One run of the game: the world, the game scene, scripts, autoplay and dumps. The
-// command line and the tests drive the same harness.
+// The developer's harness around the shipped game: scripts, autoplay, taps and clicks
+// by name, dumps and screenshots. The command line's developer options and the tests
+// drive the game through it.
 #pragma once
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -7,34 +8,34 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "game/app/game.h"
 #include "game/devtools/script.h"
 
 class GameManager;
 
 namespace dev {
 
-struct SessionOptions {
-    int level = 0;  // > 0: open straight into play on this level; 0: splash, loading, menu
-    // With level 0: straight into play on the stored level instead (tests).
-    bool straightIntoPlay = false;
+// Where the game starts (app::StartOptions), then what drives it.
+struct SessionOptions : app::StartOptions {
     std::vector<ScriptLine> script;
     bool autoplay = false;
     double autoplayPace = 0.8;
     bool autoplayBoosters = false;  // the built-in player may use its stored boosters
 };
 
-class Session {
+class Session : public app::Runnable {
 public:
     Session(eng::Backend& backend, eng::KeyValueStore& store, SessionOptions options = {});
-    ~Session();
+    ~Session() override;
 
-    eng::World& world() { return *world_; }
+    app::Game& app() { return game_; }
+    eng::World& world() override { return game_.world(); }
     // Runs one frame; script lines and autoplay taps due by then go in first.
-    void frame();
+    void frame() override;
     void frames(int n);
     // Runs frames until `seconds` of simulated time have passed.
     void advance(double seconds);
-    bool finished() const { return finished_ || world_->quitRequested(); }
+    bool finished() const override { return finished_ || game_.finished(); }
 
     GameManager* game() const;
     // A press and a release at a shown board tile's screen position; false when the
@@ -60,7 +61,8 @@ private:
     void tapAt(eng::Vec3 worldPos);
     void pressBooster(const std::string& name, int& used);
 
-    std::unique_ptr<eng::World> world_;
+    app::Game game_;
+    eng::World* world_;
     SessionOptions options_;
     size_t nextLine_ = 0;
     bool finished_ = false;

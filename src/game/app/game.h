@@ -1,0 +1,61 @@
+// The shipped game: its start-up and its run of frames. main.cpp runs it; the
+// developer's tools (devtools/) wrap it.
+#pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/world.h"
+
+namespace app {
+
+// Where a run starts.
+struct StartOptions {
+    int level = 0;  // > 0: open straight into play on this level; 0: splash, loading, menu
+    // With level 0: straight into play on the stored level instead (tests).
+    bool straightIntoPlay = false;
+};
+
+// Something the frame loop runs: the game itself, or the game under the developer's tools.
+class Runnable {
+public:
+    virtual ~Runnable() = default;
+    virtual void frame() = 0;
+    virtual bool finished() const = 0;
+    virtual eng::World& world() = 0;
+};
+
+// The world with the game's scenes, opened on the boot scene or straight into play.
+class Game : public Runnable {
+public:
+    Game(eng::Backend& backend, eng::KeyValueStore& store, StartOptions options = {});
+    ~Game() override;
+
+    eng::World& world() override { return *world_; }
+    void frame() override { world_->step(); }
+    bool finished() const override { return world_->quitRequested(); }
+
+private:
+    std::unique_ptr<eng::World> world_;
+};
+
+// The process-wide configuration read before the game starts.
+// `settingsFile` replaces the shipped settings, `services` every web service's base address.
+void LoadSettings(const std::string& settingsFile, const std::string& services);
+// The desktop's ads come from the local ad network; `settingsFile` (may be empty) sets its fill,
+// latency and failures.
+void UseLocalAds(const std::string& settingsFile);
+// The main menu shows the developer's button.
+void EnableDeveloperMode();
+
+struct RunOptions {
+    long frames = -1;        // stop after this many frames; < 0: until the game quits
+    bool window = false;     // sleep between frames until input or the next due frame
+    bool realtime = false;   // headless: pace the fixed frames to the wall clock
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+// Runs frames until `game` finishes or the frame limit; returns the frames run.
+long Run(Runnable& game, const RunOptions& options);
+
+}  // namespace app
