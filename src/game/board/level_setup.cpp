@@ -8,22 +8,12 @@
 #include "game/board/objectscript.h"
 #include "game/shell/canvas_manager.h"
 #include "game/common/prefs.h"
+#include "game/common/small_boards.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
 
 namespace {
-
-struct LevelRow {
-    int level;
-    int tiles;
-    const char* container;
-    const char* border;
-};
-constexpr LevelRow kLevelTable[] = {
-    {1, 9, "3x3", "Border1"}, {2, 15, "4x4", "Border2"}, {3, 24, "5x5", "Border3"},
-    {4, 36, "6x6", "Border4"}, {5, 48, "7x7", "Border5"},
-};
 
 void setImageEnabled(const ObjectRef& o, bool on) {
     if (!o) return;
@@ -48,7 +38,7 @@ void GameManager::Awake() {
 
     int level = prefs::GetInt(keys::Level);
     if (level < 6) {
-        for (const LevelRow& row : kLevelTable) {
+        for (const scene::SmallBoard& row : scene::kSmallBoards) {
             if (row.level != level) continue;
             NumberofObjects = row.tiles;
             setImageEnabled(Gridobjectparent, false);

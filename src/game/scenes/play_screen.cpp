@@ -4,6 +4,7 @@
 #include "game/board/match_payoff.h"
 #include "game/board/tray_warning.h"
 #include "game/common/scene_config.h"
+#include "game/common/small_boards.h"
 #include "game/play/booster_button.h"
 #include "game/play/clock_warning.h"
 #include "game/scenes/scene_parts.h"
@@ -13,22 +14,6 @@
 using namespace eng;
 
 namespace scene {
-
-namespace {
-
-struct SmallBoard {
-    const char* name;
-    const char* border;
-    int columns;
-    int tiles;
-    float pitch;
-};
-constexpr SmallBoard kSmallBoards[] = {
-    {"3x3", "Border1", 3, 9, 232}, {"4x4", "Border2", 4, 15, 206}, {"5x5", "Border3", 5, 24, 186},
-    {"6x6", "Border4", 6, 36, 166}, {"7x7", "Border5", 7, 48, 149.5f},
-};
-
-}  // namespace
 
 Handle<Text> labelOf(GameObject& o) { return Handle<Text>(o.getComponent<Text>()); }
 
@@ -58,7 +43,7 @@ void buildBoard(GameObject& ui, Refs& refs) {
     refs.grid = ObjectRef(&grid);
     for (const SmallBoard& b : kSmallBoards) {
         int rows = (b.tiles + b.columns - 1) / b.columns;
-        GameObject& c = kit::image(area, b.name, {.sprite = "ui/panel",
+        GameObject& c = kit::image(area, b.container, {.sprite = "ui/panel",
                                                   .size = {b.columns * b.pitch + 16, rows * b.pitch + 16},
                                                   .color = {255, 255, 255, 110}});
         c.getComponent<Image>()->setEnabled(false);
