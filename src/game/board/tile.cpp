@@ -1,7 +1,10 @@
 // Helpers over a tile's parts.
 #include "game/board/tile.h"
 
+#include "engine/tween.h"
 #include "engine/ui.h"
+#include "game/board/objectscript.h"
+#include "game/common/scene_config.h"
 
 using namespace eng;
 
@@ -23,5 +26,15 @@ bool showsSprite(const ObjectRef& star, const SpriteRef& s) {
     if (!star) return false;
     Image* img = star->getComponent<Image>();
     return img && img->sprite && img->sprite == s;
+}
+void moveOneRow(GameObject& t, Objectscript& rec, int down, int rowStep, int siblingStep) {
+    auto* tw = t.getComponent<TweenAnimation>();
+    if (rec.tweening) tw->rewind();
+    tw->endValue() = tw->endValue() + Vec3{0, -down * scene::kRowPitch, 0};
+    tw->rebuild();
+    tw->playById("Move");
+    rec.tweening = true;
+    rec.posy += rowStep;
+    t.setSiblingIndex(t.siblingIndex() + siblingStep);
 }
 }  // namespace tile

@@ -98,14 +98,7 @@ void GameManager::IconTouched(int x, int y) {
             t->setAsLastSibling();
             LastStackedObject = ObjectRef(&copy);
         } else if (rec->posy <= y && rec->posx == x && level >= 6) {
-            auto* tw = t->getComponent<TweenAnimation>();
-            if (rec->tweening) tw->rewind();
-            tw->endValue() = tw->endValue() + Vec3{0, -scene::kRowPitch, 0};
-            tw->rebuild();
-            tw->playById("Move");
-            rec->tweening = true;
-            if (rec->posy < y) rec->posy += 1;
-            t->setSiblingIndex(t->siblingIndex() + 7);
+            tile::moveOneRow(*t, *rec, 1, rec->posy < y ? 1 : 0, 7);
         }
         if (level == 1 && k <= 2) TutorialStep(*t, k, tutorialCount);
     }

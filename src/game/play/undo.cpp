@@ -36,14 +36,7 @@ void GameManager::UndoFunction() {
             if (!t) continue;
             auto* rec = t->getComponent<Objectscript>();
             if (rec->posx != last->posx || rec->posy > last->posy || rec->Selected) continue;
-            auto* tw = t->getComponent<TweenAnimation>();
-            if (rec->tweening) tw->rewind();
-            tw->endValue() = tw->endValue() + Vec3{0, scene::kRowPitch, 0};
-            tw->rebuild();
-            tw->playById("Move");
-            rec->tweening = true;
-            rec->posy -= 1;
-            t->setSiblingIndex(t->siblingIndex() - 6);
+            tile::moveOneRow(*t, *rec, -1, -1, -6);
         }
     }
 
