@@ -2,10 +2,10 @@
 // background-effect particles from the colour emoji font, plus the chime a star
 // makes when it lights. Usage: tt_fx_baker --font EMOJI.ttf --out DIR
 #include "image_kit.hpp"
+#include "tool_main.hpp"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -70,11 +70,8 @@ void writeChime(const std::filesystem::path& path)
 
 int run(int argc, char** argv)
 {
-    std::string font, outDir;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string(argv[i]) == "--font") font = argv[i + 1];
-        if (std::string(argv[i]) == "--out") outDir = argv[i + 1];
-    }
+    const std::string font = argValue(argc, argv, "--font");
+    const std::string outDir = argValue(argc, argv, "--out");
     if (font.empty() || outDir.empty())
         throw std::runtime_error("usage: tt_fx_baker --font EMOJI.ttf --out DIR");
     const std::filesystem::path out(outDir);
@@ -96,12 +93,4 @@ int run(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "fx baker: error: %s\n", e.what());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return toolMain("fx baker", run, argc, argv); }

@@ -8,8 +8,8 @@
 // Any glyph the font cannot draw stops the build: a blank or tofu tile would
 // make a level unplayable.
 #include "image_kit.hpp"
+#include "tool_main.hpp"
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -204,14 +204,6 @@ void checkTable()
         throw std::runtime_error("fewer than 110 icons in the table");
 }
 
-std::string argValue(int argc, char** argv, const std::string& key, const std::string& fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (argv[i] == key)
-            return argv[i + 1];
-    return fallback;
-}
-
 int run(int argc, char** argv)
 {
     const std::string fontPath = argValue(argc, argv, "--font", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
@@ -268,12 +260,4 @@ int run(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "icon baker: error: %s\n", e.what());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return toolMain("icon baker", run, argc, argv); }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "ogg_writer.hpp"
+#include "tool_main.hpp"
 
 namespace {
 
@@ -715,10 +715,7 @@ Arrangement gameSong()
 
 int run(int argc, char** argv)
 {
-    std::filesystem::path dir;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--out")
-            dir = argv[i + 1];
+    const std::filesystem::path dir = argValue(argc, argv, "--out");
     if (dir.empty())
         throw std::runtime_error("usage: tt_sound_synth --out DIR");
     std::filesystem::create_directories(dir);
@@ -739,12 +736,4 @@ int run(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "sound synth: error: %s\n", e.what());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return toolMain("sound synth", run, argc, argv); }

@@ -7,8 +7,8 @@
 // pixels, 0 when the sprite is not stretched) and copies the UI font to
 // --font-out. All vector art is drawn 4x supersampled and box-filtered down.
 #include "raster.hpp"
+#include "tool_main.hpp"
 
-#include <cstdio>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -733,14 +733,6 @@ struct Sprite {
     std::function<void(Canvas&)> draw;
 };
 
-std::string argValue(int argc, char** argv, const std::string& key, const std::string& fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i)
-        if (argv[i] == key)
-            return argv[i + 1];
-    return fallback;
-}
-
 int run(int argc, char** argv)
 {
     const std::filesystem::path out = argValue(argc, argv, "--out", "");
@@ -858,12 +850,4 @@ int run(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "ui painter: error: %s\n", e.what());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return toolMain("ui painter", run, argc, argv); }
