@@ -93,6 +93,7 @@ public:
     // Start with the lowest content in view (and keep it there until the user scrolls).
     bool stickToBottom = true;
     float padding = 20;
+    float wheelStep = 100;  // canvas units one wheel notch scrolls
     void scrollBy(float dy);  // positive dy moves the view up (shows content above)
     void apply();             // clamps the offset; called in the layout phase
     float offset() const { return offset_; }

@@ -557,22 +557,25 @@ Vec2 World::outputSize() const {
     return r ? r->outputSize() : Vec2{540, 960};
 }
 
-float World::canvasScale() const {
-    Vec2 o = outputSize();
-    return std::min(o.x / kCanvasWidth, o.y / kCanvasHeight);
-}
+// Canvas to output pixels and back for one output size: the canvas fits the output,
+// centred, keeping its aspect. A frame reads the output size once, not per object.
+struct World::CanvasMap {
+    float halfW, halfH, scale;
+    static CanvasMap of(Vec2 output) {
+        return {output.x / 2, output.y / 2, std::min(output.x / kCanvasWidth, output.y / kCanvasHeight)};
+    }
+    Vec2 toPixels(Vec3 p) const { return {halfW + p.x * scale, halfH - p.y * scale}; }
+    Rect toPixels(const Rect& r) const {
+        return {halfW + r.x * scale, halfH - (r.y + r.h) * scale, r.w * scale, r.h * scale};
+    }
+    Vec2 toCanvas(float px, float py) const { return {(px - halfW) / scale, (halfH - py) / scale}; }
+};
 
-Vec2 World::canvasToPixels(Vec3 p) const {
-    Vec2 o = outputSize();
-    float s = canvasScale();
-    return {o.x / 2 + p.x * s, o.y / 2 - p.y * s};
-}
+float World::canvasScale() const { return CanvasMap::of(outputSize()).scale; }
 
-Vec2 World::pixelsToCanvas(float px, float py) const {
-    Vec2 o = outputSize();
-    float s = canvasScale();
-    return {(px - o.x / 2) / s, (o.y / 2 - py) / s};
-}
+Vec2 World::canvasToPixels(Vec3 p) const { return CanvasMap::of(outputSize()).toPixels(p); }
+
+Vec2 World::pixelsToCanvas(float px, float py) const { return CanvasMap::of(outputSize()).toCanvas(px, py); }
 
 static std::vector<GameObject*> sortedRoots(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> v = roots;
@@ -580,13 +583,6 @@ static std::vector<GameObject*> sortedRoots(const std::vector<GameObject*>& root
     return v;
 }
 
-// Canvas to output pixels for one frame: the output size is read once, not per object.
-struct World::CanvasMap {
-    float halfW, halfH, scale;
-    Rect toPixels(const Rect& r) const {
-        return {halfW + r.x * scale, halfH - (r.y + r.h) * scale, r.w * scale, r.h * scale};
-    }
-};
 
 namespace {
 
@@ -681,25 +677,37 @@ void World::render() {
 }
 
 void World::drawAll(Renderer& r) {
-    Vec2 o = r.outputSize();
-    const float s = std::min(o.x / kCanvasWidth, o.y / kCanvasHeight);
-    const CanvasMap m{o.x / 2, o.y / 2, s};
+    const CanvasMap m = CanvasMap::of(r.outputSize());
     r.beginFrame(clearColor);
     for (GameObject* root : sortedRoots(roots_)) renderObject(r, m, *root, {}, 1.0f, nullptr);
     r.setClip(nullptr);
     r.endFrame();
 }
 
-// The parents' world position and scale are carried down: each object's transform is
-// worked out once per walk instead of up its whole parent chain.
-void World::renderObject(Renderer& r, const CanvasMap& m, GameObject& o, Vec3 parentPos, float parentScale,
-                         const Rect* clip) {
-    if (!o.active_) return;
-    const bool root = o.parent_ == nullptr;
+namespace {
+// Where an object sits on the canvas, for drawing and hit testing alike. The parents'
+// world position and scale are carried down: each object's transform is worked out
+// once per walk instead of up its whole parent chain.
+struct Placement {
+    Vec3 pos;
+    float scale;
+    Rect rect;
+};
+Placement place(const GameObject& o, Vec3 parentPos, float parentScale) {
+    const bool root = o.parent() == nullptr;
     const Vec3 pos = root ? o.localPosition : parentPos + o.localPosition * parentScale;
     const float scale = root ? o.scale : o.scale * parentScale;
     const float w = o.size.x * scale, h = o.size.y * scale;
-    const Rect rect{pos.x - w / 2, pos.y - h / 2, w, h};
+    return {pos, scale, Rect{pos.x - w / 2, pos.y - h / 2, w, h}};
+}
+// A scroll view clips its subtree to its rectangle, within the clip around it.
+Rect clipFor(const Rect& rect, const Rect* clip) { return clip ? rect.intersect(*clip) : rect; }
+}  // namespace
+
+void World::renderObject(Renderer& r, const CanvasMap& m, GameObject& o, Vec3 parentPos, float parentScale,
+                         const Rect* clip) {
+    if (!o.active_) return;
+    const auto [pos, scale, rect] = place(o, parentPos, parentScale);
     Rect clipRect;
     const Rect* childClip = clip;
     bool clips = false;
@@ -709,7 +717,7 @@ void World::renderObject(Renderer& r, const CanvasMap& m, GameObject& o, Vec3 pa
             if (clip && !rect.overlaps(*clip)) continue;
             static_cast<Graphic*>(c)->draw(r, m.toPixels(rect), m.scale * scale);
         } else if (c->kind_ == Component::kScrollView) {
-            clipRect = clip ? rect.intersect(*clip) : rect;
+            clipRect = clipFor(rect, clip);
             childClip = &clipRect;
             clips = true;
         }
@@ -732,11 +740,7 @@ void World::renderObject(Renderer& r, const CanvasMap& m, GameObject& o, Vec3 pa
 GameObject* World::raycastIn(GameObject& o, Vec2 p, Vec3 parentPos, float parentScale, const Rect* clip,
                              GameObject* best) const {
     if (!o.active_ || o.destroyPending_) return best;
-    const bool root = o.parent_ == nullptr;
-    const Vec3 pos = root ? o.localPosition : parentPos + o.localPosition * parentScale;
-    const float scale = root ? o.scale : o.scale * parentScale;
-    const float w = o.size.x * scale, h = o.size.y * scale;
-    const Rect rect{pos.x - w / 2, pos.y - h / 2, w, h};
+    const auto [pos, scale, rect] = place(o, parentPos, parentScale);
     Rect clipRect;
     const Rect* childClip = clip;
     bool inClip = !clip || clip->contains(p.x, p.y);
@@ -745,7 +749,7 @@ GameObject* World::raycastIn(GameObject& o, Vec2 p, Vec3 parentPos, float parent
         if (c->kind_ == Component::kGraphic) {
             if (static_cast<Graphic*>(c)->raycastTarget && inClip && rect.contains(p.x, p.y)) best = &o;
         } else if (c->kind_ == Component::kScrollView) {
-            clipRect = clip ? rect.intersect(*clip) : rect;
+            clipRect = clipFor(rect, clip);
             childClip = &clipRect;
         }
     }
@@ -841,7 +845,7 @@ void World::processInput() {
                 break;
             }
             case InputType::Wheel:
-                if (ScrollView* s = scrollAt(lastPointer_)) s->scrollBy(e.wheel * 149.5f);
+                if (ScrollView* s = scrollAt(lastPointer_)) s->scrollBy(e.wheel * s->wheelStep);
                 break;
             case InputType::BackKeyUp: backUp_ = true; break;
             case InputType::DownKey: downKey_ = true; break;

@@ -22,6 +22,7 @@ void buildBoard(GameObject& ui, Refs& refs) {
     const float boardH = kBoardTop - kBoardBottom;
     GameObject& area = kit::empty(ui, "BoardArea", {0, (kBoardTop + kBoardBottom) / 2, 0}, {kCanvasWidth, boardH});
     auto* scroll = area.addComponent<ScrollView>();
+    scroll->wheelStep = kRowPitch;  // a notch moves the board one row
     // The wheel and a drag work over the gaps between tiles too, not only on a tile.
     area.addComponent<Image>()->color = {255, 255, 255, 0};
     GameObject& borderL = kit::image(area, "BorderL", {.sprite = "ui/board_border", .size = {1072, boardH}});
