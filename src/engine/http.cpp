@@ -1,6 +1,6 @@
+// The client's rules, shared by every platform; the transport moves the bytes
+// (http_transport.h).
 #include "engine/http.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,17 +11,12 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/http_transport.h"
 #include "engine/world.h"
 
 namespace eng {
 
 namespace {
-
-void globalInit() {
-    static std::once_flag once;
-    // Never cleaned up: other parts of the process may still use curl at exit.
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // World -> its client. Leaked on purpose so that a world outliving main's statics
 // can still unregister.
@@ -61,38 +56,20 @@ bool isLoopbackHost(const std::string& hostIn) {
     return host == "localhost" || host == "[::1]" || isLoopbackIpv4(host);
 }
 
-// Parses `url` the way curl will; on success gives curl's normalized form.
+// Checks `url` against the scheme rules as the transport reads it; on success gives
+// its normalized form.
 std::string classify(const std::string& url, std::string* normalized, bool* loopbackHttp) {
-    CURLU* u = curl_url();
-    if (!u) return "out of memory";
-    std::string why;
-    char* scheme = nullptr;
-    char* host = nullptr;
-    char* full = nullptr;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
-        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
-        why = "invalid URL";
-    } else {
-        std::string s = lower(scheme);
-        bool http = s == "http";
-        if (!http && s != "https") {
-            why = "unsupported URL scheme \"" + s + "\"";
-        } else if (curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK || !host || !*host) {
-            why = "invalid URL";
-        } else if (http && !isLoopbackHost(host)) {
-            why = "plain http is only allowed to this machine; use https";
-        } else if (curl_url_get(u, CURLUPART_URL, &full, 0) != CURLUE_OK) {
-            why = "invalid URL";
-        } else {
-            if (normalized) *normalized = full;
-            if (loopbackHttp) *loopbackHttp = http;
-        }
-    }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(full);
-    curl_url_cleanup(u);
-    return why;
+    net::UrlParts u;
+    if (std::string why = net::parseUrl(url, u); !why.empty()) return why;
+    std::string s = lower(u.scheme);
+    bool http = s == "http";
+    if (!http && s != "https") return "unsupported URL scheme \"" + s + "\"";
+    if (u.host.empty()) return "invalid URL";
+    if (http && !isLoopbackHost(u.host)) return "plain http is only allowed to this machine; use https";
+    if (u.full.empty()) return "invalid URL";
+    if (normalized) *normalized = u.full;
+    if (loopbackHttp) *loopbackHttp = http;
+    return {};
 }
 
 bool isTokenChar(char c) {
@@ -203,20 +180,9 @@ std::string checkTimeout(const char* what, double seconds) {
 
 // "scheme://host:port" in lower case, the port filled in; empty when it can't be read.
 std::string originOf(const std::string& url) {
-    CURLU* u = curl_url();
-    if (!u) return {};
-    std::string out;
-    char *scheme = nullptr, *host = nullptr, *port = nullptr;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
-        out = lower(scheme) + "://" + lower(host) + ":" + port;
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
-    curl_url_cleanup(u);
-    return out;
+    net::UrlParts u;
+    if (!net::parseUrl(url, u).empty() || u.host.empty() || u.port.empty()) return {};
+    return lower(u.scheme) + "://" + lower(u.host) + ":" + u.port;
 }
 
 bool isRedirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
@@ -226,149 +192,104 @@ constexpr int kMaxRedirects = 3;
 
 // ---------------------------------------------------------------- transfers
 
-struct Http::Impl {
-    struct Transfer {
-        std::shared_ptr<HttpRequest> request;
-        CURL* easy = nullptr;
-        curl_slist* headers = nullptr;
-        std::string body;
-        std::string statusLine;
-        size_t cap = 0;
-        bool tooLarge = false;
-        // Redirects are followed here, not by curl, so that the game's own headers
-        // never travel to a host the caller did not name.
-        HttpHeaders headerPairs;
-        std::string origin;  // of the URL the caller asked for
-        int redirects = 0;
-        long connectMs = 0;
-        std::chrono::steady_clock::time_point deadline;
-    };
+namespace net {
 
-    CURLM* multi = nullptr;
-    std::map<CURL*, std::unique_ptr<Transfer>> running;
+bool Transfer::takeBody(const char* data, size_t n) {
+    if (n > cap - std::min(cap, body.size())) {
+        tooLarge = true;
+        return false;
+    }
+    body.append(data, n);
+    return true;
+}
+
+void Transfer::takeHeader(std::string_view line) {
+    if (line.substr(0, 5) != "HTTP/") return;
+    // The last status line wins (redirects, "100 Continue"). It goes into logs: no
+    // control characters, bounded length.
+    std::string s;
+    for (char c : line.substr(0, 200)) s += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    statusLine = std::move(s);
+}
+
+}  // namespace net
+
+struct Http::Impl {
+    std::unique_ptr<net::Transport> transport = net::makeTransport();
+    std::map<net::Transfer*, std::unique_ptr<net::Transfer>> running;
     std::string caFile_;
 
-    static size_t onBody(char* data, size_t size, size_t count, void* user) {
-        auto* t = static_cast<Transfer*>(user);
-        size_t n = size * count;
-        if (n > t->cap - std::min(t->cap, t->body.size())) {
-            t->tooLarge = true;
-            return 0;  // anything but n aborts the transfer
-        }
-        t->body.append(data, n);
-        return n;
-    }
-
-    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
-        auto* t = static_cast<Transfer*>(user);
-        size_t n = size * count;
-        std::string_view line(data, n);
-        if (line.substr(0, 5) == "HTTP/") {
-            // The last status line wins (redirects, "100 Continue"). It goes into logs:
-            // no control characters, bounded length.
-            std::string s;
-            for (char c : line.substr(0, 200)) s += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
-            while (!s.empty() && s.back() == ' ') s.pop_back();
-            t->statusLine = std::move(s);
-        }
-        return n;
-    }
-
-    // Creates and sets up the curl handle for `url`; empty on success, else why not.
-    std::string configure(Transfer& t, const std::string& url, bool loopbackHttp) {
-        for (auto& [name, value] : t.headerPairs) {
-            // "Name;" is curl's way to send a header with an empty value.
-            std::string line = value.empty() ? name + ";" : name + ": " + value;
-            curl_slist* next = curl_slist_append(t.headers, line.c_str());
-            if (!next) return "out of memory";
-            t.headers = next;
-        }
+    // Sends the transfer's current hop with the time it has left; empty on success.
+    std::string begin(net::Transfer& t) {
         const auto left = std::chrono::duration<double>(t.deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return curl_easy_strerror(CURLE_OPERATION_TIMEDOUT);
-        CURL* e = curl_easy_init();
-        if (!e) return "could not start the request";
-        t.easy = e;
-        // Every option must take: a refused one (an old curl, a TLS library without
-        // a minimum version) would quietly weaken the request.
-        std::string failed;
-        auto set = [&](CURLoption option, const char* name, auto value) {
-            if (!failed.empty()) return;
-            CURLcode rc = curl_easy_setopt(e, option, value);
-            if (rc != CURLE_OK) failed = std::string("could not set up the request: ") + name + " refused (" +
-                                         curl_easy_strerror(rc) + ")";
-        };
-        set(CURLOPT_URL, "URL", url.c_str());
-        set(CURLOPT_HTTPGET, "HTTPGET", 1L);
-        set(CURLOPT_NOSIGNAL, "NOSIGNAL", 1L);
-        set(CURLOPT_PROTOCOLS_STR, "PROTOCOLS_STR", "http,https");
-        set(CURLOPT_FOLLOWLOCATION, "FOLLOWLOCATION", 0L);
-        set(CURLOPT_SSL_VERIFYPEER, "SSL_VERIFYPEER", 1L);
-        set(CURLOPT_SSL_VERIFYHOST, "SSL_VERIFYHOST", 2L);
-        set(CURLOPT_SSLVERSION, "SSLVERSION", static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-        if (!caFile_.empty()) set(CURLOPT_CAINFO, "CAINFO", caFile_.c_str());
-        set(CURLOPT_CONNECTTIMEOUT_MS, "CONNECTTIMEOUT_MS", t.connectMs);
-        set(CURLOPT_TIMEOUT_MS, "TIMEOUT_MS", millis(left));
-        set(CURLOPT_MAXFILESIZE_LARGE, "MAXFILESIZE_LARGE", static_cast<curl_off_t>(t.cap));
-        // A proxy would turn "this machine" into the proxy's machine.
-        if (loopbackHttp) set(CURLOPT_PROXY, "PROXY", "");
-        if (t.headers) set(CURLOPT_HTTPHEADER, "HTTPHEADER", t.headers);
-        set(CURLOPT_WRITEFUNCTION, "WRITEFUNCTION", &Impl::onBody);
-        set(CURLOPT_WRITEDATA, "WRITEDATA", static_cast<void*>(&t));
-        set(CURLOPT_HEADERFUNCTION, "HEADERFUNCTION", &Impl::onHeader);
-        set(CURLOPT_HEADERDATA, "HEADERDATA", static_cast<void*>(&t));
-        if (!failed.empty()) return failed;
-        if (curl_multi_add_handle(multi, e) != CURLM_OK) return "could not start the request";
-        return {};
-    }
-
-    // Frees a transfer's curl side that never got going.
-    static void discard(Transfer& t) {
-        if (t.easy) curl_easy_cleanup(t.easy);
-        curl_slist_free_all(t.headers);
-        t.easy = nullptr;
-        t.headers = nullptr;
+        if (left <= 0) return transport->timedOut();
+        t.timeoutMs = millis(left);
+        return transport->begin(t, caFile_);
     }
 
     // A redirect answer: where it points when it is to be followed, else empty with
     // `error` set when it must not be (empty `error`: the answer stands as it is).
-    std::string nextHop(Transfer& t, std::string& error, bool& loopbackHttp) {
-        char* location = nullptr;
-        if (curl_easy_getinfo(t.easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) return {};
-        const std::string target = location;
+    static std::string nextHop(net::Transfer& t, const net::Outcome& o, std::string& error, bool& loopbackHttp) {
+        if (!o.location) return {};
         if (++t.redirects > kMaxRedirects) {
             error = "too many redirects";
             return {};
         }
         std::string normalized;
-        if (classify(target, &normalized, &loopbackHttp).empty() && !loopbackHttp) return normalized;
+        if (classify(*o.location, &normalized, &loopbackHttp).empty() && !loopbackHttp) return normalized;
         // Only https: on plain http the loopback-only rule could not be kept.
         error = "redirect refused: only https addresses are followed";
         return {};
     }
 
-    // Detaches and frees the curl side of a transfer.
-    void release(Transfer& t) {
-        curl_multi_remove_handle(multi, t.easy);
-        curl_easy_cleanup(t.easy);
-        curl_slist_free_all(t.headers);
-        t.easy = nullptr;
-        t.headers = nullptr;
+    // A transfer the transport has finished: follows a redirect or completes the request.
+    void finished(net::Transfer& done, const net::Outcome& o) {
+        auto it = running.find(&done);
+        if (it == running.end()) return;
+        auto t = std::move(it->second);
+        running.erase(it);
+        if (o.error.empty() && !t->tooLarge && isRedirect(o.status)) {
+            std::string error;
+            bool loopbackHttp = false;
+            std::string next = nextHop(*t, o, error, loopbackHttp);
+            if (!error.empty()) {
+                transport->end(*t);
+                t->request->finish(std::move(error));
+                return;
+            }
+            if (!next.empty()) {
+                transport->end(*t);
+                // Another host gets the request without the game's own headers.
+                if (originOf(next) != t->origin) t->headers.clear();
+                t->body.clear();
+                t->statusLine.clear();
+                t->url = std::move(next);
+                t->loopbackHttp = loopbackHttp;
+                if (std::string why = begin(*t); !why.empty()) {
+                    t->request->finish(std::move(why));
+                    return;
+                }
+                net::Transfer* key = t.get();
+                running.emplace(key, std::move(t));
+                return;
+            }
+        }
+        complete(*t, o);
     }
 
-    void complete(Transfer& t, CURLcode rc) {
-        long code = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
-        release(t);
+    void complete(net::Transfer& t, const net::Outcome& o) {
+        transport->end(t);
         HttpRequest& r = *t.request;
-        r.status_ = code;
+        r.status_ = o.status;
         r.text_ = std::move(t.body);
         std::string error;
-        if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        if (t.tooLarge || o.overCap) {
             error = "answer too large";
-        } else if (rc != CURLE_OK) {
-            error = curl_easy_strerror(rc);
-        } else if (code >= 400) {
-            error = statusError(t.statusLine, code);
+        } else if (!o.error.empty()) {
+            error = o.error;
+        } else if (o.status >= 400) {
+            error = statusError(t.statusLine, o.status);
         } else if (r.image_) {
             uint32_t w = 0, h = 0;
             if (!imageSize(r.text_, w, h) || w == 0 || h == 0) {
@@ -407,10 +328,7 @@ void HttpRequest::cancel() {
 
 // ---------------------------------------------------------------- client
 
-Http::Http() : impl_(std::make_unique<Impl>()) {
-    globalInit();
-    impl_->multi = curl_multi_init();
-}
+Http::Http() : impl_(std::make_unique<Impl>()) {}
 
 Http::~Http() {
     if (world_) {
@@ -420,11 +338,10 @@ Http::~Http() {
         if (it != reg.clients.end() && it->second == this) reg.clients.erase(it);
     }
     auto running = std::move(impl_->running);
-    for (auto& [easy, t] : running) {
-        impl_->release(*t);
+    for (auto& [key, t] : running) {
+        impl_->transport->end(*t);
         t->request->finish("cancelled");
     }
-    if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
 Http& Http::of(World& world) {
@@ -469,7 +386,7 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, HttpHeaders hea
             req->finish(std::move(why));
             return req;
         }
-    if (!impl_->multi) {
+    if (!impl_->transport->ready()) {
         req->finish("could not start the request");
         return req;
     }
@@ -481,23 +398,24 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, HttpHeaders hea
             return req;
         }
 
-    auto t = std::make_unique<Impl::Transfer>();
+    std::unique_ptr<net::Transfer> t = impl_->transport->newTransfer();
     t->request = req;
     t->cap = opts.maxBytes ? opts.maxBytes : (image ? kHttpMaxImageBytes : kHttpMaxTextBytes);
-    t->headerPairs = std::move(headers);
+    t->headers = std::move(headers);
     t->origin = originOf(target);
     t->connectMs = millis(opts.connectTimeoutSeconds);
     t->deadline = std::chrono::steady_clock::now() +
                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                       std::chrono::duration<double>(opts.timeoutSeconds));
-    if (std::string why = impl_->configure(*t, target, loopbackHttp); !why.empty()) {
-        Impl::discard(*t);
+    t->url = std::move(target);
+    t->loopbackHttp = loopbackHttp;
+    if (std::string why = impl_->begin(*t); !why.empty()) {
         req->finish(std::move(why));
         return req;
     }
-    CURL* e = t->easy;
     req->owner_ = this;
-    impl_->running.emplace(e, std::move(t));
+    net::Transfer* key = t.get();
+    impl_->running.emplace(key, std::move(t));
     return req;
 }
 
@@ -505,47 +423,7 @@ void Http::setImageDecoder(ImageDecoder decoder) { imageDecoder() = std::move(de
 
 void Http::pump() {
     if (impl_->running.empty()) return;
-    int still = 0;
-    curl_multi_perform(impl_->multi, &still);
-    int left = 0;
-    while (CURLMsg* m = curl_multi_info_read(impl_->multi, &left)) {
-        if (m->msg != CURLMSG_DONE) continue;
-        // Copied first: the message dies with its handle.
-        CURL* easy = m->easy_handle;
-        CURLcode rc = m->data.result;
-        auto it = impl_->running.find(easy);
-        if (it == impl_->running.end()) continue;
-        auto t = std::move(it->second);
-        impl_->running.erase(it);
-        long code = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-        if (rc == CURLE_OK && !t->tooLarge && isRedirect(code)) {
-            std::string error;
-            bool loopbackHttp = false;
-            std::string next = impl_->nextHop(*t, error, loopbackHttp);
-            if (!error.empty()) {
-                impl_->release(*t);
-                t->request->finish(std::move(error));
-                continue;
-            }
-            if (!next.empty()) {
-                impl_->release(*t);
-                // Another host gets the request without the game's own headers.
-                if (originOf(next) != t->origin) t->headerPairs.clear();
-                t->body.clear();
-                t->statusLine.clear();
-                if (std::string why = impl_->configure(*t, next, loopbackHttp); !why.empty()) {
-                    Impl::discard(*t);
-                    t->request->finish(std::move(why));
-                    continue;
-                }
-                CURL* hop = t->easy;
-                impl_->running.emplace(hop, std::move(t));
-                continue;
-            }
-        }
-        impl_->complete(*t, rc);
-    }
+    impl_->transport->poll([this](net::Transfer& t, const net::Outcome& o) { impl_->finished(t, o); });
 }
 
 size_t Http::inFlight() const { return impl_->running.size(); }
@@ -555,7 +433,7 @@ void Http::cancel(HttpRequest* request) {
         if (it->second->request.get() != request) continue;
         auto t = std::move(it->second);
         impl_->running.erase(it);
-        impl_->release(*t);
+        impl_->transport->end(*t);
         request->finish("cancelled");
         return;
     }

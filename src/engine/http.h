@@ -1,6 +1,8 @@
-// Web requests over libcurl's multi interface, pumped once per frame on the main
-// thread: no worker threads, so a request's result lands between two frames and the
-// sequence waiting on it resumes on the main thread in that same frame.
+// Web requests, pumped once per frame on the main thread: no worker threads, so a
+// request's result lands between two frames and the sequence waiting on it resumes on
+// the main thread in that same frame. The rules below are every platform's (http.cpp);
+// the bytes travel through a transport (http_transport.h; libcurl's multi interface in
+// http_curl.cpp).
 //
 // Safety rules every request follows:
 //  - https with peer and host verification; plain http only to this machine
@@ -20,7 +22,7 @@
 // Lifetime: `Http::of(world)` creates the world's client on first use and hands it to
 // the world as a frame pump; the pump owns it, so it dies with the world, after the
 // world's objects and sequences are gone. On destruction every request still running
-// finishes with the error "cancelled" and its curl handle is freed. A request object
+// finishes with the error "cancelled" and its transfer is freed. A request object
 // may outlive its client safely. Everything here runs on the world's (main) thread.
 #pragma once
 #include <cstddef>
