@@ -297,49 +297,6 @@ void normalise(Stereo& s)
     }
 }
 
-void writeWav(const std::filesystem::path& path, const Stereo& s, bool stereo)
-{
-    const uint16_t channels = stereo ? 2 : 1;
-    const uint32_t dataBytes = uint32_t(s.frames() * channels * 2);
-    std::vector<uint8_t> bytes;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        bytes.push_back(uint8_t(v));
-        bytes.push_back(uint8_t(v >> 8));
-    };
-    auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
-    tag("RIFF");
-    u32(36 + dataBytes);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1); // PCM
-    u16(channels);
-    u32(kRate);
-    u32(kRate * channels * 2);
-    u16(uint16_t(channels * 2));
-    u16(16);
-    tag("data");
-    u32(dataBytes);
-    auto pcm = [](float v) { return uint16_t(int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))); };
-    for (size_t i = 0; i < s.frames(); ++i) {
-        if (stereo) {
-            u16(pcm(s.l[i]));
-            u16(pcm(s.r[i]));
-        } else {
-            u16(pcm((s.l[i] + s.r[i]) * 0.5f));
-        }
-    }
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!f)
-        throw std::runtime_error("cannot write " + path.string());
-}
-
 // Music ships as Ogg Vorbis; a WAV of the same name left by an older build would be
 // found first, so it goes.
 void writeMusic(const std::filesystem::path& path, const Stereo& s)
