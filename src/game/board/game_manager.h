@@ -87,6 +87,16 @@ public:
     // for: a tap made during the return flight changes neither.
     eng::ObjectRef ReturningCopy;
     eng::ObjectRef ReturnTarget;
+    // The end of the board: open while tiles are left; decided once the last copy
+    // has landed and the clock has counted its triple's bonus. A decided board stays
+    // as it is (no booster changes it) and its clock stays stopped.
+    enum class BoardEnd { Open, Won, Lost };
+    BoardEnd boardEnd = BoardEnd::Open;
+    // The copy of the tap that emptied the board has landed: the next frame decides.
+    bool BoardEndDue = false;
+    // "Double Coins" pays once a level; its button goes once it has.
+    bool CoinsDoubled = false;
+    eng::ObjectRef DoubleCoinsButton;
 
     // The controller's methods live in one file per area, named here.
 
@@ -99,6 +109,10 @@ public:
     // board/tray.cpp: the tray check after a copy lands, and the tray's order.
     void StackCheck(eng::GameObject* TouchedObject);
     void Sortit();
+    // Seven landed copies, not counting one an undo is taking back.
+    bool TrayFull() const;
+    // board/tile_tap.cpp: no board tile is shown and none is on its way back.
+    bool BoardCleared() const;
     // board/tutorial.cpp: the first level's pointing hand.
     void instantiatedOn();
     // The tutorial has pointed at its first tile, or this is not level 1; until then
@@ -108,8 +122,15 @@ public:
     bool TutorialActive() const;
     // play/clock.cpp: the draining clock and its stars.
     void TimeCounter();
+    // Pause and resume: a decided board's clock does not start again.
+    void SetClockRunning(bool running);
+    // The stars the clock shows lit, counted from the third down.
+    int LitStars() const;
     // play/level_result.cpp: the win sequence (LevelWin, below) and the fail.
     void LevelFailed();
+    // The frame after the last copy landed, once its bonus is counted: won while the
+    // first star is lit, else lost a second later.
+    void DecideBoardEnd();
     // play/undo.cpp, play/hint.cpp, play/shuffle.cpp: the boosters.
     void UndoFunction();
     void HintFunction();
@@ -132,7 +153,7 @@ private:
     void HoldTilesForTutorial();
     void PointHandAt(eng::GameObject& target, const std::string& caption);
     // play/level_result.cpp
-    eng::Task LevelWin();
+    eng::Task LevelWin(int stars);
     // play/undo.cpp, play/hint.cpp
     eng::Task AnimationBackOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
     eng::Task HintFunctionComp(eng::ObjectRef myreqobj, float time);

@@ -48,14 +48,10 @@ void GameManager::IconTouched(int x, int y) {
 
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->ItemClick);
 
+    // The board's end is not decided here: the last copy has yet to land and its
+    // triple's bonus may light the first star again (see the landing below).
     for (auto& t : AllObjects)
         if (t && t->activeInHierarchy()) ++TotalElementsCounter;
-    if (TotalElementsCounter == 1) {
-        if (!tile::showsSprite(star1, starfill))
-            Invoke("LevelFailed", [this] { LevelFailed(); }, 1.0f);
-        else
-            StartCoroutine(LevelWin());
-    }
 
     if (!TimeCountdownStart) TimeCountdownStart = true;
 
@@ -118,6 +114,16 @@ Task GameManager::AnimationDownOff(ObjectRef MainObject, ObjectRef AnimationObje
     if (auto* tw = copy->getComponent<TweenAnimation>()) tw->playById("Land");
     StackObjects.push_back(MainObject);
     StackCheck(MainObject.get());
+    // The latest tap's copy landing on an empty board ends it; the next frame's clock
+    // counts the bonus first.
+    if (MainObject == test && BoardCleared()) BoardEndDue = true;
+}
+
+bool GameManager::BoardCleared() const {
+    if (ReturnTarget) return false;
+    for (const auto& t : AllObjects)
+        if (t && t->activeSelf()) return false;
+    return true;
 }
 
 void GameManager::Update() {
@@ -130,6 +136,7 @@ void GameManager::Update() {
         GameTime += 10;
     }
     TimeCounter();
+    DecideBoardEnd();
     const float dt = static_cast<float>(world().time().deltaTime);
     if (GameObject* d = Dummytest.get(); d && AnimationPoint)
         d->localPosition = moveTowards(d->localPosition, AnimationPoint->localPosition, scene::kFlySpeed * dt);

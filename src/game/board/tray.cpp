@@ -53,7 +53,6 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
     std::vector<ObjectRef> group;
     for (auto& c : StackObjects)
         if (c && c != ReturningCopy && tile::iconName(*c) == name) group.push_back(c);
-    const size_t landed = StackObjects.size() - std::count(StackObjects.begin(), StackObjects.end(), ReturningCopy);
 
     if (AnimationPoint && !TouchedObject->destroyPending()) {
         int s = TouchedObject->siblingIndex();
@@ -90,5 +89,10 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
             world().destroy(c, scene::kMatchDestroyDelay);
         }
     }
-    if (landed >= 7 && group.size() <= 2) Invoke("LevelFailed", [this] { LevelFailed(); }, 1.0f);
+    if (TrayFull() && group.size() <= 2) Invoke("LevelFailed", [this] { LevelFailed(); }, 1.0f);
+}
+
+bool GameManager::TrayFull() const {
+    const auto returning = std::count(StackObjects.begin(), StackObjects.end(), ReturningCopy);
+    return StackObjects.size() - static_cast<size_t>(returning) >= 7;
 }

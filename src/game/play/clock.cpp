@@ -41,3 +41,11 @@ void GameManager::TimeCounter() {
     }
     if (Hintcooldowntime > 0) Hintcooldowntime -= dt;
 }
+
+void GameManager::SetClockRunning(bool running) { TimeCountdownStart = running && boardEnd == BoardEnd::Open; }
+
+int GameManager::LitStars() const {
+    if (tile::showsSprite(star3, starfill)) return 3;
+    if (tile::showsSprite(star2, starfill)) return 2;
+    return tile::showsSprite(star1, starfill) ? 1 : 0;
+}

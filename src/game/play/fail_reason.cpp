@@ -7,10 +7,11 @@ using namespace eng;
 
 FailReason FailReasonOf(const GameManager& gm) {
     if (gm.GameTime <= 0) return FailReason::OutOfTime;
-    bool boardLeft = false;
-    for (const ObjectRef& t : gm.AllObjects) boardLeft = boardLeft || (t && t->activeSelf());
-    if (!boardLeft && !tile::showsSprite(gm.star1, gm.starfill)) return FailReason::NoStarsLeft;
-    return FailReason::TrayFull;
+    if (gm.TrayFull()) return FailReason::TrayFull;
+    // The board is decided only once its last triple's bonus is counted: a cleared
+    // board lost with time left was cleared with no star lit.
+    if (gm.BoardCleared()) return FailReason::NoStarsLeft;
+    return FailReason::Other;
 }
 
 FailWording WordingOf(FailReason reason) {
@@ -18,15 +19,28 @@ FailWording WordingOf(FailReason reason) {
         case FailReason::OutOfTime: return {"Out of time", "Every match wins back a little time:\nkeep the matches coming."};
         case FailReason::NoStarsLeft:
             return {"No stars left", "The board was cleared after the last star\nwent out. Clear it while one still shines."};
-        case FailReason::TrayFull: break;
+        case FailReason::TrayFull:
+            return {"Tray full", "Seven tiles and no three alike.\nPick icons that are already in the tray."};
+        case FailReason::Other: break;
     }
-    return {"Tray full", "Seven tiles and no three alike.\nPick icons that are already in the tray."};
+    return {"Level Failed", "Keep the tray clear and beat the clock!"};
 }
 
 void FailReasonView::OnEnable() {
-    const GameManager* gm = world().findComponent<GameManager>();
+    level_ = eng::Handle<GameManager>(world().findComponent<GameManager>());
+    shown_ = -1;
+    Update();
+}
+
+// Kept to the level's state while the panel is up: a copy still in flight when the
+// clock ran out may land under it and fill the tray.
+void FailReasonView::Update() {
+    const GameManager* gm = level_.get();
     if (!gm) return;
-    const FailWording w = WordingOf(FailReasonOf(*gm));
+    const FailReason reason = FailReasonOf(*gm);
+    if (static_cast<int>(reason) == shown_) return;
+    shown_ = static_cast<int>(reason);
+    const FailWording w = WordingOf(reason);
     if (title) title->text = w.title;
     if (hint) hint->text = w.hint;
 }

@@ -5,11 +5,11 @@
 
 class GameManager;
 
-enum class FailReason { TrayFull, OutOfTime, NoStarsLeft };
+enum class FailReason { TrayFull, OutOfTime, NoStarsLeft, Other };
 
-// The reason a fail happening now has, from the level's state: an empty clock
-// first (it fails at once, the others a second later), then a board cleared with
-// the last star out, else a full tray.
+// The reason a fail has, from the level's state: an empty clock first, then a full
+// tray, then a board cleared with no star lit; a fail that is none of these (one
+// called from outside play) gets the panel's plain wording.
 FailReason FailReasonOf(const GameManager& gm);
 
 struct FailWording {
@@ -18,9 +18,14 @@ struct FailWording {
 };
 FailWording WordingOf(FailReason reason);
 
-// On the fail panel: each time it opens, its title and hint name the reason.
+// On the fail panel: while it is up, its title and hint name the reason.
 class FailReasonView : public eng::Component {
 public:
     eng::Handle<eng::Text> title, hint;
     void OnEnable() override;
+    void Update() override;
+
+private:
+    eng::Handle<GameManager> level_;
+    int shown_ = -1;
 };

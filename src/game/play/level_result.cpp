@@ -37,27 +37,41 @@ void sequenceStars(GameObject* stars, const SpriteRef& lit) {
 }
 }  // namespace
 
-Task GameManager::LevelWin() {
+void GameManager::DecideBoardEnd() {
+    if (!BoardEndDue) return;
+    // A bonus still owed waits for a running clock (a pause): the stars read below
+    // include it.
+    if (BonusTimeAddedBool && GameTime > 0) return;
+    BoardEndDue = false;
+    // An undo took the last tile back: play goes on.
+    if (boardEnd != BoardEnd::Open || !BoardCleared()) return;
+    CanvasManager* cm = canvasmanager.get();
+    // Lost already (the clock ran out before the copy landed), or the tray check's
+    // full-tray fail stands.
+    if ((cm && IsShown(cm->failpanel)) || TrayFull()) return;
+    // Decided: the clock stops, so nothing it does in the win's wait can change
+    // the stars counted now or bring a fail over the won board.
+    TimeCountdownStart = false;
+    if (tile::showsSprite(star1, starfill)) {
+        boardEnd = BoardEnd::Won;
+        StartCoroutine(LevelWin(LitStars()));
+    } else {
+        boardEnd = BoardEnd::Lost;
+        Invoke("LevelFailed", [this] { LevelFailed(); }, 1.0f);
+    }
+}
+
+Task GameManager::LevelWin(int count) {
     co_await WaitForSeconds{1.0};
     CanvasManager* cm = canvasmanager.get();
     GameObject* win = cm ? cm->winpanel.get() : nullptr;
     GameObject* stars = nullptr;
     if (win && win->childCount() > 0 && win->child(0)->childCount() > 0) stars = win->child(0)->child(0);
-    if (tile::showsSprite(star3, starfill)) {
-        Log::info("3Stars");
-        AddToTotal(keys::TotalStars, 3);
-        lightStar(stars, "Star1", starfill);
-        lightStar(stars, "Star2", starfill);
-        lightStar(stars, "Star3", starfill);
-    } else if (tile::showsSprite(star2, starfill)) {
-        Log::info("2Stars");
-        AddToTotal(keys::TotalStars, 2);
-        lightStar(stars, "Star1", starfill);
-        lightStar(stars, "Star2", starfill);
-    } else if (tile::showsSprite(star1, starfill)) {
-        Log::info("1Stars");
-        AddToTotal(keys::TotalStars, 1);
-        lightStar(stars, "Star1", starfill);
+    if (count > 0) {
+        Log::info(std::to_string(count) + "Stars");
+        AddToTotal(keys::TotalStars, count);
+        const char* names[3] = {"Star1", "Star2", "Star3"};
+        for (int i = 0; i < count && i < 3; ++i) lightStar(stars, names[i], starfill);
     }
     sequenceStars(stars, starfill);
     if (!win || win->activeInHierarchy()) co_return;
@@ -76,6 +90,7 @@ void GameManager::LevelFailed() {
     CanvasManager* cm = canvasmanager.get();
     GameObject* fail = cm ? cm->failpanel.get() : nullptr;
     if (!fail || fail->activeInHierarchy()) return;
+    if (boardEnd == BoardEnd::Won) return;  // a won board is never lost
     Log::info("LevelFailed");
     AdsManager::Instance().ShowIntersitial();
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->FailSound);

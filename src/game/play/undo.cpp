@@ -16,6 +16,9 @@ bool inTray(const std::vector<ObjectRef>& stack, const ObjectRef& copy) {
 
 void GameManager::UndoFunction() {
     if (prefs::GetInt(keys::Undo) < 1 || StackObjects.empty()) return;
+    // A decided board (the win's wait, the fail's) is over: a count spent now would
+    // change nothing.
+    if (boardEnd != BoardEnd::Open) return;
     // One return flight at a time: a second request would lift the column twice.
     if (AnimateBackNow) return;
     // The copy must have landed and still be in the tray: one that is still flying

@@ -60,7 +60,7 @@ void buildLevelController(World& world, const Refs& refs) {
     // Pause and Resume stop and start this level's clock.
     if (auto* cm = world.findComponent<CanvasManager>(true))
         cm->setClockRunning = [g = Handle<GameManager>(gm)](bool running) {
-            if (GameManager* level = g.get()) level->TimeCountdownStart = running;
+            if (GameManager* level = g.get()) level->SetClockRunning(running);
         };
     gm->GameStartingTime = kGameStartingTime;
     gm->BonusTimeAdded = kBonusTimeAdded;

@@ -138,8 +138,10 @@ TEST_F(ClockTest, WinWithAllStarsBanksCoinsAndMovesOn) {
     run(9.9f, 0.01f);
     h.frames(1);
     tapLastTile();
+    h.advance(0.35);  // the copy has landed: the board is won, the clock stops
+    EXPECT_FALSE(gm().TimeCountdownStart);
     h.advance(0.9);
-    EXPECT_FALSE(shown(gm().canvasmanager->winpanel));
+    EXPECT_FALSE(shown(gm().canvasmanager->winpanel)) << "the win waits a second";
     h.advance(0.2);
     ASSERT_TRUE(shown(gm().canvasmanager->winpanel));
     EXPECT_EQ(h.logCount("3Stars"), 1);
@@ -149,67 +151,126 @@ TEST_F(ClockTest, WinWithAllStarsBanksCoinsAndMovesOn) {
     EXPECT_EQ(h.store().getInt("LvlCounter"), 2);
     EXPECT_EQ(gm().EarnedCoinText->text, "7");
     EXPECT_EQ(gm().TotalCoinText->text, "47");
-    EXPECT_FALSE(gm().TimeCountdownStart);
     EXPECT_EQ(played("win"), 1);
     GameObject* stars = gm().canvasmanager->winpanel->child(0)->child(0);
     for (const char* s : {"Star1", "Star2", "Star3"})
         EXPECT_EQ(stars->findChild(s)->getComponent<Image>()->sprite, gm().starfill) << s;
 }
 
-TEST_F(ClockTest, StarsThatGoOutDuringTheWaitAreNotCounted) {
-    run(2.6f, 1);  // one star at the tap, none a second later
+TEST_F(ClockTest, ABoardClearedByATripleWhoseBonusRelightsTheFirstStarIsWon) {
+    // Three tiles of one icon left, the first star dark: the triple's bonus lifts the
+    // clock to two stars once the last copy lands.
+    run(2.4f, 0);
+    gm().BonusTimeAdded = 3;
+    for (size_t i = 0; i < gm().AllObjects.size(); ++i) {
+        gm().AllObjects[i]->setActive(i < 3);
+        if (i < 3) tile::icon(*gm().AllObjects[i])->sprite = gm().Objects[0];
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        auto* rec = gm().AllObjects[i]->getComponent<Objectscript>();
+        ASSERT_TRUE(h.tap(rec->posx, rec->posy));
+        if (i < 2) h.advance(0.35);
+    }
+    EXPECT_FALSE(tile::showsSprite(gm().star1, gm().starfill)) << "dark at the last tap";
+    h.advance(1.5);
+    EXPECT_TRUE(shown(gm().canvasmanager->winpanel));
+    EXPECT_FALSE(shown(gm().canvasmanager->failpanel));
+    EXPECT_EQ(h.logCount("LevelFailed"), 0);
+    EXPECT_EQ(h.store().getInt("TotalStars"), 2);
+    EXPECT_EQ(h.store().getInt("Level"), 6);
+    EXPECT_NEAR(gm().GameTime, 5.4f, 0.01f);
+}
+
+TEST_F(ClockTest, TheStarsLitWhenTheBoardIsDecidedAreCountedAndTheClockStopsThere) {
+    run(2.6f, 0);  // one star
     h.frames(1);
     tapLastTile();
+    h.advance(0.35);
+    // A clock draining fast now could take the star and the level in the win's wait;
+    // it stands still, through a pause and resume too.
+    gm().DropTimeSpeed = 10;
+    ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
+    h.frames(1);
+    ASSERT_TRUE(h.session().click("Canvas/pausepanel/Image/Resume"));
+    h.frames(1);
+    EXPECT_FALSE(gm().TimeCountdownStart);
     h.advance(1.1);
     ASSERT_TRUE(shown(gm().canvasmanager->winpanel));
-    EXPECT_EQ(h.store().getInt("TotalStars"), 0);
+    EXPECT_FALSE(shown(gm().canvasmanager->failpanel));
+    EXPECT_FLOAT_EQ(gm().GameTime, 2.6f);
+    EXPECT_EQ(h.store().getInt("TotalStars"), 1);
     EXPECT_EQ(h.store().getInt("Level"), 6);
     GameObject* stars = gm().canvasmanager->winpanel->child(0)->child(0);
-    EXPECT_EQ(stars->findChild("Star1")->getComponent<Image>()->sprite, gm().starempty);
+    EXPECT_EQ(stars->findChild("Star1")->getComponent<Image>()->sprite, gm().starfill);
+    EXPECT_EQ(stars->findChild("Star2")->getComponent<Image>()->sprite, gm().starempty);
 }
 
-TEST_F(ClockTest, ATimeOutDuringTheWaitShowsTheFailAndThenTheWin) {
-    run(2.9f, 5);  // one star at the tap, out of time about half a second later
+TEST_F(ClockTest, TheClockRunningOutBeforeTheLastCopyLandsLosesTheLevel) {
+    run(0.1f, 1);
     h.frames(1);
     tapLastTile();
-    h.advance(0.7);
+    h.advance(2.5);
     EXPECT_TRUE(shown(gm().canvasmanager->failpanel));
     EXPECT_FALSE(shown(gm().canvasmanager->winpanel));
-    h.advance(0.4);
-    EXPECT_TRUE(shown(gm().canvasmanager->winpanel));
-    EXPECT_EQ(h.store().getInt("Level"), 6);
+    EXPECT_EQ(gm().canvasmanager->failpanel->findPath("Image/Title")->getComponent<Text>()->text, "Out of time");
+    EXPECT_EQ(h.logCount("LevelFailed"), 1);
+    EXPECT_EQ(h.store().getInt("Level"), 5);
 }
 
-TEST_F(ClockTest, LastTileWithTheFirstStarDarkFailsASecondLater) {
+TEST_F(ClockTest, LastTileWithTheFirstStarDarkFailsASecondAfterItLands) {
     run(2.0f, 0);
     h.frames(1);
     tapLastTile();
+    h.advance(0.35);
+    EXPECT_EQ(gm().StackObjects.size(), 1u) << "the tile still flew to the tray and landed";
     h.advance(0.9);
     EXPECT_FALSE(shown(gm().canvasmanager->failpanel));
     h.advance(0.2);
     EXPECT_TRUE(shown(gm().canvasmanager->failpanel));
-    // The tile still flew to the tray and landed.
-    EXPECT_EQ(gm().StackObjects.size(), 1u);
+    EXPECT_EQ(gm().canvasmanager->failpanel->findPath("Image/Title")->getComponent<Text>()->text, "No stars left");
     EXPECT_EQ(h.store().getInt("Level"), 5);
 }
 
-TEST_F(ClockTest, ASecondWinSequenceAddsOnlyItsStars) {
+TEST_F(ClockTest, AnUndoBeforeTheBoardIsDecidedKeepsItOpen) {
+    h.store().setInt("Undo", 2);
     run(9.9f, 0);
     h.frames(1);
     tapLastTile();
+    GameObject& last = *gm().AllObjects[0];
+    // Before it lands there is nothing in the tray to take back.
+    gm().UndoFunction();
+    EXPECT_EQ(h.store().getInt("Undo"), 2);
+    while (gm().StackObjects.empty()) h.frames(1);
+    // Landed: taken back before the next frame decides the board.
+    gm().UndoFunction();
+    EXPECT_EQ(h.store().getInt("Undo"), 1);
+    h.advance(1.5);
+    EXPECT_FALSE(shown(gm().canvasmanager->winpanel));
+    EXPECT_TRUE(last.activeSelf()) << "the tile is back on the board";
+    EXPECT_TRUE(gm().TimeCountdownStart) << "play goes on";
+    // Tapped again, it ends the board as before.
+    auto* rec = last.getComponent<Objectscript>();
+    ASSERT_TRUE(h.tap(rec->posx, rec->posy));
+    h.advance(1.5);
+    EXPECT_TRUE(shown(gm().canvasmanager->winpanel));
+    EXPECT_EQ(h.store().getInt("TotalStars"), 3);
+}
+
+TEST_F(ClockTest, AWonBoardTakesNoBoosterDuringTheWinsWait) {
+    h.store().setInt("Undo", 2);
+    h.store().setInt("Shuffle", 2);
+    run(9.9f, 0);
+    h.frames(1);
+    tapLastTile();
+    h.advance(0.35);
+    gm().UndoFunction();
+    gm().RefreshFunction();
+    EXPECT_EQ(h.store().getInt("Undo"), 2);
+    EXPECT_EQ(h.store().getInt("Shuffle"), 2);
     h.advance(1.1);
     ASSERT_TRUE(shown(gm().canvasmanager->winpanel));
+    EXPECT_FALSE(gm().AllObjects[0]->activeSelf());
     EXPECT_EQ(h.store().getInt("TotalStars"), 3);
-    // The last tile back on the board and taken again (as an undo would allow).
-    GameObject& last = *gm().AllObjects[0];
-    last.setActive(true);
-    auto* rec = last.getComponent<Objectscript>();
-    gm().IconTouched(rec->posx, rec->posy);
-    last.setActive(false);
-    h.advance(1.1);
-    EXPECT_EQ(h.store().getInt("TotalStars"), 6);
-    EXPECT_EQ(h.store().getInt("Level"), 6);
-    EXPECT_EQ(played("win"), 1);
 }
 
 }  // namespace

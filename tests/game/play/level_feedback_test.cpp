@@ -90,7 +90,7 @@ TEST_F(FeedbackTest, OutOfTimeAndNoStarsLeftAreToldApart) {
     for (size_t i = 1; i < g.AllObjects.size(); ++i) g.AllObjects[i]->setActive(false);
     auto* rec = g.AllObjects[0]->getComponent<Objectscript>();
     ASSERT_TRUE(h2.tap(rec->posx, rec->posy));
-    h2.advance(1.1);
+    h2.advance(1.4);  // a second after the copy lands
     GameObject* ui = g.canvasmanager->failpanel->child(0);
     ASSERT_TRUE(ui->activeInHierarchy());
     EXPECT_EQ(ui->findChild("Title")->getComponent<Text>()->text, "No stars left");

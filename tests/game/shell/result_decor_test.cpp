@@ -28,6 +28,7 @@ struct ResultDecorTest : ::testing::Test {
         for (size_t i = 1; i < gm().AllObjects.size(); ++i) gm().AllObjects[i]->setActive(false);
         auto* rec = gm().AllObjects[0]->getComponent<Objectscript>();
         ASSERT_TRUE(h.tap(rec->posx, rec->posy));
+        h.advance(0.35);  // landed: the board is decided
     }
     int chimes() {
         int n = 0;

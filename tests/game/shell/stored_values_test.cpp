@@ -35,7 +35,7 @@ void winLevelFive(Harness& h, int coins) {
     for (size_t i = 1; i < gm.AllObjects.size(); ++i) gm.AllObjects[i]->setActive(false);
     auto* rec = gm.AllObjects[0]->getComponent<Objectscript>();
     ASSERT_TRUE(h.tap(rec->posx, rec->posy));
-    h.advance(1.2);
+    h.advance(1.4);  // a second after the copy lands
     ASSERT_TRUE(gm.canvasmanager->winpanel->activeInHierarchy());
 }
 
