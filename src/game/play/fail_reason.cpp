@@ -2,6 +2,7 @@
 
 #include "engine/world.h"
 #include "game/board/game_manager.h"
+#include "game/play/reward_offer.h"
 
 using namespace eng;
 
@@ -12,6 +13,16 @@ FailReason FailReasonOf(const GameManager& gm) {
     // board lost with time left was cleared with no star lit.
     if (gm.BoardCleared()) return FailReason::NoStarsLeft;
     return FailReason::Other;
+}
+
+ReviveOffer ReviveOfferOf(const GameManager& gm) {
+    if (gm.TrayFull()) return ReviveOffer::UndoAndTime;
+    if (gm.BoardCleared()) return ReviveOffer::None;
+    return gm.GameTime <= 0 ? ReviveOffer::ExtraTime : ReviveOffer::None;
+}
+
+const char* ReviveLabel(ReviveOffer offer) {
+    return offer == ReviveOffer::UndoAndTime ? "Watch Ad: Undo + 10 Time" : "Watch Ad: +10 Time";
 }
 
 FailWording WordingOf(FailReason reason) {
@@ -28,7 +39,7 @@ FailWording WordingOf(FailReason reason) {
 
 void FailReasonView::OnEnable() {
     level_ = eng::Handle<GameManager>(world().findComponent<GameManager>());
-    shown_ = -1;
+    shownReason_ = shownOffer_ = -1;
     Update();
 }
 
@@ -38,9 +49,16 @@ void FailReasonView::Update() {
     const GameManager* gm = level_.get();
     if (!gm) return;
     const FailReason reason = FailReasonOf(*gm);
-    if (static_cast<int>(reason) == shown_) return;
-    shown_ = static_cast<int>(reason);
-    const FailWording w = WordingOf(reason);
-    if (title) title->text = w.title;
-    if (hint) hint->text = w.hint;
+    if (static_cast<int>(reason) != shownReason_) {
+        shownReason_ = static_cast<int>(reason);
+        const FailWording w = WordingOf(reason);
+        if (title) title->text = w.title;
+        if (hint) hint->text = w.hint;
+    }
+    const ReviveOffer offer = ReviveOfferOf(*gm);
+    if (static_cast<int>(offer) != shownOffer_ && revive) {
+        shownOffer_ = static_cast<int>(offer);
+        revive->setActive(offer != ReviveOffer::None);
+        if (auto* button = revive->getComponent<RewardOffer>()) button->setReadyText(ReviveLabel(offer));
+    }
 }

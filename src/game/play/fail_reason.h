@@ -12,20 +12,31 @@ enum class FailReason { TrayFull, OutOfTime, NoStarsLeft, Other };
 // called from outside play) gets the panel's plain wording.
 FailReason FailReasonOf(const GameManager& gm);
 
+// What watching the extra-time ad can do for this loss: ten more units after a
+// time-out with tiles left, the free undo and the units after a full tray (the undo
+// frees a slot), nothing on a cleared board (it would only fail again).
+enum class ReviveOffer { None, ExtraTime, UndoAndTime };
+ReviveOffer ReviveOfferOf(const GameManager& gm);
+// The revive button's caption for an offer.
+const char* ReviveLabel(ReviveOffer offer);
+
 struct FailWording {
     const char* title;
     const char* hint;
 };
 FailWording WordingOf(FailReason reason);
 
-// On the fail panel: while it is up, its title and hint name the reason.
+// On the fail panel: while it is up, its title and hint name the reason, and the
+// revive button shows only where it helps, saying what it does.
 class FailReasonView : public eng::Component {
 public:
     eng::Handle<eng::Text> title, hint;
+    eng::ObjectRef revive;
     void OnEnable() override;
     void Update() override;
 
 private:
     eng::Handle<GameManager> level_;
-    int shown_ = -1;
+    int shownReason_ = -1;
+    int shownOffer_ = -1;
 };

@@ -11,3 +11,9 @@ void RewardOffer::Update() {
     if (auto* img = gameObject().getComponent<Image>()) img->color = ready ? Color{255, 255, 255, 255} : Color{150, 150, 160, 190};
     if (Text* t = label.get()) t->text = ready ? readyText : unavailableText;
 }
+
+void RewardOffer::setReadyText(std::string text) {
+    readyText = std::move(text);
+    shownReady_ = -1;
+    Update();
+}

@@ -13,6 +13,8 @@ public:
     std::string unavailableText = "No video right now";
 
     void Update() override;
+    // A new caption for when an ad is ready.
+    void setReadyText(std::string text);
 
 private:
     int shownReady_ = -1;

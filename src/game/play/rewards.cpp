@@ -3,6 +3,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "engine/saturating.h"
+#include "game/play/fail_reason.h"
 #include "game/shell/canvas_manager.h"
 #include "game/common/prefs.h"
 
@@ -24,10 +25,10 @@ void GameManager::ExtraTime() {
 
 void GameManager::ExtraTimeDone(RewardedAdResult result, const std::string&) {
     if (result != RewardedAdResult::Finished) return;
+    // Onto a cleared board the revive would only fail again.
+    if (ReviveOfferOf(*this) == ReviveOffer::None) return;
     CanvasManager* cm = canvasmanager.get();
-    if (cm && cm->failpanel) cm->failpanel->setActive(false);
-    if (cm) ShowImage(cm->GamePlayPanel);
-    TimeCountdownStart = true;
+    TimeCountdownStart = cm ? cm->Revive() : true;
     GameTime += kExtraTime;
     prefs::SetInt(keys::Undo, eng::saturatingAdd(prefs::GetInt(keys::Undo), 1));
     if (UndoText) UndoText->text = std::to_string(prefs::GetInt(keys::Undo));
@@ -35,6 +36,7 @@ void GameManager::ExtraTimeDone(RewardedAdResult result, const std::string&) {
 }
 
 void GameManager::DoubleXCoins() {
+    if (CoinsDoubled) return;
     Handle<GameManager> self(this);
     AdsManager::Instance().ShowRewardedAd([self](RewardedAdResult result, const std::string& message) {
         if (self) self->DoubleCoinsDone(result, message);
@@ -42,7 +44,8 @@ void GameManager::DoubleXCoins() {
 }
 
 void GameManager::DoubleCoinsDone(RewardedAdResult result, const std::string&) {
-    if (result != RewardedAdResult::Finished) return;
+    if (result != RewardedAdResult::Finished || CoinsDoubled) return;
+    CoinsDoubled = true;
     // The level is won and its panel is up: a clock running again under it would
     // run out and lay the fail panel over the win.
     CanvasManager* cm = canvasmanager.get();
@@ -51,4 +54,6 @@ void GameManager::DoubleCoinsDone(RewardedAdResult result, const std::string&) {
     GainedCoins = eng::saturatingAdd(GainedCoins, GainedCoins * (kCoinFactor - 1));
     prefs::SetInt(keys::TotalCoins, eng::saturatingAdd(prefs::GetInt(keys::TotalCoins), GainedCoins));
     if (EarnedCoinText) EarnedCoinText->text = std::to_string(GainedCoins);
+    if (TotalCoinText) TotalCoinText->text = std::to_string(prefs::GetInt(keys::TotalCoins));
+    if (DoubleCoinsButton) DoubleCoinsButton->setActive(false);
 }

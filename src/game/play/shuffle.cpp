@@ -1,4 +1,6 @@
 // Shuffle: shown board tiles swap icons with the tile half a container further on.
+#include <vector>
+
 #include "engine/log.h"
 #include "game/board/game_manager.h"
 #include "game/common/prefs.h"
@@ -18,11 +20,14 @@ void GameManager::RefreshFunction() {
     int s = 0;
     for (GameObject* c : kids)
         if (c->activeSelf()) ++s;
-    if (s % 2 == 0) {
-        prefs::SetInt(keys::Shuffle, prefs::GetInt(keys::Shuffle) - 1);
-        if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt(keys::Shuffle));
-    }
-    if (s < 2) return;
+    // The pairs that swap: child i and child i + h, both shown.
+    struct Swap {
+        int i;
+        Image* a;
+        Image* b;
+    };
+    std::vector<Swap> swaps;
+    bool changes = false;
     for (int i = 0; i < s / 2 && i + h < n; ++i) {
         GameObject* a = kids[i];
         GameObject* b = kids[i + h];
@@ -30,12 +35,21 @@ void GameManager::RefreshFunction() {
         Image* ia = tile::icon(*a);
         Image* ib = tile::icon(*b);
         if (!ia || !ib) continue;
-        TempSprite = ia->sprite;
-        ia->sprite = ib->sprite;
-        ib->sprite = TempSprite;
-        Log::info(std::to_string(i) + "   " + std::to_string(i + h));
+        swaps.push_back({i, ia, ib});
+        changes = changes || ia->sprite != ib->sprite;
+    }
+    // A shuffle that would leave every icon where it is is refused and costs nothing,
+    // whatever the number of tiles shown.
+    if (!changes) return;
+    prefs::SetInt(keys::Shuffle, prefs::GetInt(keys::Shuffle) - 1);
+    if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt(keys::Shuffle));
+    for (const Swap& w : swaps) {
+        TempSprite = w.a->sprite;
+        w.a->sprite = w.b->sprite;
+        w.b->sprite = TempSprite;
+        Log::info(std::to_string(w.i) + "   " + std::to_string(w.i + h));
         // Both icons give a small jump so the player sees which ones changed.
-        for (Image* icon : {ia, ib})
+        for (Image* icon : {w.a, w.b})
             if (auto* tw = icon->gameObject().getComponent<TweenAnimation>()) tw->restart();
     }
 }

@@ -81,6 +81,7 @@ void buildLevelController(World& world, const Refs& refs) {
     gm->CoinText = refs.coinText;
     gm->EarnedCoinText = refs.earned;
     gm->TotalCoinText = refs.total;
+    gm->DoubleCoinsButton = refs.doubleCoins;
     gm->TimeFillBar = refs.fill;
     gm->star1 = refs.stars[0];
     gm->star2 = refs.stars[1];

@@ -22,8 +22,8 @@ void levelTag(GameObject& content) {
 
 // A reward button: watches a rewarded ad through the level controller, and says so
 // while no ad is there to watch (a press then waits for one or says none came).
-void rewardButton(GameObject& panel, const std::string& name, const kit::ButtonDef& def, void (GameManager::*reward)(),
-                  const Click& click) {
+GameObject& rewardButton(GameObject& panel, const std::string& name, const kit::ButtonDef& def,
+                         void (GameManager::*reward)(), const Click& click) {
     World& world = panel.world();
     kit::ButtonDef d = def;
     d.onClick = [click, reward, &world] {
@@ -37,6 +37,7 @@ void rewardButton(GameObject& panel, const std::string& name, const kit::ButtonD
     auto* offer = b.addComponent<RewardOffer>();
     offer->label = labelOf(*b.findChild("Label"));
     offer->readyText = def.label;
+    return b;
 }
 }  // namespace
 
@@ -61,7 +62,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
                                     .align = HAlign::Left});
     GameObject& total = kit::text(winUi, "TotalCoinText", {.text = "0", .pos = {240, -55, 0}, .size = {200, 70},
                                                           .fontSize = 56, .align = HAlign::Right});
-    rewardButton(winUi, "DoubleCoins", {.sprite = "ui/button_orange", .pos = {0, -185, 0}, .size = {620, 130},
+    GameObject& doubleCoins = rewardButton(winUi, "DoubleCoins", {.sprite = "ui/button_orange", .pos = {0, -185, 0}, .size = {620, 130},
                                         .label = "Watch Ad: Double Coins", .fontSize = 46},
                  &GameManager::DoubleXCoins, click);
     kit::button(winUi, "Next", {.pos = {0, -345, 0}, .size = {560, 150}, .label = "Next Level", .icon = "ui/icon_next",
@@ -81,9 +82,10 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     auto* why = fail.addComponent<FailReasonView>();
     why->title = labelOf(failTitle);
     why->hint = labelOf(reason);
-    rewardButton(failUi, "ExtraTime", {.pos = {0, -140, 0}, .size = {620, 150}, .label = "Watch Ad: +10 Time",
-                                       .fontSize = 50},
-                 &GameManager::ExtraTime, click);
+    GameObject& revive = rewardButton(failUi, "ExtraTime", {.pos = {0, -140, 0}, .size = {620, 150},
+                                                            .label = ReviveLabel(ReviveOffer::ExtraTime), .fontSize = 50},
+                                      &GameManager::ExtraTime, click);
+    why->revive = ObjectRef(&revive);
     kit::button(failUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -320, 0}, .size = {270, 120},
                                   .label = "Try Again", .fontSize = 44, .onClick = flow(cmh, click, &CanvasManager::Retry)});
     kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -320, 0}, .size = {270, 120}, .label = "Home",
@@ -93,6 +95,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     cm.failpanel = ObjectRef(&fail);
     refs.earned = labelOf(earned);
     refs.total = labelOf(total);
+    refs.doubleCoins = ObjectRef(&doubleCoins);
 }
 
 }  // namespace scene

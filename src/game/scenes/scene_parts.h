@@ -13,7 +13,7 @@ namespace scene {
 
 // What the area builders hand to the level controller.
 struct Refs {
-    eng::ObjectRef grid, stack, animPoint, fill, hand;
+    eng::ObjectRef grid, stack, animPoint, fill, hand, doubleCoins;
     eng::ObjectRef stars[3];
     eng::Handle<eng::Text> coinText, earned, total, boosters[3];
 };

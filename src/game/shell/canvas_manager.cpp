@@ -158,6 +158,13 @@ void CanvasManager::Resume() {
     if (setClockRunning) setClockRunning(true);
 }
 
+bool CanvasManager::Revive() {
+    HidePanel(failpanel);
+    if (IsShown(pausepanel)) return false;
+    ShowImage(GamePlayPanel);
+    return true;
+}
+
 void CanvasManager::Retry() {
     if (reloading) return;
     reloading = true;

@@ -46,6 +46,10 @@ public:
     void SetingButon();
     void Pause();
     void Resume();
+    // A revive closes the fail panel. True when play goes on at once; false with the
+    // pause panel open (Pause pressed in the fail's wait): the board stays behind it
+    // and the clock waits for Resume.
+    bool Revive();
     void Retry();
     void Home();
     void Next();

@@ -66,6 +66,20 @@ protected:
     std::string label(const std::string& button) {
         return h->session().findPath(button + "/Label")->getComponent<Text>()->text;
     }
+    std::string failTitle() { return h->session().findPath("Canvas/failpanel/Image/Title")->getComponent<Text>()->text; }
+    // Leaves only these board tiles shown.
+    void leaveOnly(const std::vector<GameObject*>& keep) {
+        for (auto& t : h->gm().AllObjects)
+            t->setActive(std::find(keep.begin(), keep.end(), t.get()) != keep.end());
+    }
+    // Six copies of three icons in the tray, two each: one more of a fourth fills it.
+    std::vector<GameObject*> fillSix() {
+        auto pairs = iconsWith(*h, 2);
+        EXPECT_GE(pairs.size(), 4u);
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 2; ++k) tapAndLand(*h, firstOf(*h, pairs[i]));
+        return {firstOf(*h, pairs[3])};
+    }
 
     std::shared_ptr<fake_ads::Primary> primary = std::make_shared<fake_ads::Primary>();
     std::shared_ptr<fake_ads::Video> video = std::make_shared<fake_ads::Video>();
@@ -113,6 +127,7 @@ TEST_F(Rewards, ExtraTimeAfterAFullTrayFreesASlot) {
     ASSERT_TRUE(shown("Canvas/failpanel"));
     const float left = gm.GameTime;
     auto& ad = loadAd();
+    EXPECT_EQ(label(kExtraTime), "Watch Ad: Undo + 10 Time") << "the undo is what helps";
     press(kExtraTime);
     ad.fireEarned();
     EXPECT_NEAR(gm.GameTime, left + 10, 0.01f);
@@ -181,25 +196,120 @@ TEST_F(Rewards, SkippedFailedOrMissingAdsChangeNothing) {
     EXPECT_EQ(h.store().getInt("Undo"), 0);
 }
 
-TEST_F(Rewards, DoublingBanksTheDoubledCoinsEachTimeAndLeavesTheTotalLabel) {
+TEST_F(Rewards, NoReviveWhereItCannotHelp) {
+    // A board cleared with no star lit: the revive would open onto an empty board.
+    {
+        Harness& h = start(3);
+        GameManager& gm = h.gm();
+        gm.GameTime = gm.GameStartingTime * 0.2f;
+        gm.DropTimeSpeed = 0;
+        GameObject* last = reachable(h).front();
+        leaveOnly({last});
+        tapObj(h, last);
+        h.advance(1.5);
+        ASSERT_TRUE(shown("Canvas/failpanel"));
+        EXPECT_EQ(failTitle(), "No stars left");
+        auto& ad = loadAd();
+        EXPECT_FALSE(shown(kExtraTime));
+        // Reached all the same, the reward changes nothing.
+        const float clock = gm.GameTime;
+        gm.ExtraTime();
+        ad.fireEarned();
+        h.advance(0.7);
+        EXPECT_TRUE(shown("Canvas/failpanel"));
+        EXPECT_EQ(gm.GameTime, clock);
+        EXPECT_FALSE(gm.TimeCountdownStart);
+    }
+    // The clock out while the last copy was in flight: lost on time, nothing to revive.
+    {
+        Harness& h = start(3);
+        GameManager& gm = h.gm();
+        gm.GameTime = 0.05f;
+        gm.DropTimeSpeed = 1;
+        GameObject* last = reachable(h).front();
+        leaveOnly({last});
+        tapObj(h, last);
+        h.advance(1.5);
+        ASSERT_TRUE(shown("Canvas/failpanel"));
+        EXPECT_EQ(failTitle(), "Out of time");
+        loadAd();
+        EXPECT_FALSE(shown(kExtraTime));
+        EXPECT_FALSE(shown("Canvas/winpanel"));
+    }
+}
+
+TEST_F(Rewards, ATrayFilledByTheLastTapIsAFullTrayAndTheReviveTakesItBack) {
+    Harness& h = start(6);
+    GameManager& gm = h.gm();
+    std::vector<GameObject*> last = fillSix();
+    leaveOnly(last);
+    tapAndLand(h, last.front());
+    h.advance(1.2);
+    EXPECT_FALSE(shown("Canvas/winpanel")) << "seven in the tray and no triple";
+    ASSERT_TRUE(shown("Canvas/failpanel"));
+    EXPECT_EQ(failTitle(), "Tray full");
+    auto& ad = loadAd();
+    EXPECT_EQ(label(kExtraTime), "Watch Ad: Undo + 10 Time");
+    press(kExtraTime);
+    ad.fireEarned();
+    h.advance(0.7);
+    EXPECT_FALSE(shown("Canvas/failpanel"));
+    EXPECT_TRUE(last.front()->activeSelf()) << "the last tile is back on the board";
+    EXPECT_TRUE(gm.TimeCountdownStart);
+    h.advance(1.0);
+    EXPECT_FALSE(shown("Canvas/failpanel"));
+    EXPECT_FALSE(shown("Canvas/winpanel"));
+}
+
+TEST_F(Rewards, AReviveUnderThePausePanelWaitsForResume) {
+    Harness& h = start(6);
+    GameManager& gm = h.gm();
+    tapAndLand(h, fillSix().front());  // the full tray fails a second later
+    press("Canvas/GamePlayPanel/Image/Pause");
+    h.advance(1.0);
+    ASSERT_TRUE(shown("Canvas/failpanel"));
+    const float left = gm.GameTime;
+    auto& ad = loadAd();
+    press(kExtraTime);
+    ad.fireEarned();
+    EXPECT_FALSE(shown("Canvas/failpanel"));
+    EXPECT_TRUE(shown("Canvas/pausepanel"));
+    EXPECT_FALSE(gm.TimeCountdownStart);
+    h.advance(2.0);
+    EXPECT_NEAR(gm.GameTime, left + 10, 0.01f) << "the clock stood still behind the pause panel";
+    press("Canvas/pausepanel/Image/Resume");
+    EXPECT_TRUE(gm.TimeCountdownStart);
+    EXPECT_TRUE(shown("Canvas/GamePlayPanel/Image")) << "the board is back with the clock";
+    h.advance(1.0);
+    EXPECT_LT(gm.GameTime, left + 10);
+}
+
+TEST_F(Rewards, DoublingPaysOnceAndTheTotalShowsTheBalance) {
     Harness& h = start(2, {{"TotalCoins", 100}});
     GameManager& gm = h.gm();
     winLevel();
     ASSERT_EQ(gm.GainedCoins, 5);
     EXPECT_EQ(h.store().getInt("TotalCoins"), 105);
-    auto& first = loadAd();
+    auto& skipped = loadAd();
     EXPECT_EQ(label(kDouble), "Watch Ad: Double Coins");
+    press(kDouble);
+    skipped.fireClosed();  // not watched to the end: the offer stays
+    EXPECT_TRUE(shown(kDouble));
+    auto& first = loadAd();
     press(kDouble);
     first.fireEarned();
     first.fireClosed();
     EXPECT_EQ(h.store().getInt("TotalCoins"), 115);
     EXPECT_EQ(gm.EarnedCoinText->text, "10");
-    EXPECT_EQ(gm.TotalCoinText->text, "105");
+    EXPECT_EQ(gm.TotalCoinText->text, "115");
+    EXPECT_FALSE(shown(kDouble)) << "the button goes";
+    // Reached again all the same: no ad, no coins.
     auto& second = loadAd();
-    press(kDouble);
-    second.fireEarned();
-    EXPECT_EQ(h.store().getInt("TotalCoins"), 135);
-    EXPECT_EQ(gm.EarnedCoinText->text, "20");
+    gm.DoubleXCoins();
+    EXPECT_EQ(second.shows, 0);
+    first.fireEarned();
+    EXPECT_EQ(h.store().getInt("TotalCoins"), 115);
+    EXPECT_EQ(gm.EarnedCoinText->text, "10");
     // The won level's clock stays stopped under its panel.
     h.advance(60);
     EXPECT_FALSE(shown("Canvas/failpanel"));
@@ -207,17 +317,22 @@ TEST_F(Rewards, DoublingBanksTheDoubledCoinsEachTimeAndLeavesTheTotalLabel) {
 
 TEST_F(Rewards, DoublingNearTheLimitStopsThere) {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    Harness& h = start(2, {{"TotalCoins", kMax - 12}});
+    {
+        Harness& h = start(2, {{"TotalCoins", kMax - 12}});
+        winLevel();
+        EXPECT_EQ(h.store().getInt("TotalCoins"), kMax - 7);
+        auto& ad = loadAd();
+        press(kDouble);
+        ad.fireEarned();
+        EXPECT_EQ(h.store().getInt("TotalCoins"), kMax) << "10 more would pass the limit";
+    }
+    Harness& h = start(2);
     GameManager& gm = h.gm();
     winLevel();
-    EXPECT_EQ(h.store().getInt("TotalCoins"), kMax - 7);
+    gm.GainedCoins = 1'500'000'000;
     auto& ad = loadAd();
     press(kDouble);
     ad.fireEarned();
-    EXPECT_EQ(h.store().getInt("TotalCoins"), kMax) << "10 more would pass the limit";
-    gm.GainedCoins = 1'500'000'000;
-    gm.DoubleXCoins();
-    primary->lastRewarded().fireEarned();  // the same ad object still reports to the newest callback
     EXPECT_EQ(gm.GainedCoins, kMax);
     EXPECT_EQ(h.store().getInt("TotalCoins"), kMax);
     EXPECT_EQ(gm.EarnedCoinText->text, std::to_string(kMax));

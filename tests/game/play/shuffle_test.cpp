@@ -27,8 +27,8 @@ std::map<std::string, int> census(GameManager& gm) {
     return m;
 }
 
-TEST(Shuffle, FifteenShownSwapSevenPairsAndSpendNothing) {
-    Harness h(fifteenTiles(1));
+TEST(Shuffle, FifteenShownSwapSevenPairsAndSpendOne) {
+    Harness h(fifteenTiles(2));
     h.advance(1.1);
     GameManager& gm = h.gm();
     ASSERT_EQ(gm.Gridobjectparent->childCount(), 15);
@@ -41,7 +41,8 @@ TEST(Shuffle, FifteenShownSwapSevenPairsAndSpendNothing) {
         EXPECT_EQ(after[i + 7], before[i]);
     }
     EXPECT_EQ(after[14], before[14]);
-    EXPECT_EQ(h.store().getInt("Shuffle"), 1) << "odd number shown";
+    EXPECT_EQ(h.store().getInt("Shuffle"), 1) << "an odd number shown costs one too";
+    EXPECT_EQ(gm.RefreshText->text, "1");
     EXPECT_EQ(h.logCount("0   7"), 1);
     EXPECT_EQ(h.logCount("6   13"), 1);
     EXPECT_EQ(census(gm), counts) << "the triples stay complete";
@@ -49,6 +50,7 @@ TEST(Shuffle, FifteenShownSwapSevenPairsAndSpendNothing) {
     // Again with the same tiles and order: the same pairs swap back.
     gm.RefreshFunction();
     EXPECT_EQ(icons(gm), before);
+    EXPECT_EQ(h.store().getInt("Shuffle"), 0);
 }
 
 TEST(Shuffle, FourteenShownOfFifteenSpendsOne) {
@@ -66,23 +68,46 @@ TEST(Shuffle, FourteenShownOfFifteenSpendsOne) {
     EXPECT_EQ(trayNames(gm).size(), 1u) << "the tray is not touched";
 }
 
-TEST(Shuffle, EveryPartnerHiddenChangesNothingButStillSpends) {
-    Harness h(fifteenTiles(1));
-    h.advance(1.1);
-    GameManager& gm = h.gm();
-    // Three whole triples leave: six shown tiles, children 0 to 5; partners 7 to 12 are hidden.
-    for (int k = 0; k < 3; ++k) {
-        const std::string icon = iconsWith(h, 3).at(0);
-        for (int i = 0; i < 3; ++i) tapAndLand(h, firstOf(h, icon));
+TEST(Shuffle, OneThatWouldLeaveEveryIconWhereItIsIsRefusedAndCostsNothing) {
+    struct Case {
+        const char* what;
+        void (*arrange)(Harness&);
+    };
+    const Case cases[] = {
+        // Three whole triples leave: six shown tiles, children 0 to 5; partners 7 to 12 are hidden.
+        {"every partner hidden",
+         [](Harness& h) {
+             for (int k = 0; k < 3; ++k) {
+                 const std::string icon = iconsWith(h, 3).at(0);
+                 for (int i = 0; i < 3; ++i) tapAndLand(h, firstOf(h, icon));
+             }
+             h.advance(0.6);
+             ASSERT_EQ(static_cast<int>(reachable(h).size()), 6);
+         }},
+        {"every pair alike",
+         [](Harness& h) {
+             auto kids = h.gm().Gridobjectparent->children();
+             for (int i = 0; i < 7; ++i) tile::icon(*kids[i + 7])->sprite = tile::iconSprite(*kids[i]);
+         }},
+        {"one tile shown",
+         [](Harness& h) {
+             auto& all = h.gm().AllObjects;
+             for (size_t i = 1; i < all.size(); ++i) all[i]->setActive(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h(fifteenTiles(1));
+        h.advance(1.1);
+        GameManager& gm = h.gm();
+        c.arrange(h);
+        const std::string label = gm.RefreshText->text;
+        auto before = icons(gm);
+        gm.RefreshFunction();
+        EXPECT_EQ(icons(gm), before);
+        EXPECT_EQ(h.store().getInt("Shuffle"), 1);
+        EXPECT_EQ(gm.RefreshText->text, label);
     }
-    h.advance(0.6);
-    ASSERT_EQ(static_cast<int>(reachable(h).size()), 6);
-    auto before = icons(gm);
-    gm.RefreshFunction();
-    EXPECT_EQ(icons(gm), before);
-    EXPECT_EQ(h.store().getInt("Shuffle"), 0);
-    gm.RefreshFunction();  // at 0: nothing
-    EXPECT_EQ(h.store().getInt("Shuffle"), 0);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(ResultDecorTest, TheWonStarsLightOneAfterAnotherWithASparkleAndAChime) {
 
 TEST_F(ResultDecorTest, ARewardButtonWithNoAdWaitsBehindAnOverlayThenSaysNoVideoAndChangesNothing) {
     h.frames(2);
-    gm().LevelFailed();
+    gm().GameTime = 0;  // out of time with the board full: the revive is offered
     h.frames(2);
     ASSERT_TRUE(gm().canvasmanager->failpanel->activeInHierarchy());
     const float clock = gm().GameTime;
