@@ -197,45 +197,39 @@ TEST_F(Rewards, SkippedFailedOrMissingAdsChangeNothing) {
 }
 
 TEST_F(Rewards, NoReviveWhereItCannotHelp) {
-    // A board cleared with no star lit: the revive would open onto an empty board.
-    {
-        Harness& h = start(3);
-        GameManager& gm = h.gm();
-        gm.GameTime = gm.GameStartingTime * 0.2f;
-        gm.DropTimeSpeed = 0;
-        GameObject* last = reachable(h).front();
+    // Level 3 down to its last tile, tapped with that share of the full clock left,
+    // draining `drain` a second; the fail panel follows.
+    auto loseTheLastTile = [this](float share, float drain) -> GameManager& {
+        GameManager& gm = start(3).gm();
+        gm.GameTime = gm.GameStartingTime * share;
+        gm.DropTimeSpeed = drain;
+        GameObject* last = reachable(*h).front();
         leaveOnly({last});
-        tapObj(h, last);
-        h.advance(1.5);
-        ASSERT_TRUE(shown("Canvas/failpanel"));
-        EXPECT_EQ(failTitle(), "No stars left");
-        auto& ad = loadAd();
-        EXPECT_FALSE(shown(kExtraTime));
-        // Reached all the same, the reward changes nothing.
-        const float clock = gm.GameTime;
-        gm.ExtraTime();
-        ad.fireEarned();
-        h.advance(0.7);
+        tapObj(*h, last);
+        h->advance(1.5);
         EXPECT_TRUE(shown("Canvas/failpanel"));
-        EXPECT_EQ(gm.GameTime, clock);
-        EXPECT_FALSE(gm.TimeCountdownStart);
-    }
-    // The clock out while the last copy was in flight: lost on time, nothing to revive.
-    {
-        Harness& h = start(3);
-        GameManager& gm = h.gm();
-        gm.GameTime = 0.05f;
-        gm.DropTimeSpeed = 1;
-        GameObject* last = reachable(h).front();
-        leaveOnly({last});
-        tapObj(h, last);
-        h.advance(1.5);
-        ASSERT_TRUE(shown("Canvas/failpanel"));
-        EXPECT_EQ(failTitle(), "Out of time");
-        loadAd();
-        EXPECT_FALSE(shown(kExtraTime));
         EXPECT_FALSE(shown("Canvas/winpanel"));
-    }
+        return gm;
+    };
+    // A board cleared with no star lit: the revive would open onto an empty board.
+    GameManager& gm = loseTheLastTile(0.2f, 0);
+    EXPECT_EQ(failTitle(), "No stars left");
+    auto& ad = loadAd();
+    EXPECT_FALSE(shown(kExtraTime));
+    // Reached all the same, the reward changes nothing.
+    const float clock = gm.GameTime;
+    gm.ExtraTime();
+    ad.fireEarned();
+    h->advance(0.7);
+    EXPECT_TRUE(shown("Canvas/failpanel"));
+    EXPECT_EQ(gm.GameTime, clock);
+    EXPECT_FALSE(gm.TimeCountdownStart);
+
+    // The clock out while the last copy was in flight: lost on time, nothing to revive.
+    loseTheLastTile(0.005f, 1);
+    EXPECT_EQ(failTitle(), "Out of time");
+    loadAd();
+    EXPECT_FALSE(shown(kExtraTime));
 }
 
 TEST_F(Rewards, ATrayFilledByTheLastTapIsAFullTrayAndTheReviveTakesItBack) {
