@@ -782,6 +782,13 @@ ScrollView* World::scrollOf(GameObject* hit) { return inParents<ScrollView>(hit,
 
 // ---------------------------------------------------------------- input
 
+void World::endPress() {
+    if (Button* b = pressed_.get()) b->pressedVisual = false;
+    pressed_ = nullptr;
+    dragScroll_ = nullptr;
+    dragging_ = false;
+}
+
 void World::processInput() {
     backUp_ = downKey_ = upKey_ = false;
     std::vector<InputEvent> events = backend_.pollEvents();

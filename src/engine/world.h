@@ -106,6 +106,9 @@ public:
     void step();
     // Events injected by scripts and tests; they join the next frame's input phase.
     void injectInput(const InputEvent& e) { injected_.push_back(e); }
+    // The screen under the pointer has changed (the caller decides when): the press
+    // in progress ends without a click, and a drag stops. The next press starts anew.
+    void endPress();
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
     bool backKeyUp() const { return backUp_; }

@@ -204,4 +204,26 @@ TEST_F(WorldTest, ClickNeedsPressAndReleaseOnTheSameButtonAndTopmostWins) {
     EXPECT_EQ(below, 0);
 }
 
+
+TEST_F(WorldTest, EndPressDropsThePressInProgressAndTheNextPressClicks) {
+    GameObject& o = make("button");
+    o.size = {200, 200};
+    o.addComponent<Image>();
+    int hits = 0;
+    Button* b = o.addComponent<Button>();
+    b->addListener([&hits] { ++hits; });
+    world.injectInput({InputType::PointerDown, 270, 480});
+    world.step();
+    EXPECT_TRUE(b->pressedVisual);
+    world.endPress();  // the caller's screen changed under the held pointer
+    EXPECT_FALSE(b->pressedVisual);
+    world.injectInput({InputType::PointerUp, 270, 480});
+    world.step();
+    EXPECT_EQ(hits, 0);
+    world.injectInput({InputType::PointerDown, 270, 480});
+    world.injectInput({InputType::PointerUp, 270, 480});
+    world.step();
+    EXPECT_EQ(hits, 1);
+}
+
 }  // namespace

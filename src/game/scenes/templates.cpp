@@ -1,13 +1,25 @@
 #include "game/scenes/templates.h"
 
+#include "game/board/game_manager.h"
 #include "game/board/match_payoff.h"
 #include "game/board/objectscript.h"
 #include "game/common/scene_config.h"
 #include "game/common/ui_kit.h"
+#include "game/shell/canvas_manager.h"
 
 using namespace eng;
 
 namespace scene {
+
+namespace {
+// A press that came with a screen change (the second click of a double click on
+// Play, Next or Retry) takes no tile: the screen flow says when the board is ready.
+bool boardTakesPresses(const Objectscript& tile) {
+    const GameManager* gm = tile.GMobject.get();
+    const CanvasManager* cm = gm ? gm->canvasmanager.get() : nullptr;
+    return !cm || cm->BoardTakesPresses();
+}
+}  // namespace
 
 Template GridObjectTemplate() {
     SpriteRef face = Resources::sprite("ui/tile");
@@ -18,7 +30,7 @@ Template GridObjectTemplate() {
                 auto* button = root.addComponent<Button>();
                 Handle<Objectscript> h(rec);
                 button->addListener([h] {
-                    if (h) h->selectButton();
+                    if (h && boardTakesPresses(*h)) h->selectButton();
                 });
                 auto* tw = root.addComponent<TweenAnimation>(std::vector<TweenDef>{
                     {.id = "Move", .kind = TweenKind::Move, .duration = kMoveDuration, .ease = Ease::OutQuad},

@@ -20,6 +20,7 @@ using namespace eng;
 
 bool CanvasManager::StartedDone = false;
 bool CanvasManager::flag = false;
+bool CanvasManager::reloadedIntoPlay = false;
 
 void ShowImage(const ObjectRef& panel) {
     if (!panel) return;
@@ -59,6 +60,35 @@ void CanvasManager::Awake() {
     world().holdScaledTime = [self] {
         return self && IsShown(self->GamePlayPanel) && AdsManager::Instance().IsShowingFullScreenAd();
     };
+    // A level opened by Retry or Next follows the press that asked for it; one
+    // opened straight into play by the process itself is ready at once.
+    boardWasInSight = boardInSight();
+    if (reloadedIntoPlay) boardSettlesAt = world().time().realtimeSinceStartup + kBoardSettleSeconds;
+    reloadedIntoPlay = false;
+}
+
+bool CanvasManager::boardInSight() const {
+    if (!IsShown(GamePlayPanel)) return false;
+    GameObject* img = GamePlayPanel->findChild("Image");
+    if (!img || !img->activeInHierarchy()) return false;
+    for (const ObjectRef* over : {&pausepanel, &winpanel, &failpanel, &store, &SettingPanel, &QuitPanel})
+        if (IsShown(*over)) return false;
+    return !AdsManager::Instance().IsShowingFullScreenAd() && !PlainDialog::AnyShown() && !PlainLoading::AnyShown();
+}
+
+void CanvasManager::watchBoard() {
+    const bool inSight = boardInSight();
+    if (inSight == boardWasInSight) return;
+    boardWasInSight = inSight;
+    // A press that began on the screen before the change ends with it.
+    world().endPress();
+    if (inSight) boardSettlesAt = world().time().realtimeSinceStartup + kBoardSettleSeconds;
+}
+
+bool CanvasManager::BoardTakesPresses() const {
+    // What changed in this frame's input phase (Play, say) counts from this frame's
+    // end: until then the board was not in sight.
+    return boardWasInSight && boardInSight() && world().time().realtimeSinceStartup + 1e-9 >= boardSettlesAt;
 }
 
 void CanvasManager::Update() {
@@ -81,6 +111,7 @@ void CanvasManager::Update() {
         }
     }
     if (world().backKeyUp()) applyBackKey();
+    watchBoard();
 }
 
 void CanvasManager::applyBackKey() {
@@ -88,15 +119,19 @@ void CanvasManager::applyBackKey() {
     if (AdsManager::Instance().IsShowingFullScreenAd()) return;
     // Then to a dialog (it closes, as its OK would) or a loading overlay.
     if (PlainDialog::CloseTopmost() || PlainLoading::AnyShown()) return;
-    // Each rule sees the panels as the rules before it left them.
-    if (IsShown(MainMenuPanel) && !IsShown(QuitPanel) && !IsShown(SettingPanel) && !IsShown(store)) ShowPanel(QuitPanel);
+    // A finished level is not paused: the pause panel's Resume would restart the
+    // clock of a level already won or lost.
+    const bool inPlay = IsShown(GamePlayPanel) && !IsShown(pausepanel) && !IsShown(winpanel) && !IsShown(failpanel);
+    // Each rule sees the panels as the rules before it left them. In play the key
+    // only pauses: a quit confirmation under the pause's interstitial would still be
+    // there when the ad closes. A second press, over the pause panel, asks for it.
+    if (!inPlay && IsShown(MainMenuPanel) && !IsShown(QuitPanel) && !IsShown(SettingPanel) && !IsShown(store))
+        ShowPanel(QuitPanel);
     if (IsShown(SettingPanel)) {
         HidePanel(SettingPanel);
         ShowImage(MainMenuPanel);
     }
-    // A finished level is not paused: the pause panel's Resume would restart the
-    // clock of a level already won or lost.
-    if (IsShown(GamePlayPanel) && !IsShown(pausepanel) && !IsShown(winpanel) && !IsShown(failpanel)) Pause();
+    if (inPlay) Pause();
     if (IsShown(store)) {
         HidePanel(store);
         ShowImage(MainMenuPanel);
@@ -170,6 +205,7 @@ void CanvasManager::Retry() {
     reloading = true;
     world().time().timeScale = 1;
     prefs::SetInt(keys::Restarted, 1);
+    reloadedIntoPlay = true;
     if (IsShown(winpanel)) prefs::SetInt(keys::Level, std::max(1, saturatingAdd(prefs::GetInt(keys::Level), -1)));
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
@@ -194,6 +230,7 @@ void CanvasManager::Next() {
     reloading = true;
     world().time().timeScale = 1;
     prefs::SetInt(keys::Restarted, 1);
+    reloadedIntoPlay = true;
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
 }

@@ -64,11 +64,27 @@ public:
     // The ad manager reports that the loading interstitial finished or failed.
     void OnLoadingInterstitialDone();
 
+    // The board's tiles take a press only once the level has been in sight, with
+    // nothing over it, for this long of real time: the second click of a double
+    // click on Play, Next or Retry lands on the new screen and must not take a tile.
+    static constexpr double kBoardSettleSeconds = 0.35;
+    // The board is in sight and has been for that moment.
+    bool BoardTakesPresses() const;
+
 private:
     void applyBackKey();
     // Start-up is over: the main menu replaces the loading panel.
     void EndStartup();
     void showStoreTab(bool gold);
+    // The gameplay panel is up with nothing over it (no panel, dialog or full-screen ad).
+    bool boardInSight() const;
+    // Every frame: a change of what covers the board ends the press in progress and,
+    // when the board comes back into sight, starts its moment again.
+    void watchBoard();
+    bool boardWasInSight = false;
+    double boardSettlesAt = 0;
+    // Set by Retry and Next: the scene they reload opens on a board that waits its moment.
+    static bool reloadedIntoPlay;
     // A reload was asked for in this frame: a second tap before it happens (Retry
     // twice on the win panel, say) must not take the level down twice.
     bool reloading = false;

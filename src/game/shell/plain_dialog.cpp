@@ -63,6 +63,8 @@ bool PlainDialog::CloseTopmost() {
     return true;
 }
 
+bool PlainDialog::AnyShown() { return topmost<PlainDialog>() != nullptr; }
+
 bool PlainLoading::AnyShown() { return topmost<PlainLoading>() != nullptr; }
 
 PlainLoading* PlainLoading::Create() { return copyOf<PlainLoading>(kTemplate); }

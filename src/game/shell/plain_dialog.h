@@ -21,6 +21,8 @@ public:
     // The back key's share: closes the topmost shown dialog as its button would.
     // False when none is shown.
     static bool CloseTopmost();
+    // Whether a dialog is up.
+    static bool AnyShown();
 
     static constexpr const char* kTemplate = "PlainDialog";
 };

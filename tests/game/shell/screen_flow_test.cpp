@@ -174,8 +174,10 @@ TEST_F(Flow, BackKeyInPlayPausesOnceAndNeverOnAFinishedLevel) {
     back();
     EXPECT_TRUE(shown(cm().pausepanel));
     EXPECT_FALSE(h->gm().TimeCountdownStart);
+    // Only the pause: no quit confirmation waits under the pause's interstitial.
+    EXPECT_FALSE(shown(cm().QuitPanel));
     h->gm().TimeCountdownStart = true;
-    back();  // the pause panel is open: no second pause
+    back();  // the pause panel is open: no second pause, and now the key asks to quit
     EXPECT_TRUE(h->gm().TimeCountdownStart);
     ASSERT_TRUE(click("Canvas/QuitPanel/Image/Stay"));
     ASSERT_TRUE(click("Canvas/pausepanel/Image/Resume"));
