@@ -98,6 +98,7 @@ void BM_PlayingFrame449(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         if (h->gm().Stackobjectparent->childCount() >= 6) {
+            h.reset();
             h = std::make_unique<Harness>(HarnessOptionsFor449());
             h->advance(1.5);
         }

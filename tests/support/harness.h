@@ -2,6 +2,7 @@
 // and a fixed seed. Tests and benchmarks share it.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -12,10 +13,10 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/store.h"
+#include "game/app/process_state.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/session.h"
-#include "game/shell/boot_starter.h"
 #include "game/shell/canvas_manager.h"
 
 namespace testing_support {
@@ -44,6 +45,9 @@ struct HarnessOptions {
     unsigned long long seed = 1;
     bool memoryStore = false;      // benchmarks skip the disk
     std::map<std::string, int32_t> preset;  // stored before the scene loads
+    // What the command line would set before the game starts (ad networks, settings,
+    // services, a stand-in version, a URL opener); runs after the process-state reset.
+    std::function<void()> configure;
     dev::SessionOptions session;
 };
 
@@ -65,13 +69,16 @@ public:
         for (auto& [k, v] : o.preset) store_->setInt(k, v);
         o.session.level = o.level;
         o.session.straightIntoPlay = !o.playerFlow;
-        // Each harness starts as a new process would.
-        shell::ResetProcessStateForTests();
+        // Each harness starts as a new process would, then gets its command line's settings.
+        app::ResetProcessState();
+        if (o.configure) o.configure();
         session_ = std::make_unique<dev::Session>(backend_, *store_, o.session);
     }
     ~Harness() {
         session_.reset();
         store_.reset();
+        // Nothing of this run (fake networks, a test's URL opener) outlives it.
+        app::ResetProcessState();
     }
 
     dev::Session& session() { return *session_; }

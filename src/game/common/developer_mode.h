@@ -5,9 +5,10 @@
 namespace shell {
 
 #ifdef TT_DEVELOPER_BUILD
-inline bool developerMode = true;
+inline constexpr bool kDeveloperModeAtStart = true;
 #else
-inline bool developerMode = false;
+inline constexpr bool kDeveloperModeAtStart = false;
 #endif
+inline bool developerMode = kDeveloperModeAtStart;
 
 }  // namespace shell

@@ -3,8 +3,6 @@
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
 #include "game/online/analytics_init.h"
-#include "game/online/version_manager.h"
-#include "game/shell/audio_singletons.h"
 #include "game/shell/canvas_manager.h"
 #include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
@@ -50,14 +48,6 @@ void PrepareStraightIntoPlay(int level) {
 void StartLevelMusic(World& world) {
     if (auto* sm = world.findComponent<SoundsManager>(true))
         if (AudioSource* bg = sm->BG.get()) bg->clip = sm->GameBG;
-}
-
-void ResetProcessStateForTests() {
-    CanvasManager::StartedDone = false;
-    CanvasManager::flag = false;
-    SingletonScriptMusic::instance = nullptr;
-    SingletonScriptSound::instance = nullptr;
-    VersionManager::ResetForTests();
 }
 
 }  // namespace shell

@@ -28,8 +28,4 @@ void PrepareStraightIntoPlay(int level);
 void StartAnalytics(eng::World& world);
 void StartLevelMusic(eng::World& world);
 
-// Forgets every process-wide piece of the shell (start-up flags, the kept players,
-// the version checker), as a new process would start. Tests only.
-void ResetProcessStateForTests();
-
 }  // namespace shell

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/app/process_state.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "game/ads/ads_manager.h"
@@ -45,14 +46,12 @@ protected:
         std::filesystem::create_directories(dir_);
         oldRoot_ = eng::Resources::root();
         eng::Resources::setRoot(dir_.string());
-        AdsManagerSettings::ResetForTests();
-        AdsManager::ResetForTests();
+        app::ResetProcessState();
         eng::Log::clear();
     }
 
     void TearDown() override {
-        AdsManager::ResetForTests();
-        AdsManagerSettings::ResetForTests();
+        app::ResetProcessState();
         eng::Resources::setRoot(oldRoot_);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);

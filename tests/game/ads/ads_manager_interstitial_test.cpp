@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "game/app/process_state.h"
 #include "ads_fixture.h"
 
 namespace {
@@ -22,8 +23,7 @@ protected:
 TEST_F(AdsInterstitialTest, CreationStartsBothNetworksWhenPrimaryIsOn) {
     for (bool testMode : {false, true}) {
         SCOPED_TRACE(testMode);
-        AdsManager::ResetForTests();
-        AdsManagerSettings::ResetForTests();
+        app::ResetProcessState();
         primary = std::make_shared<fake_ads::Primary>();
         video = std::make_shared<fake_ads::Video>();
         nlohmann::json j = shippedSettings();
@@ -149,7 +149,7 @@ TEST_F(AdsInterstitialTest, ShowWhileFirstLoadPendingDoesNothing) {
 TEST_F(AdsInterstitialTest, FailedLoadFallsBackToVideoOnNextShow) {
     for (bool videoReady : {true, false}) {
         SCOPED_TRACE(videoReady);
-        AdsManager::ResetForTests();
+        app::ResetProcessState();
         primary = std::make_shared<fake_ads::Primary>();
         video = std::make_shared<fake_ads::Video>();
         if (videoReady) video->ready.insert(VideoAdNetwork::kDefaultPlacement);
@@ -174,7 +174,7 @@ TEST_F(AdsInterstitialTest, FailedLoadFallsBackToVideoOnNextShow) {
 TEST_F(AdsInterstitialTest, AvailabilityReRequestsAfterFailureAndAsksVideo) {
     for (bool videoReady : {true, false}) {
         SCOPED_TRACE(videoReady);
-        AdsManager::ResetForTests();
+        app::ResetProcessState();
         primary = std::make_shared<fake_ads::Primary>();
         video = std::make_shared<fake_ads::Video>();
         if (videoReady) video->ready.insert(VideoAdNetwork::kDefaultPlacement);
@@ -226,7 +226,7 @@ TEST_F(AdsInterstitialTest, NotificationsAfterTheManagerIsGoneAreHarmless) {
     ads.RequestRewardedAd();
     auto interstitial = primary->interstitials[0];
     auto rewarded = primary->rewardeds[0];
-    AdsManager::ResetForTests();
+    app::ResetProcessState();
     interstitial->fireLoaded();
     interstitial->fireClosed();
     rewarded->fireClosed();
@@ -380,8 +380,7 @@ TEST_F(AdsInterstitialTest, BannerSizeAndPositionReachTheNetwork) {
                           {-1, AdSize::Banner}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        AdsManager::ResetForTests();
-        AdsManagerSettings::ResetForTests();
+        app::ResetProcessState();
         primary = std::make_shared<fake_ads::Primary>();
         nlohmann::json j = shippedSettings();
         j["bannerSize"] = c.stored;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ads_fixture.h"
+#include "game/app/process_state.h"
 
 namespace {
 
@@ -151,8 +152,7 @@ TEST_F(AdsRewardedTest, VideoReadyWhilePrimaryStillLoadingStoresCallbackOnly) {
 }
 
 TEST_F(AdsRewardedTest, RewardedOffWithVideoReadyShowsAndReportsNothing) {
-    AdsManager::ResetForTests();
-    AdsManagerSettings::ResetForTests();
+    app::ResetProcessState();
     nlohmann::json j = shippedSettings();
     j["isRewardedEnabled"] = false;
     ads = &makeManager(j);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "game/app/process_state.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -45,14 +46,9 @@ protected:
         Log::setEcho(false);
         Log::clear();
         Resources::setRoot(TT_ASSET_DIR);
-        GameSettings::ResetForTests();
-        analytics::ResetForTests();
+        app::ResetProcessState();
     }
-    void TearDown() override {
-        analytics::ResetForTests();
-        GameSettings::ResetForTests();
-        online::SetDataDir("");
-    }
+    void TearDown() override { app::ResetProcessState(); }
     // Creates the start-up component the way a scene does and waits for its continuation.
     void startUp(const std::string& dataDir) {
         online::SetDataDir(dataDir);
@@ -76,7 +72,7 @@ TEST_F(AnalyticsTest, AvailableStorageGetsFirstOpenOnceAndASessionStartPerRun) {
     startUp((dir_.path() / "data").string());
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(events(file), (std::vector<std::string>{"first_open", "session_start"}));
-    analytics::ResetForTests();  // a new run of the game
+    app::ResetProcessState();  // a new run of the game
     startUp((dir_.path() / "data").string());
     EXPECT_EQ(events(file), (std::vector<std::string>{"first_open", "session_start", "session_start"}));
     EXPECT_TRUE(errors().empty());
@@ -101,7 +97,7 @@ TEST_F(AnalyticsTest, UnavailableStatusesAreLoggedByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Log::clear();
-        analytics::ResetForTests();
+        app::ResetProcessState();
         std::ofstream(dir_.path() / "settings.json") << nlohmann::json({{"analyticsEnabled", c.enabled}}).dump();
         GameSettings::LoadFrom((dir_.path() / "settings.json").string());
         startUp(c.dataDir);

@@ -38,18 +38,15 @@ json servicesConfig() {
 
 class HouseAdSceneTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        online::ResetForTests();
-        platform::setUrlOpener([this](const std::string& url) {
-            opened_.push_back(url);
-            return true;
-        });
-    }
-    void TearDown() override {
-        platform::setUrlOpener(nullptr);
-        GameSettings::ResetForTests();
-        online::ResetForTests();
-        online::SetDataDir("");
+    // Level 6 against `server`, with links caught instead of opened.
+    HarnessOptions against(const ServicesServer& server) {
+        return {.level = 6, .configure = [this, base = server.base()] {
+                    GameSettings::OverrideServices(base);
+                    platform::setUrlOpener([this](const std::string& url) {
+                        opened_.push_back(url);
+                        return true;
+                    });
+                }};
     }
     bool until(Harness& h, const std::function<bool()>& done, double seconds = 5) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -69,8 +66,7 @@ protected:
 
 TEST_F(HouseAdSceneTest, PausePanelShowsTheAdAndAClickIsReportedAndOpened) {
     ServicesServer server(servicesConfig());
-    GameSettings::OverrideServices(server.base());
-    Harness h({.level = 6});
+    Harness h(against(server));
     h.frames(150);
     // One impression each for the pause panel's card and the quit confirmation's.
     ASSERT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 2; }));
@@ -99,8 +95,7 @@ TEST_F(HouseAdSceneTest, PausePanelShowsTheAdAndAClickIsReportedAndOpened) {
 
 TEST_F(HouseAdSceneTest, QuitConfirmationCarriesTheExitPlacement) {
     ServicesServer server(servicesConfig());
-    GameSettings::OverrideServices(server.base());
-    Harness h({.level = 6});
+    Harness h(against(server));
     ASSERT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 2; }));
     std::vector<std::string> placements;
     for (auto& r : server.records("/api/app_get")) placements.push_back(r["headers"]["placementID"]);
@@ -118,9 +113,9 @@ TEST_F(HouseAdSceneTest, QuitConfirmationCarriesTheExitPlacement) {
 
 TEST_F(HouseAdSceneTest, WithTheServerStoppedTheGamePlaysAndTheLogSaysWhy) {
     ServicesServer server(servicesConfig());
-    GameSettings::OverrideServices(server.base());
+    HarnessOptions o = against(server);
     server.stop();
-    Harness h({.level = 6});
+    Harness h(o);
     h.frames(150);
     ASSERT_TRUE(until(h, [&] { return h.logCount("ERROR: Couldn't connect to server") > 0; }));
     ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));

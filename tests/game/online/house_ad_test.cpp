@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "game/app/process_state.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/http.h"
 #include "engine/log.h"
@@ -51,10 +52,9 @@ protected:
         Log::setEcho(false);
         Log::clear();
         Resources::setRoot(TT_ASSET_DIR);
-        GameSettings::ResetForTests();
+        app::ResetProcessState();
         GameSettings::Current();
         Log::clear();
-        online::ResetForTests();
         online::SetDataDir(dir_.str());
         sdl::installImageDecoder();  // as the game's renderer does
         platform::setUrlOpener([this](const std::string& url) {
@@ -63,12 +63,8 @@ protected:
             return true;
         });
     }
-    void TearDown() override {
-        platform::setUrlOpener(nullptr);
-        GameSettings::ResetForTests();
-        online::ResetForTests();
-        online::SetDataDir("");
-    }
+    // The decoder, the opener and the settings go with the test.
+    void TearDown() override { app::ResetProcessState(); }
 
     void serve(const json& cfg) {
         server_ = std::make_unique<ServicesServer>(cfg);

@@ -59,10 +59,13 @@ private:
 
 class VersionCheck : public shell_test::ShellTest {
 protected:
-    void TearDown() override {
-        ShellTest::TearDown();
-        GameSettings::ResetForTests();
-        platform::overrideApplicationVersion("");
+    // A run against the test server with `installed` standing in for the build's version.
+    testing_support::HarnessOptions against(const std::string& installed, testing_support::HarnessOptions o = {}) {
+        o.configure = [url = server.url(), installed] {
+            GameSettings::OverrideServices(url);
+            platform::overrideApplicationVersion(installed);
+        };
+        return o;
     }
     // Frames until the check is over (an "Online Version" line) or 20 s of wall time.
     bool runCheck() {
@@ -101,15 +104,12 @@ TEST_F(VersionCheck, AnswersAgainstTheInstalledVersion) {
         int32_t installedNumber, onlineNumber;
         bool reliable, update;
     };
-    GameSettings::OverrideServices(server.url());
     for (Case c : {Case{"1.0.3", "1.0.4", 103, 104, true, true}, Case{"1.0.10", "1.1.0", 110, 110, true, false},
                    Case{"1.2", "1.2.1", 12, 121, true, true}, Case{"1.0.0", "2.0.0\n", 100, 200, true, true},
                    Case{"1.0.0", "1.x.3", 100, 13, false, false}, Case{"1.0.0", "7", 100, 0, false, false}}) {
         SCOPED_TRACE(std::string(c.installed) + " / " + c.answer);
-        platform::overrideApplicationVersion(c.installed);
         server.answer(c.answer);
-        h.reset();
-        start({.level = 3});
+        start(against(c.installed, {.level = 3}));
         VersionManager& v = vm();
         ASSERT_TRUE(runCheck());
         EXPECT_EQ(v.installedVersion, c.installedNumber);
@@ -122,10 +122,8 @@ TEST_F(VersionCheck, AnswersAgainstTheInstalledVersion) {
 }
 
 TEST_F(VersionCheck, AFailedRequestIsRetriedThreeRealSecondsLater) {
-    GameSettings::OverrideServices(server.url());
-    platform::overrideApplicationVersion("1.0.3");
     server.answer("1.0.4", 1);
-    start({.level = 3});
+    start(against("1.0.3", {.level = 3}));
     h->world().time().timeScale = 0;  // the retry waits on real time
     VersionManager& v = vm();
     double failedAt = -1, retriedAt = -1;
@@ -166,10 +164,8 @@ TEST_F(VersionCheck, AnInstanceReadInItsFirstFrameKnowsNothingYet) {
 }
 
 TEST_F(VersionCheck, FirstRunShowsTheUpdateNoticeWhenANewerVersionIsPublished) {
-    GameSettings::OverrideServices(server.url());
-    platform::overrideApplicationVersion("1.0.0");
     server.answer("1.0.1");
-    start();
+    start(against("1.0.0"));
     // Hold the splash until the answer is in, as a slow-enough splash would.
     h->world().time().timeScale = 0;
     ASSERT_TRUE(runCheck());

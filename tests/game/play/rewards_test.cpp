@@ -17,21 +17,15 @@ namespace {
 
 class Rewards : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AdsManagerSettings::ResetForTests();
-        AdsManager::ResetForTests();
-        AdsManager::Configure(AdsEnvironment{.makePrimary = [p = primary] { return p; },
-                                             .makeVideo = [v = video] { return v; }});
-    }
-    void TearDown() override {
-        h.reset();
-        AdsManager::ResetForTests();
-        AdsManagerSettings::ResetForTests();
-    }
+    void TearDown() override { h.reset(); }
 
     Harness& start(int level, std::map<std::string, int32_t> preset = {}) {
         preset.insert({{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Undo", 0}, {"Hint", 0}, {"Shuffle", 0}});
-        h = std::make_unique<Harness>(HarnessOptions{.level = level, .preset = preset});
+        h.reset();
+        h = std::make_unique<Harness>(HarnessOptions{
+            .level = level, .preset = preset, .configure = [p = primary, v = video] {
+                AdsManager::Configure(AdsEnvironment{.makePrimary = [p] { return p; }, .makeVideo = [v] { return v; }});
+            }});
         h->advance(1.1);
         return *h;
     }

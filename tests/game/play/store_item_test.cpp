@@ -18,6 +18,7 @@ namespace {
 class Store : public ::testing::Test {
 protected:
     void open(int32_t coins) {
+        h.reset();
         h = std::make_unique<Harness>(HarnessOptions{
             .level = 3, .preset = {{"FirstTimeGame", 1}, {"TotalCoins", coins}, {"Undo", 0}, {"Hint", 0}, {"Shuffle", 2}}});
         World& w = h->world();

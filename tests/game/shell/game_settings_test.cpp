@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
+#include "game/app/process_state.h"
 
 namespace fs = std::filesystem;
 
@@ -18,14 +19,14 @@ protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         eng::Log::clear();
-        GameSettings::ResetForTests();
+        app::ResetProcessState();
         eng::Resources::setRoot(TT_ASSET_DIR);
         dir_ = fs::temp_directory_path() / ("tt-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override {
-        GameSettings::ResetForTests();
+        app::ResetProcessState();
         fs::remove_all(dir_);
     }
     std::string write(const std::string& text) {

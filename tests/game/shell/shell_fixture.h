@@ -17,27 +17,24 @@ namespace shell_test {
 using testing_support::Harness;
 using testing_support::HarnessOptions;
 
-// A fresh ad manager per test; over scripted networks when `fakeAds` is set.
+// A fresh process per harness (a fresh ad manager with it); over scripted networks
+// when `fakeAds` is set.
 class ShellTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AdsManager::ResetForTests();
-        AdsManagerSettings::ResetForTests();
-    }
-    void TearDown() override {
-        h.reset();
-        AdsManager::ResetForTests();
-        AdsManagerSettings::ResetForTests();
-    }
+    void TearDown() override { h.reset(); }
     Harness& start(HarnessOptions o = {}, bool fakeAds = false) {
         if (fakeAds)
-            AdsManager::Configure(AdsEnvironment{
-                .makePrimary = [this] { return primary; },
-                .makeVideo = [this] { return video; },
-                .hasFocus = [] { return true; },
-                .isShowingFullScreen = [this] { return adOnScreen; },
-            });
+            o.configure = [this, more = std::move(o.configure)] {
+                AdsManager::Configure(AdsEnvironment{
+                    .makePrimary = [this] { return primary; },
+                    .makeVideo = [this] { return video; },
+                    .hasFocus = [] { return true; },
+                    .isShowingFullScreen = [this] { return adOnScreen; },
+                });
+                if (more) more();
+            };
         if (o.level == 0) o.playerFlow = true;
+        h.reset();  // the last run ends before the next starts
         h = std::make_unique<Harness>(std::move(o));
         return *h;
     }

@@ -16,18 +16,8 @@ using namespace eng;
 namespace {
 
 struct AdMomentsTest : ::testing::Test {
-    void SetUp() override {
-        AdsManagerSettings::ResetForTests();
-        AdsManager::ResetForTests();
-        LocalAdNetworkSettings::ResetForTests();
-        eng::Resources::setRoot(TT_ASSET_DIR);
-        AdsManager::Configure(MakeLocalAdsEnvironment());
-    }
-    void TearDown() override {
-        AdsManager::ResetForTests();
-        AdsManagerSettings::ResetForTests();
-        LocalAdNetworkSettings::ResetForTests();
-    }
+    // The desktop game's ads, as main.cpp sets them.
+    static void localAds() { AdsManager::Configure(MakeLocalAdsEnvironment()); }
     static LocalAdScreen* adOnScreen() {
         LocalAdHost* host = LocalAdHost::Live();
         return host && !host->screens().empty() ? host->screens().front().get() : nullptr;
@@ -36,7 +26,7 @@ struct AdMomentsTest : ::testing::Test {
 };
 
 TEST_F(AdMomentsTest, TheWinPanelHasItsMomentBeforeTheInterstitial) {
-    Harness h{{.level = 3}};
+    Harness h{{.level = 3, .configure = localAds}};
     // Straight into play: no loading interstitial over the level, an ordinary one loading.
     h.advance(2);
     ASSERT_EQ(adOnScreen(), nullptr);
@@ -57,7 +47,7 @@ TEST_F(AdMomentsTest, TheWinPanelHasItsMomentBeforeTheInterstitial) {
 }
 
 TEST_F(AdMomentsTest, AFirstLevelPlayerSeesNoInterstitialAtStartOrAtTheFail) {
-    Harness h({.playerFlow = true});  // a new player: level 1, through the loading screen
+    Harness h({.playerFlow = true, .configure = localAds});  // a new player: level 1, through the loading screen
     h.advance(3);
     ASSERT_TRUE(h.session().click("Canvas/privacypanel/Image/Accept"));
     // The loading interstitial gets no fill, so the menu follows the bar without the

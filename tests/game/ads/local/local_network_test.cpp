@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "game/app/process_state.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -51,16 +52,12 @@ protected:
         oldRoot_ = eng::Resources::root();
         eng::Resources::setRoot(dir_.string());
         eng::Resources::clearCache();
-        AdsManagerSettings::ResetForTests();
-        AdsManager::ResetForTests();
-        LocalAdNetworkSettings::ResetForTests();
+        app::ResetProcessState();
     }
 
     void TearDown() override {
         world_.reset();
-        AdsManager::ResetForTests();
-        AdsManagerSettings::ResetForTests();
-        LocalAdNetworkSettings::ResetForTests();
+        app::ResetProcessState();
         eng::Resources::setRoot(oldRoot_);
         eng::Resources::clearCache();
         std::error_code ec;
@@ -248,9 +245,7 @@ TEST_F(LocalAdsTest, RewardedAdClosedEarlyOnlySkipsAndAFailingShowOnlyFails) {
 
     // A network set to fail every show.
     world_.reset();
-    AdsManager::ResetForTests();
-    AdsManagerSettings::ResetForTests();
-    LocalAdNetworkSettings::ResetForTests();
+    app::ResetProcessState();
     network["rewarded"]["failToShow"] = true;
     eng::Log::clear();
     AdsManager& failing = start(network);
@@ -269,7 +264,7 @@ TEST_F(LocalAdsTest, NotificationsComeFromLaterFramesEvenToADroppedAd) {
     json network = shippedNetworkSettings();
     network["interstitial"]["loadSeconds"] = 0;
     start(network);
-    LocalAdNetworkSettings::ResetForTests();
+    app::ResetProcessState();
     LocalPrimaryNetwork primary;  // reads the settings written by start()
     std::vector<std::string> heard;
     primary.start([&] { heard.push_back("started"); });
@@ -413,7 +408,7 @@ TEST_F(LocalAdsTest, BrokenSettingsGiveOneErrorLineAndTheDefaults) {
         SCOPED_TRACE(c.name);
         fs::remove(dir_ / "LocalAdNetwork.json");
         if (c.text) write("LocalAdNetwork.json", c.text);
-        LocalAdNetworkSettings::ResetForTests();
+        app::ResetProcessState();
         eng::Log::clear();
         const LocalAdNetworkSettings& s = LocalAdNetworkSettings::Current();
         LocalAdNetworkSettings::Current();  // read again: said once

@@ -1,0 +1,47 @@
+#include "game/app/process_state.h"
+
+#include "engine/http.h"
+#include "engine/platform.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/ads_manager_settings.h"
+#include "game/ads/local/local_ad_pacing.h"
+#include "game/ads/local/local_ad_settings.h"
+#include "game/board/objectscript.h"
+#include "game/common/developer_mode.h"
+#include "game/common/game_settings.h"
+#include "game/online/analytics/local_analytics.h"
+#include "game/online/online_services.h"
+#include "game/online/version_manager.h"
+#include "game/shell/audio_singletons.h"
+#include "game/shell/canvas_manager.h"
+#include "game/shell/star_fx_controller.h"
+
+namespace app {
+
+void ResetProcessState() {
+    CanvasManager::StartedDone = false;
+    CanvasManager::flag = false;
+    Objectscript::Nonclickable = false;
+    SingletonScriptMusic::instance = nullptr;
+    SingletonScriptSound::instance = nullptr;
+    starFxController::myStarFxController = nullptr;
+    VersionManager::ResetForTests();
+
+    AdsManager::ResetForTests();
+    AdsManagerSettings::ResetForTests();
+    LocalAdNetworkSettings::ResetForTests();
+    local_ads::InterstitialCap::Shared().reset();
+
+    GameSettings::ResetForTests();
+    online::ResetForTests();
+    online::SetDataDir("");
+    analytics::ResetForTests();
+
+    shell::developerMode = shell::kDeveloperModeAtStart;
+
+    eng::Http::setImageDecoder(nullptr);
+    eng::platform::setUrlOpener(nullptr);
+    eng::platform::overrideApplicationVersion("");
+}
+
+}  // namespace app
