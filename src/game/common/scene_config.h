@@ -3,15 +3,17 @@
 
 namespace scene {
 
-// Clock. Three taps make a triple and drain 3 x pace x 0.25 units; the triple pays
-// back 0.75, so a steady tap a second with no misses holds the clock where it is and
-// clears even the 987-tile board with stars lit, while every 0.1 s slower costs
-// 0.075 units a triple. Levels 6 and up run a clock of 10 units (40 s without a
-// match); levels 1 to 5 run 8, so a first-time player on the tutorial level can take
-// four seconds a tap and still win.
-inline constexpr float kGameStartingTime = 8.0f;   // levels 1 to 5 (and the fall-back)
-inline constexpr float kDropTimeSpeed = 0.25f;     // clock units per second
-inline constexpr float kBonusTimeAdded = 0.75f;    // clock units per match
+// Clock. Three taps make a triple and drain 3 x pace x 0.14 units; the triple pays
+// back 0.7, so a steady 5/3 s a tap (a triple every 5 s) breaks even. Faster play
+// holds the clock near full: a careful 1.5 s a tap, its scrolls counted as moves,
+// clears even the 987-tile board with three stars. Every 0.1 s slower than break-even
+// costs 0.042 units a triple, so at 2 s the short boards keep two stars and the long
+// ones one or none. Every level runs a clock of 10 units, 71 s without a match:
+// levels 6 and up by the rules, levels 1 to 5 by the value here, which leaves a
+// newcomer reading the tutorial's captions four seconds a tap for three stars.
+inline constexpr float kGameStartingTime = 10.0f;  // levels 1 to 5 (and the fall-back)
+inline constexpr float kDropTimeSpeed = 0.14f;     // clock units per second
+inline constexpr float kBonusTimeAdded = 0.7f;     // clock units per match
 inline constexpr float kHintcooldowntime = 0.0f;   // ready from the first frame
 inline constexpr float kHintRest = 1.0f;           // seconds between two hints
 inline constexpr float kHintSecondTap = 0.5f;      // the single pass's second tap

@@ -8,6 +8,7 @@
 #include "game/common/scene_config.h"
 #include "game/shell/canvas_manager.h"
 #include "game/common/prefs.h"
+#include "game/play/fail_reason.h"
 
 using namespace eng;
 
@@ -25,43 +26,69 @@ bool landedTrayIsFull(GameManager& gm) {
 
 }  // namespace
 
-AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters) {
+AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesDone) {
     using K = AutoplayMove::Kind;
     // A tap that filled the tray is taken back before its fail comes.
     if (useBoosters && landedTrayIsFull(gm) && prefs::GetInt(keys::Undo) > 0 && !gm.AnimateBackNow) return {K::Undo};
 
-    // Copies in the tray, flying ones included, matched ones not.
+    // Copies in the tray, flying ones included, matched ones not; three alike are as
+    // good as gone.
     std::map<std::string, int> inTray;
     int trayCount = 0;
     if (gm.Stackobjectparent)
         for (GameObject* c : gm.Stackobjectparent->children())
-            if (!c->destroyPending() && !c->getComponent<Objectscript>()->tweening) {
-                ++inTray[tile::iconName(*c)];
-                ++trayCount;
-            }
+            if (!c->destroyPending() && !c->getComponent<Objectscript>()->tweening) ++inTray[tile::iconName(*c)];
+    for (auto it = inTray.begin(); it != inTray.end();)
+        if (it->second >= 3) it = inTray.erase(it);
+        else trayCount += it->second, ++it;
     GameObject* area = gm.Gridobjectparent ? gm.Gridobjectparent->parent() : nullptr;
     if (!area) return {};
     const Rect view = area->worldRect();
+    const float viewMid = view.y + view.h / 2;
 
-    GameObject *pairMate = nullptr, *single = nullptr, *lowest = nullptr;
-    GameObject *pairMateAnywhere = nullptr, *singleAnywhere = nullptr, *anyTile = nullptr;
+    // The tiles it can take, by icon: the ones on screen (one still sliding down is
+    // waited for) and the nearest one off screen of an icon the tray holds.
+    std::map<std::string, std::vector<GameObject*>> shown;
+    GameObject *nearestWanted = nullptr, *anyTile = nullptr;
     for (auto& ref : gm.AllObjects) {
         GameObject* t = ref.get();
         if (!t || !t->activeInHierarchy()) continue;
-        auto* rec = t->getComponent<Objectscript>();
-        if (rec->tweening) continue;  // still sliding down: wait for it to settle
         auto* button = t->getComponent<Button>();
         if (!button || !button->enabled() || !button->interactable) continue;  // the tutorial holds it
-        auto it = inTray.find(tile::iconName(*t));
-        const int n = it == inTray.end() ? 0 : it->second;
-        if (n >= 2 && !pairMateAnywhere) pairMateAnywhere = t;
-        if (n == 1 && !singleAnywhere) singleAnywhere = t;
         if (!anyTile) anyTile = t;
         const Vec3 p = t->worldPosition();
-        if (!view.contains(p.x, p.y)) continue;  // off screen: it has to scroll to see it
-        if (n >= 2 && !pairMate) pairMate = t;
-        if (n == 1 && !single) single = t;
-        if (!lowest || rec->posy > lowest->getComponent<Objectscript>()->posy) lowest = t;
+        if (view.contains(p.x, p.y)) {
+            shown[tile::iconName(*t)].push_back(t);
+        } else if (inTray.count(tile::iconName(*t)) &&
+                   (!nearestWanted || std::abs(p.y - viewMid) < std::abs(nearestWanted->worldPosition().y - viewMid))) {
+            nearestWanted = t;  // off screen: it has to scroll to see it
+        }
+    }
+    auto lowest = [](const std::vector<GameObject*>& tiles) {
+        GameObject* l = tiles.front();
+        for (GameObject* t : tiles)
+            if (t->getComponent<Objectscript>()->posy > l->getComponent<Objectscript>()->posy) l = t;
+        return l;
+    };
+
+    // A triple it can see whole (with what the tray holds) and has room for, the
+    // fewest taps first; else a pair it can see, while the tray keeps a slot for its
+    // third; else, with the tray nearly empty, any tile on screen. It never fills the
+    // tray without a triple.
+    GameObject* best = nullptr;
+    int bestNeed = 4, bestUnseen = 4;
+    for (auto& [icon, tiles] : shown) {
+        auto it = inTray.find(icon);
+        const int need = 3 - (it == inTray.end() ? 0 : it->second);
+        const int seen = static_cast<int>(tiles.size());
+        if (seen >= need && trayCount + need <= 7) {
+            if (need < bestNeed || bestUnseen > 0) best = lowest(tiles), bestNeed = need, bestUnseen = 0;
+        } else if (bestUnseen > 0) {
+            const int unseen = need - seen;
+            const bool room = unseen == 1 ? trayCount + seen <= 6 : trayCount <= 2;
+            if (room && (unseen < bestUnseen || (unseen == bestUnseen && need < bestNeed)))
+                best = lowest(tiles), bestNeed = need, bestUnseen = unseen;
+        }
     }
 
     auto reachableTap = [&](GameObject* t) -> AutoplayMove {
@@ -70,19 +97,15 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters) {
         return {};  // covered for now (a panel, a coin): wait
     };
     auto scrollTo = [&](GameObject* t) -> AutoplayMove {
-        const float dy = t->worldPosition().y - (view.y + view.h / 2);
-        return {K::Scroll, nullptr, std::round(dy / scene::kRowPitch)};
+        return {K::Scroll, nullptr, std::round((t->worldPosition().y - viewMid) / scene::kRowPitch)};
     };
 
-    if (pairMate) return reachableTap(pairMate);
-    if (single && !pairMateAnywhere) return reachableTap(single);
-    GameObject* wanted = pairMateAnywhere ? pairMateAnywhere : singleAnywhere;
-    if (wanted) {
+    if (best) return best->getComponent<Objectscript>()->tweening ? AutoplayMove{} : reachableTap(best);
+    if (nearestWanted) {
         if (useBoosters && gm.TutorialReady() && gm.Hintcooldowntime <= 0 && prefs::GetInt(keys::Hint) > 0) return {K::Hint};
-        if (useBoosters && trayCount >= 5 && prefs::GetInt(keys::Shuffle) > 0 && !gm.TutorialActive()) return {K::Shuffle};
-        return scrollTo(wanted);
+        if (useBoosters && trayCount >= 5 && shufflesDone == 0 && prefs::GetInt(keys::Shuffle) > 0 && !gm.TutorialActive()) return {K::Shuffle};
+        return scrollTo(nearestWanted);
     }
-    if (lowest) return reachableTap(lowest);
     if (anyTile) return scrollTo(anyTile);
     return {};
 }
@@ -96,6 +119,16 @@ int LitWinStars(CanvasManager& cm) {
     for (GameObject* s : stars->children())
         if (auto* img = s->getComponent<Image>(); img && gm && img->sprite == gm->starfill) ++lit;
     return lit;
+}
+
+const char* FailTag(const GameManager& gm) {
+    switch (FailReasonOf(gm)) {
+        case FailReason::OutOfTime: return "out-of-time";
+        case FailReason::NoStarsLeft: return "no-stars-left";
+        case FailReason::TrayFull: return "tray-full";
+        case FailReason::Other: break;
+    }
+    return "other";
 }
 
 }  // namespace dev

@@ -133,11 +133,12 @@ void Session::autoplayStep() {
     if (won || failed) {
         int stars = 0;
         if (won) stars = LitWinStars(*cm);
-        char line[200];
+        char line[240];
         std::snprintf(line, sizeof line,
-                      "level=%d outcome=%s stars=%d coins=%d time=%.1f undos=%d hints=%d shuffles=%d scrolls=%d",
+                      "level=%d outcome=%s stars=%d coins=%d time=%.1f undos=%d hints=%d shuffles=%d scrolls=%d "
+                      "reason=%s",
                       autoplayLevel_, won ? "won" : "failed", stars, gm->GainedCoins, now - levelStart_, undos_, hints_,
-                      shuffles_, scrolls_);
+                      shuffles_, scrolls_, won ? "none" : FailTag(*gm));
         autoplayResult_ = line;
         finished_ = true;
         return;
@@ -150,7 +151,7 @@ void Session::autoplayStep() {
     }
     if (now + 1e-9 < nextTap_) return;
     nextTap_ = now + options_.autoplayPace;
-    const AutoplayMove move = ChooseAutoplayMove(*gm, options_.autoplayBoosters);
+    const AutoplayMove move = ChooseAutoplayMove(*gm, options_.autoplayBoosters, shuffles_);
     switch (move.kind) {
         case AutoplayMove::Kind::None: break;
         case AutoplayMove::Kind::Tap: tapAt(move.tile->worldPosition()); break;

@@ -20,13 +20,34 @@ HarnessOptions autoplay(int level, bool boosters) {
 TEST(Autoplay, ClearsATallBoardByScrollingAndSpendsBoostersOnlyWhenAllowed) {
     for (bool boosters : {false, true}) {
         SCOPED_TRACE(boosters ? "with boosters" : "without");
-        Harness h(autoplay(25, boosters));
-        for (int i = 0; i < 400 && !h.session().finished(); ++i) h.advance(1.0);
+        // 378 tiles in 54 rows: what it needs is not always on screen.
+        Harness h(autoplay(150, boosters));
+        for (int i = 0; i < 600 && !h.session().finished(); ++i) h.advance(1.0);
         const std::string& r = h.session().autoplayResult();
-        EXPECT_NE(r.find("level=25 outcome=won"), std::string::npos) << r;
+        EXPECT_NE(r.find("level=150 outcome=won"), std::string::npos) << r;
         EXPECT_EQ(r.find("scrolls=0"), std::string::npos) << "the board is taller than the screen: " << r;
         EXPECT_EQ(h.store().getInt("Hint"), boosters ? 0 : 1) << r;
         EXPECT_EQ(h.store().getInt("Undo"), 1) << "no tray filled up: " << r;
+    }
+}
+
+TEST(Autoplay, ALostLevelsLineNamesTheFailPanelsReason) {
+    struct Case {
+        int level;
+        double pace;
+        const char* reason;
+    };
+    // Too slow for the 84-tile board's clock; the 63-tile board cleared just after
+    // the last star went out.
+    for (const Case& c : {Case{10, 2.5, "out-of-time"}, Case{6, 2.6, "no-stars-left"}}) {
+        SCOPED_TRACE(c.reason);
+        HarnessOptions o = autoplay(c.level, false);
+        o.session.autoplayPace = c.pace;
+        Harness h(o);
+        for (int i = 0; i < 400 && !h.session().finished(); ++i) h.advance(1.0);
+        const std::string& r = h.session().autoplayResult();
+        EXPECT_NE(r.find("outcome=failed"), std::string::npos) << r;
+        EXPECT_NE(r.find(std::string("reason=") + c.reason), std::string::npos) << r;
     }
 }
 

@@ -1,5 +1,6 @@
 // The clock's scene values against steady play: a player who never misses a triple,
-// tapping at a fixed pace, scrolling the board through the pointer path between taps.
+// tapping at a fixed pace, scrolling the board through the pointer path between taps;
+// and the built-in careful player, whose scrolls are moves of their own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,22 +65,39 @@ HarnessOptions level(int n) {
     return {.level = n, .memoryStore = true, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}}};
 }
 
-TEST(ClockPace, ATapASecondClearsTheLargestBoardWithAStarLit) {
-    Harness h(level(449));
-    h.advance(1.1);
-    ASSERT_EQ(h.gm().AllObjects.size(), 987u);
-    EXPECT_GE(playSteadily(h, 1.0), 1);
+// The built-in careful player at a steady pace: it sees only the rows on screen and
+// every scroll of the wheel is one of its moves.
+std::string autoplay(int n, int counter, double pace) {
+    HarnessOptions o{.level = n, .memoryStore = true, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", counter}}};
+    o.session.autoplay = true;
+    o.session.autoplayPace = pace;
+    Harness h(o);
+    for (int i = 0; i < 4000 && !h.session().finished(); ++i) h.advance(1.0);
+    return h.session().autoplayResult();
 }
 
-TEST(ClockPace, EarlyStarsFollowThePace) {
+TEST(ClockPace, ACarefulTapEveryOneAndAHalfSecondsClearsTheLargestBoard) {
+    // Level 441 draws from all 90 icons, the most the 987-tile board has.
+    const std::string r = autoplay(441, 9, 1.5);
+    EXPECT_NE(r.find("level=441 outcome=won"), std::string::npos) << r;
+    EXPECT_EQ(r.find("stars=0"), std::string::npos) << r;
+}
+
+TEST(ClockPace, TheTutorialLevelLeavesTimeToReadItsCaptions) {
+    const std::string r = autoplay(1, 1, 3.0);
+    EXPECT_NE(r.find("level=1 outcome=won"), std::string::npos) << r;
+    EXPECT_TRUE(r.find("stars=3") != std::string::npos || r.find("stars=2") != std::string::npos) << r;
+}
+
+TEST(ClockPace, StarsFollowThePace) {
     struct Case {
         int level;
         double pace;
         int minStars, maxStars;  // -1: lost
     };
     const Case cases[] = {
-        {5, 0.8, 3, 3}, {5, 1.2, 1, 2}, {6, 0.8, 3, 3}, {6, 1.2, 1, 2},
-        {10, 0.8, 3, 3}, {10, 1.2, 1, 2}, {10, 1.5, -1, 0},
+        {5, 2.0, 3, 3},  {5, 2.5, 1, 1},   {6, 1.5, 3, 3},  {6, 2.0, 2, 2},  {6, 2.5, 1, 1},
+        {10, 1.5, 3, 3}, {10, 2.0, 2, 2}, {10, 2.5, -1, -1}, {30, 1.5, 3, 3}, {30, 2.0, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.pace) + " s");
