@@ -170,8 +170,15 @@ void AdsManager::ShowIntersitial() {
         RequestInterstitial(AdsManagerSettings::InterstitalId());
         if (videoNetwork->isReady(VideoAdNetwork::kDefaultPlacement)) {
             videoNetwork->show(VideoAdNetwork::kDefaultPlacement);
+            return;
         }
+        eng::Log::info("Interstitial skipped: the last load failed and no video is ready");
+        return;
     }
+    // Nothing is shown: the log says why, so every show asked for is accounted for.
+    const bool loaded = interstitial && interstitial->isLoaded();
+    eng::Log::info(std::string("Interstitial skipped: ") +
+                   (loaded ? "the window has no input focus" : "none is ready yet (the next one is still loading)"));
 }
 
 bool AdsManager::IsInterstitialAvailable() {

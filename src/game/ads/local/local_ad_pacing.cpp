@@ -1,6 +1,7 @@
 #include "game/ads/local/local_ad_pacing.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/world.h"
 #include "game/ads/local/local_ad_host.h"
@@ -28,12 +29,15 @@ InterstitialCap& InterstitialCap::Shared() {
 std::string InterstitialCap::declineReason(const LocalInterstitialPacing& pacing) const {
     if (inFirstLevel(pacing)) return "none during the first level";
     LocalAdHost* host = LocalAdHost::Live();
-    if (!hasShown_ || !host || host->serial() != shownOnHost_) return {};
+    if (!host) return {};
+    auto whole = [](double s) { return std::to_string(static_cast<long long>(std::floor(s))); };
+    if (firstSession_ && host->now() < pacing.firstSessionQuietSeconds)
+        return whole(host->now()) + " s into a first session (none in its first " +
+               whole(pacing.firstSessionQuietSeconds) + " s)";
+    if (!hasShown_ || host->serial() != shownOnHost_) return {};
     const double since = host->now() - shownAt_;
     if (since >= pacing.minSecondsBetween) return {};
-    const int wait = static_cast<int>(std::ceil(pacing.minSecondsBetween - since));
-    return "the last one was " + std::to_string(static_cast<int>(since)) + " s ago; next in " +
-           std::to_string(wait) + " s";
+    return whole(since) + " s since the last one (" + whole(pacing.minSecondsBetween) + " s apart)";
 }
 
 void InterstitialCap::shown() {
@@ -45,9 +49,16 @@ void InterstitialCap::shown() {
 }
 
 void InterstitialCap::reset() {
+    firstSession_ = false;
     hasShown_ = false;
     shownOnHost_ = 0;
     shownAt_ = 0;
+}
+
+std::string momentLine(const std::string& who, const LocalInterstitialPacing& pacing) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", pacing.showDelaySeconds);
+    return who + " opens in " + seconds + " s if the screen it was asked over stays";
 }
 
 void presentAfterMoment(LocalAdHost& host, const LocalInterstitialPacing& pacing, std::function<void()> present,

@@ -115,9 +115,10 @@ bool readPacing(const json& root, LocalInterstitialPacing& pacing, std::string& 
     auto it = root.find("interstitialPacing");
     if (it == root.end()) return true;
     Reader r(*it, "interstitialPacing", error);
-    return r.keys({"minSecondsBetween", "noneDuringFirstLevel", "showDelaySeconds"}) &&
+    return r.keys({"minSecondsBetween", "noneDuringFirstLevel", "firstSessionQuietSeconds", "showDelaySeconds"}) &&
            r.seconds("minSecondsBetween", pacing.minSecondsBetween) &&
            r.flag("noneDuringFirstLevel", pacing.noneDuringFirstLevel) &&
+           r.seconds("firstSessionQuietSeconds", pacing.firstSessionQuietSeconds) &&
            r.seconds("showDelaySeconds", pacing.showDelaySeconds);
 }
 

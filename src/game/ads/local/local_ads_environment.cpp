@@ -14,7 +14,14 @@ AdsEnvironment MakeLocalAdsEnvironment() {
         return w && w->store().getInt(keys::Level) <= 1;
     });
     return AdsEnvironment{
-        .makePrimary = [] { return std::make_shared<LocalPrimaryNetwork>(); },
+        .makePrimary = [] {
+            // Made with the ad manager, as the process starts (the boot scene asks for it
+            // first): the first run's set-up has not yet written its flag, so an unset
+            // flag means this is the first session on the data directory.
+            eng::World* w = eng::World::currentOrNull();
+            local_ads::InterstitialCap::Shared().setFirstSession(w && w->store().getInt(keys::FirstTimeGame) == 0);
+            return std::make_shared<LocalPrimaryNetwork>();
+        },
         .makeVideo = [] { return std::make_shared<LocalVideoNetwork>(); },
         // Without a running world there is no window to have focus.
         .hasFocus = [] {

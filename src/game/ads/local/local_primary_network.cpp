@@ -83,7 +83,7 @@ public:
         }
         const std::string capped = local_ads::InterstitialCap::Shared().declineReason(pacing_);
         if (!capped.empty()) {
-            eng::Log::info("Local ad network: interstitial capped (" + capped + "); it stays loaded");
+            eng::Log::info("Local ad network: interstitial skipped: " + capped + "; it stays loaded");
             return;
         }
         if (kind_.failToShow) {
@@ -92,7 +92,9 @@ public:
             return;
         }
         // Held while the screen it was asked over has its moment; a second show meanwhile is ignored.
+        // Said in the log, so a run that ends within the moment still accounts for the show.
         state_ = State::Showing;
+        eng::Log::info(local_ads::momentLine("Local ad network: the interstitial", pacing_));
         auto self = shared_from_this();
         local_ads::presentAfterMoment(
             *host, pacing_, [self] { self->present(); },

@@ -85,7 +85,7 @@ void LocalVideoNetwork::show(const std::string& placementId) {
     if (!rewarded) {
         const std::string capped = local_ads::InterstitialCap::Shared().declineReason(settings_.pacing);
         if (!capped.empty()) {
-            eng::Log::info("Video Network: placement '" + placementId + "' capped (" + capped + "); it stays ready");
+            eng::Log::info("Video Network: placement '" + placementId + "' skipped: " + capped + "; it stays ready");
             return;
         }
     }
@@ -101,6 +101,7 @@ void LocalVideoNetwork::show(const std::string& placementId) {
         present(placementId);
         return;
     }
+    eng::Log::info(local_ads::momentLine("Video Network: placement '" + placementId + "'", settings_.pacing));
     local_ads::presentAfterMoment(
         *host, settings_.pacing, [self, placementId] { self->present(placementId); },
         [self, placementId] {

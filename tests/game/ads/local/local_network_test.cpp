@@ -88,8 +88,9 @@ protected:
         write("LocalAdNetwork.json", network.dump());
         backend_ = std::make_unique<eng::HeadlessBackend>();
         world_ = std::make_unique<eng::World>(*backend_, store_);
-        // A player past the first level, where interstitials are capped.
+        // A returning player past the first level, where interstitials are capped.
         store_.setInt("Level", level_);
+        if (!firstSession_) store_.setInt("FirstTimeGame", 1);
         eng::GameObject& game = world_->createObject("GameButton");
         game.size = {eng::kCanvasWidth, eng::kCanvasHeight};
         game.addComponent<eng::Image>()->color = {90, 170, 120, 255};
@@ -174,6 +175,7 @@ protected:
     eng::GameObject* gameButton_ = nullptr;
     int gameClicks_ = 0;
     int level_ = 4;
+    bool firstSession_ = false;
 };
 
 TEST_F(LocalAdsTest, RewardedAdWatchedToTheEndOverAPausedGame) {
@@ -483,8 +485,8 @@ TEST_F(LocalAdsTest, AdsDrawAboveTheGame) {
     EXPECT_EQ(results, std::vector<RewardedAdResult>{RewardedAdResult::Finished});
 }
 
-// Interstitial pacing: one ad per minute, none in the first level, and only once
-// the screen it was asked over has been up for a moment.
+// Interstitial pacing: one ad every two minutes, none in the first level, and only
+// once the screen it was asked over has been up for a moment.
 TEST_F(LocalAdsTest, InterstitialsAreCappedAndTheLoadedOneWaits) {
     AdsManager& ads = start(shippedNetworkSettings());
     ads.StartFetchingAds();
@@ -492,7 +494,8 @@ TEST_F(LocalAdsTest, InterstitialsAreCappedAndTheLoadedOneWaits) {
 
     ads.ShowIntersitial();
     seconds(0.9);
-    EXPECT_EQ(screen(), nullptr);  // the screen's moment first
+    EXPECT_EQ(screen(), nullptr);  // the screen's moment first, and the log says so
+    EXPECT_EQ(count("Local ad network: the interstitial opens in 1 s if the screen it was asked over stays"), 1);
     ASSERT_GE(framesUntil([&] { return screen() != nullptr; }, 12), 0);
     tap(screen()->closeButton());  // not closable yet
     seconds(3);
@@ -500,7 +503,7 @@ TEST_F(LocalAdsTest, InterstitialsAreCappedAndTheLoadedOneWaits) {
     ASSERT_EQ(screen(), nullptr);
     ASSERT_GE(framesUntil([&] { return ads.IsInterstitialAvailable(); }), 0);  // the next one has loaded
 
-    // Ten seconds after the first request: declined, and the loaded ad stays loaded.
+    // Seven seconds after the first came on screen: declined, and the loaded ad stays loaded.
     seconds(10 - 4 - 1.5);
     eng::Log::clear();
     ads.ShowIntersitial();
@@ -508,10 +511,16 @@ TEST_F(LocalAdsTest, InterstitialsAreCappedAndTheLoadedOneWaits) {
     EXPECT_EQ(screen(), nullptr);
     EXPECT_TRUE(ads.IsInterstitialAvailable());
     ASSERT_EQ(eng::Log::lines().size(), 1u);
-    EXPECT_NE(eng::Log::lines()[0].text.find("interstitial capped"), std::string::npos) << eng::Log::lines()[0].text;
+    EXPECT_EQ(eng::Log::lines()[0].text,
+              "Local ad network: interstitial skipped: 7 s since the last one (120 s apart); it stays loaded");
 
-    // A minute after the first one came on screen, the held ad shows.
-    seconds(52);
+    // Just short of two minutes after the first one came on screen: still declined.
+    seconds(110);
+    ads.ShowIntersitial();
+    seconds(2);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(count("Local ad network: interstitial skipped: 119 s since the last one (120 s apart); it stays loaded"), 1);
+    // Past them, the held ad shows.
     ads.ShowIntersitial();
     EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 70), 0);
 }
@@ -536,7 +545,7 @@ TEST_F(LocalAdsTest, FirstLevelShowsNoInterstitialFromEitherNetwork) {
     seconds(3);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_TRUE(ads.IsInterstitialAvailable());
-    EXPECT_EQ(count("Local ad network: interstitial capped (none during the first level); it stays loaded"), 1);
+    EXPECT_EQ(count("Local ad network: interstitial skipped: none during the first level; it stays loaded"), 1);
 
     // With every primary load failing, the video stand-in is capped too and stays ready.
     TearDown();
@@ -551,7 +560,7 @@ TEST_F(LocalAdsTest, FirstLevelShowsNoInterstitialFromEitherNetwork) {
     ads2.ShowIntersitial();
     seconds(2);
     EXPECT_EQ(screen(), nullptr);
-    EXPECT_EQ(count("Video Network: placement 'video' capped (none during the first level); it stays ready"), 1);
+    EXPECT_EQ(count("Video Network: placement 'video' skipped: none during the first level; it stays ready"), 1);
     EXPECT_TRUE(ads2.IsInterstitialAvailable());  // through the ready video placement
 
     // The rewarded placement is the player's own choice: never capped.
@@ -560,6 +569,61 @@ TEST_F(LocalAdsTest, FirstLevelShowsNoInterstitialFromEitherNetwork) {
     seconds(2);
     ads2.ShowRewardedAd([](RewardedAdResult, const std::string&) {});
     EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 200), 0);
+}
+
+TEST_F(LocalAdsTest, AFirstSessionHasNoInterstitialInItsFirstThreeMinutes) {
+    firstSession_ = true;
+    AdsManager& ads = start(shippedNetworkSettings());
+    ads.StartFetchingAds();
+    ASSERT_GE(framesUntil([&] { return ads.IsInterstitialAvailable(); }), 0);
+    for (double at : {3.5, 178.5}) {
+        seconds(at - world_->time().realtimeSinceStartup);
+        eng::Log::clear();
+        ads.ShowIntersitial();
+        seconds(1.5);
+        EXPECT_EQ(screen(), nullptr) << at;
+        EXPECT_EQ(count("Local ad network: interstitial skipped: " + std::to_string(static_cast<int>(at)) +
+                        " s into a first session (none in its first 180 s); it stays loaded"),
+                  1)
+            << at;
+    }
+    // Past the quiet minutes the held ad shows.
+    seconds(1);
+    ads.ShowIntersitial();
+    EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 70), 0);
+}
+
+// A show that puts nothing on screen always says why, the manager's own skips included.
+TEST_F(LocalAdsTest, EveryShowThatShowsNothingSaysWhy) {
+    struct Case {
+        const char* name;
+        double fillRate;
+        bool focus;
+        double waitBeforeShow;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"still loading", 1, true, 0.5, "Interstitial skipped: none is ready yet (the next one is still loading)"},
+        {"no focus", 1, false, 2, "Interstitial skipped: the window has no input focus"},
+        {"no fill, no video yet", 0, true, 1.6, "Interstitial skipped: the last load failed and no video is ready"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        json network = shippedNetworkSettings();
+        network["interstitial"]["fillRate"] = c.fillRate;
+        network["videoPlacements"]["video"]["readyAfterSeconds"] = 30;
+        AdsManager& ads = start(network);
+        ads.StartFetchingAds();
+        seconds(c.waitBeforeShow);
+        backend_->setFocus(c.focus);
+        eng::Log::clear();
+        ads.ShowIntersitial();
+        seconds(1.5);
+        EXPECT_EQ(screen(), nullptr);
+        EXPECT_EQ(count(c.line), 1);
+    }
 }
 
 TEST_F(LocalAdsTest, PlayerWhoMovesOnWithinTheMomentGetsNoInterstitial) {
