@@ -178,7 +178,7 @@ void AdsManager::ShowIntersitial() {
     // Nothing is shown: the log says why, so every show asked for is accounted for.
     const bool loaded = interstitial && interstitial->isLoaded();
     eng::Log::info(std::string("Interstitial skipped: ") +
-                   (loaded ? "the window has no input focus" : "none is ready yet (the next one is still loading)"));
+                   (loaded ? "the window has no input focus" : "none has loaded"));
 }
 
 bool AdsManager::IsInterstitialAvailable() {

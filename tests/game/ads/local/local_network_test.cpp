@@ -603,7 +603,7 @@ TEST_F(LocalAdsTest, EveryShowThatShowsNothingSaysWhy) {
         const char* line;
     };
     const Case cases[] = {
-        {"still loading", 1, true, 0.5, "Interstitial skipped: none is ready yet (the next one is still loading)"},
+        {"still loading", 1, true, 0.5, "Interstitial skipped: none has loaded"},
         {"no focus", 1, false, 2, "Interstitial skipped: the window has no input focus"},
         {"no fill, no video yet", 0, true, 1.6, "Interstitial skipped: the last load failed and no video is ready"},
     };
