@@ -21,6 +21,7 @@ namespace app {
 void ResetProcessState() {
     CanvasManager::StartedDone = false;
     CanvasManager::flag = false;
+    CanvasManager::reloadedIntoPlay = false;
     Objectscript::Nonclickable = false;
     SingletonScriptMusic::instance = nullptr;
     SingletonScriptSound::instance = nullptr;

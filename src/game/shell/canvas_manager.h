@@ -33,6 +33,8 @@ public:
     // loading interstitial has begun. Never cleared while the process lives.
     static bool StartedDone;
     static bool flag;
+    // Set by Retry and Next: the scene they reload opens on a board that waits its moment.
+    static bool reloadedIntoPlay;
     // Pause and Resume stop and start the level clock through this, set by the scene
     // that holds the level controller: the screen flow sits below the level's floor.
     std::function<void(bool running)> setClockRunning;
@@ -83,8 +85,6 @@ private:
     void watchBoard();
     bool boardWasInSight = false;
     double boardSettlesAt = 0;
-    // Set by Retry and Next: the scene they reload opens on a board that waits its moment.
-    static bool reloadedIntoPlay;
     // A reload was asked for in this frame: a second tap before it happens (Retry
     // twice on the win panel, say) must not take the level down twice.
     bool reloading = false;
