@@ -122,10 +122,10 @@ void CanvasManager::applyBackKey() {
     // A finished level is not paused: the pause panel's Resume would restart the
     // clock of a level already won or lost.
     const bool inPlay = IsShown(GamePlayPanel) && !IsShown(pausepanel) && !IsShown(winpanel) && !IsShown(failpanel);
-    // Each rule sees the panels as the rules before it left them. In play the key
-    // only pauses: a quit confirmation under the pause's interstitial would still be
-    // there when the ad closes. A second press, over the pause panel, asks for it.
-    if (!inPlay && IsShown(MainMenuPanel) && !IsShown(QuitPanel) && !IsShown(SettingPanel) && !IsShown(store))
+    // Each rule sees the panels as the rules before it left them. In play the menu
+    // is still shown under the board, so the key both pauses and asks to quit: the
+    // confirmation over the pause panel is the one the player asked for.
+    if (IsShown(MainMenuPanel) && !IsShown(QuitPanel) && !IsShown(SettingPanel) && !IsShown(store))
         ShowPanel(QuitPanel);
     if (IsShown(SettingPanel)) {
         HidePanel(SettingPanel);

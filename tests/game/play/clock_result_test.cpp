@@ -285,8 +285,10 @@ TEST(BackKey, PausesPlayOnceAndStopsTheClock) {
     h.frames(1);
     EXPECT_TRUE(h.gm().canvasmanager->pausepanel->activeInHierarchy());
     EXPECT_FALSE(h.gm().TimeCountdownStart);
-    // Only the pause: no quit confirmation is left under the pause's interstitial.
-    EXPECT_FALSE(h.gm().canvasmanager->QuitPanel->activeInHierarchy());
+    // The menu stays shown under play, so the quit confirmation comes up too.
+    ASSERT_TRUE(h.gm().canvasmanager->QuitPanel->activeInHierarchy());
+    ASSERT_TRUE(h.session().click("Canvas/QuitPanel/Image/Stay"));
+    h.frames(1);
     // Resume through its button restarts the clock.
     ASSERT_TRUE(h.session().click("Canvas/pausepanel/Image/Resume"));
     h.frames(1);

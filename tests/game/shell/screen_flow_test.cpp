@@ -174,10 +174,11 @@ TEST_F(Flow, BackKeyInPlayPausesOnceAndNeverOnAFinishedLevel) {
     back();
     EXPECT_TRUE(shown(cm().pausepanel));
     EXPECT_FALSE(h->gm().TimeCountdownStart);
-    // Only the pause: no quit confirmation waits under the pause's interstitial.
-    EXPECT_FALSE(shown(cm().QuitPanel));
+    // The menu is still shown under play, so the key asks to quit as well.
+    EXPECT_TRUE(shown(cm().QuitPanel));
+    ASSERT_TRUE(click("Canvas/QuitPanel/Image/Stay"));
     h->gm().TimeCountdownStart = true;
-    back();  // the pause panel is open: no second pause, and now the key asks to quit
+    back();  // the pause panel is open: no second pause; the key asks to quit again
     EXPECT_TRUE(h->gm().TimeCountdownStart);
     ASSERT_TRUE(click("Canvas/QuitPanel/Image/Stay"));
     ASSERT_TRUE(click("Canvas/pausepanel/Image/Resume"));

@@ -71,3 +71,35 @@ TEST_F(AdMomentsTest, AFirstLevelPlayerSeesNoInterstitialAtStartOrAtTheFail) {
 }
 
 }  // namespace
+
+// The pause's interstitial, closed by its button or waited out under the back key,
+// leaves the pause panel alone: no quit confirmation the player did not ask for.
+TEST_F(AdMomentsTest, ThePausesInterstitialLeavesOnlyThePausePanel) {
+    for (const bool backKeyDuringTheAd : {false, true}) {
+        SCOPED_TRACE(backKeyDuringTheAd ? "back key during the ad" : "closed by its button");
+        Harness h{{.level = 3, .configure = localAds}};
+        h.advance(2);
+        ASSERT_TRUE(h.tap(1, 1));
+        h.advance(1);
+        ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
+        int f = 0;
+        while (!adOnScreen() && f++ < 240) h.frames(1);
+        LocalAdScreen* ad = adOnScreen();
+        ASSERT_NE(ad, nullptr);
+        if (backKeyDuringTheAd) {
+            h.session().key("back");
+            h.frames(1);
+        }
+        f = 0;
+        while (!(ad->closeButton() && ad->closeButton()->activeSelf()) && f++ < 1200) h.frames(1);
+        ASSERT_TRUE(ad->closeButton() && ad->closeButton()->activeSelf());
+        const Vec2 px = h.world().canvasToPixels(ad->closeButton()->worldPosition());
+        h.world().injectInput({InputType::PointerDown, px.x, px.y});
+        h.world().injectInput({InputType::PointerUp, px.x, px.y});
+        h.frames(2);
+        EXPECT_EQ(adOnScreen(), nullptr);
+        auto* cm = h.gm().canvasmanager.get();
+        EXPECT_TRUE(shown(cm->pausepanel));
+        EXPECT_FALSE(shown(cm->QuitPanel));
+    }
+}
