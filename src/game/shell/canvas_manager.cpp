@@ -200,21 +200,29 @@ bool CanvasManager::Revive() {
     return true;
 }
 
-void CanvasManager::Retry() {
-    if (reloading) return;
+bool CanvasManager::beginReload() {
+    if (reloading) return false;
     reloading = true;
     world().time().timeScale = 1;
+    return true;
+}
+
+void CanvasManager::reloadIntoPlay() {
+    // The reloaded scene's screen flow reads it and goes straight to play.
     prefs::SetInt(keys::Restarted, 1);
     reloadedIntoPlay = true;
-    if (IsShown(winpanel)) prefs::SetInt(keys::Level, std::max(1, saturatingAdd(prefs::GetInt(keys::Level), -1)));
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
 }
 
+void CanvasManager::Retry() {
+    if (!beginReload()) return;
+    if (IsShown(winpanel)) prefs::SetInt(keys::Level, std::max(1, saturatingAdd(prefs::GetInt(keys::Level), -1)));
+    reloadIntoPlay();
+}
+
 void CanvasManager::Home() {
-    if (reloading) return;
-    reloading = true;
-    world().time().timeScale = 1;
+    if (!beginReload()) return;
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get())
         if (AudioSource* bg = sm->BG.get()) {
@@ -226,13 +234,8 @@ void CanvasManager::Home() {
 }
 
 void CanvasManager::Next() {
-    if (reloading) return;
-    reloading = true;
-    world().time().timeScale = 1;
-    prefs::SetInt(keys::Restarted, 1);
-    reloadedIntoPlay = true;
-    world().loadScene(world().activeSceneName());
-    if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
+    if (!beginReload()) return;
+    reloadIntoPlay();
 }
 
 void CanvasManager::RateUs() {}

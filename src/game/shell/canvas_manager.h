@@ -88,6 +88,10 @@ private:
     // A reload was asked for in this frame: a second tap before it happens (Retry
     // twice on the win panel, say) must not take the level down twice.
     bool reloading = false;
+    // Retry, Next and Home: false when a reload is already on its way.
+    bool beginReload();
+    // Retry and Next: the reloaded scene opens straight into play.
+    void reloadIntoPlay();
     eng::Handle<SoundsManager> soundmanagerscript;
 };
 
