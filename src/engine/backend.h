@@ -1,6 +1,7 @@
 // What a platform backend gives the engine: a renderer, audio voices, input and a clock.
 // Engine headers never include SDL; the SDL backend and the headless twin implement these.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,12 +45,26 @@ public:
     virtual bool isPlaying(int voice) const = 0;
 };
 
-enum class InputType { PointerDown, PointerUp, PointerMove, Wheel, BackKeyUp, DownKey, UpKey, FocusGained, FocusLost, Quit };
+enum class InputType { PointerDown, PointerUp, PointerMove, Wheel, BackKeyUp, KeyDown, FocusGained, FocusLost, Quit };
+
+// A key by what it means, not by a platform's code: letters and digits by their
+// lower-case character ('a', '7'), the others by name.
+enum class Key : uint16_t { None = 0, Enter = 256, Escape, Space, Tab, Backspace, Up, Down, Left, Right };
+// 'a'..'z' (either case) and '0'..'9'; Key::None for anything else.
+constexpr Key keyOfChar(char c) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? static_cast<Key>(c) : Key::None;
+}
+// Names as scripts write them: "enter", "escape", "space", "tab", "backspace", "up",
+// "down", "left", "right", or one letter or digit. Key::None for an unknown name.
+Key keyNamed(const std::string& name);
 
 struct InputEvent {
     InputType type;
     float x = 0, y = 0;    // pixels, for pointer events
     float wheel = 0;       // positive: away from the user (scroll up)
+    Key key = Key::None;   // KeyDown
+    bool repeat = false;   // KeyDown: the platform's repeat of a key held down
 };
 
 class Backend {

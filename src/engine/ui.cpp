@@ -38,6 +38,11 @@ void Button::click() {
     for (auto& fn : listeners) fn();
 }
 
+void Button::refuse() {
+    auto listeners = onRefused;
+    for (auto& fn : listeners) fn();
+}
+
 void Layout::Awake() { world().registerLayout(this); }
 void Layout::OnDestroy() { world().unregisterLayout(this); }
 

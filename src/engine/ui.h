@@ -53,6 +53,10 @@ public:
     void addListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
     // Runs the click listeners now (the input phase calls it).
     void click();
+    // Run instead of the click listeners when a press and release land on the shown
+    // button while it takes no click (not interactable, or disabled).
+    std::vector<std::function<void()>> onRefused;
+    void refuse();
     // Visual feedback while pressed.
     bool pressedVisual = false;
 };

@@ -789,8 +789,29 @@ void World::endPress() {
     dragging_ = false;
 }
 
+bool World::keyPressed(Key k, bool withRepeats) const {
+    for (const KeyPress& p : keys_)
+        if (p.key == k && (withRepeats || !p.repeat)) return true;
+    return false;
+}
+
+void World::release(Button& b) {
+    if (b.interactable && b.isActiveAndEnabled())
+        b.click();
+    else if (b.gameObject().activeInHierarchy())
+        b.refuse();
+}
+
+Button* World::tapAt(Vec2 canvasPoint) {
+    screenChanged_ = true;
+    Button* b = buttonAt(canvasPoint);
+    if (b) release(*b);
+    return b;
+}
+
 void World::processInput() {
-    backUp_ = downKey_ = upKey_ = false;
+    backUp_ = false;
+    keys_.clear();
     std::vector<InputEvent> events = backend_.pollEvents();
     events.insert(events.end(), injected_.begin(), injected_.end());
     injected_.clear();
@@ -846,7 +867,7 @@ void World::processInput() {
                 if (b) {
                     const bool samePress = press && press->at.x == p.x && press->at.y == p.y;
                     Button* under = samePress ? buttonOf(press->object) : buttonAt(p);
-                    if (under == b && b->interactable && b->isActiveAndEnabled()) b->click();
+                    if (under == b) release(*b);
                 }
                 lastPointer_ = p;
                 break;
@@ -855,13 +876,24 @@ void World::processInput() {
                 if (ScrollView* s = scrollAt(lastPointer_)) s->scrollBy(e.wheel * s->wheelStep);
                 break;
             case InputType::BackKeyUp: backUp_ = true; break;
-            case InputType::DownKey: downKey_ = true; break;
-            case InputType::UpKey: upKey_ = true; break;
+            case InputType::KeyDown:
+                if (e.key != Key::None) keys_.push_back({e.key, e.repeat});
+                break;
             case InputType::Quit: quit_ = true; break;
             case InputType::FocusGained:
             case InputType::FocusLost: break;
         }
     }
+}
+
+Key keyNamed(const std::string& name) {
+    static const std::pair<const char*, Key> named[] = {
+        {"enter", Key::Enter}, {"escape", Key::Escape}, {"space", Key::Space}, {"tab", Key::Tab},
+        {"backspace", Key::Backspace}, {"up", Key::Up}, {"down", Key::Down}, {"left", Key::Left},
+        {"right", Key::Right}};
+    for (const auto& [n, k] : named)
+        if (name == n) return k;
+    return name.size() == 1 ? keyOfChar(name[0]) : Key::None;
 }
 
 }  // namespace eng

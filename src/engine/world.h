@@ -112,8 +112,21 @@ public:
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
     bool backKeyUp() const { return backUp_; }
-    bool downKey() const { return downKey_; }
-    bool upKey() const { return upKey_; }
+    // The down and up arrows pressed in this frame (held-key repeats not counted).
+    bool downKey() const { return keyPressed(Key::Down); }
+    bool upKey() const { return keyPressed(Key::Up); }
+    // Keys pressed in this frame's input phase, in order; `repeat` marks a key held down.
+    struct KeyPress {
+        Key key;
+        bool repeat;
+    };
+    const std::vector<KeyPress>& keyPresses() const { return keys_; }
+    bool keyPressed(Key k, bool withRepeats = false) const;
+    // A press and a release at a canvas point, now, as the pointer's would be: the
+    // topmost raycast target's button clicks, or refuses when it takes no click. The
+    // pointer's own press in progress is left as it is. Returns the button hit (null
+    // when none).
+    Button* tapAt(Vec2 canvasPoint);
 
     // Canvas <-> output pixels.
     Vec2 outputSize() const;
@@ -242,7 +255,10 @@ private:
     long presentedFrames_ = 0;
     double frameStartReal_ = 0;
     bool quit_ = false;
-    bool backUp_ = false, downKey_ = false, upKey_ = false;
+    bool backUp_ = false;
+    std::vector<KeyPress> keys_;
+    // The release of a press on `b` with `b` under the pointer: a click, or a refusal.
+    static void release(Button& b);
     // Pointer state: the button pressed, the scroll view being dragged.
     Handle<Button> pressed_;
     Handle<ScrollView> dragScroll_;

@@ -204,6 +204,66 @@ TEST_F(WorldTest, ClickNeedsPressAndReleaseOnTheSameButtonAndTopmostWins) {
     EXPECT_EQ(below, 0);
 }
 
+// A refused click (the button takes none) is told apart from a miss; a tap at a canvas
+// point follows the pointer's rules now, without touching a press in progress.
+TEST_F(WorldTest, RefusedClicksAndTapsAtAPointFollowThePointersRules) {
+    GameObject& o = make("button");
+    o.size = {200, 200};
+    o.addComponent<Image>();
+    Button* b = o.addComponent<Button>();
+    int clicks = 0, refusals = 0;
+    b->addListener([&clicks] { ++clicks; });
+    b->onRefused.push_back([&refusals] { ++refusals; });
+    struct Case {
+        bool interactable, enabled, shown;
+        int clicks, refusals;
+    };
+    for (const Case& c : {Case{true, true, true, 1, 0}, Case{false, true, true, 0, 1}, Case{true, false, true, 0, 1},
+                          Case{true, true, false, 0, 0}}) {
+        clicks = refusals = 0;
+        b->interactable = c.interactable;
+        b->setEnabled(c.enabled);
+        o.setActive(c.shown);
+        world.injectInput({InputType::PointerDown, 270, 480});
+        world.injectInput({InputType::PointerUp, 270, 480});
+        world.step();
+        EXPECT_EQ(world.tapAt({0, 0}), c.shown ? b : nullptr);
+        EXPECT_EQ(clicks, 2 * c.clicks);
+        EXPECT_EQ(refusals, 2 * c.refusals);
+    }
+    // A press held on the button survives a tap elsewhere and still clicks on release.
+    o.setActive(true);
+    b->interactable = true;
+    b->setEnabled(true);
+    clicks = 0;
+    world.injectInput({InputType::PointerDown, 270, 480});
+    world.step();
+    EXPECT_EQ(world.tapAt({400, 800}), nullptr);
+    world.injectInput({InputType::PointerUp, 270, 480});
+    world.step();
+    EXPECT_EQ(clicks, 1);
+}
+
+// Keys reach the frame that follows them, in order, repeats marked; the arrows' old
+// questions read the same events.
+TEST_F(WorldTest, KeysPassThroughForOneFrame) {
+    world.injectInput({.type = InputType::KeyDown, .key = Key::Left});
+    world.injectInput({.type = InputType::KeyDown, .key = Key::Down, .repeat = true});
+    world.injectInput({.type = InputType::KeyDown, .key = keyOfChar('U')});
+    world.step();
+    ASSERT_EQ(world.keyPresses().size(), 3u);
+    EXPECT_EQ(world.keyPresses()[2].key, keyNamed("u"));
+    EXPECT_TRUE(world.keyPressed(Key::Left));
+    EXPECT_FALSE(world.downKey()) << "a held key's repeat";
+    EXPECT_TRUE(world.keyPressed(Key::Down, true));
+    world.step();
+    EXPECT_TRUE(world.keyPresses().empty());
+    for (auto [name, key] : std::vector<std::pair<std::string, Key>>{
+             {"enter", Key::Enter}, {"space", Key::Space}, {"right", Key::Right}, {"7", keyOfChar('7')},
+             {"P", keyOfChar('p')}, {"pp", Key::None}, {"", Key::None}, {"%", Key::None}})
+        EXPECT_EQ(keyNamed(name), key) << name;
+}
+
 
 TEST_F(WorldTest, EndPressDropsThePressInProgressAndTheNextPressClicks) {
     GameObject& o = make("button");

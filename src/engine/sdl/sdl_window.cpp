@@ -18,6 +18,25 @@ constexpr double kMaxFrameDelta = 0.1;
 // No finger is down.
 constexpr SDL_FingerID kNoFinger = -1;
 
+// The keys the engine passes on, by meaning; the keypad's Enter counts as Enter.
+Key keyOf(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        default: break;
+    }
+    // SDL's key codes of letters and digits are their lower-case characters.
+    return sym >= 0 && sym < 128 ? keyOfChar(static_cast<char>(sym)) : Key::None;
+}
+
 class WindowBackend final : public Backend {
 public:
     WindowBackend(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer, std::unique_ptr<AudioDevice> audio)
@@ -167,11 +186,14 @@ private:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                 return InputEvent{InputType::BackKeyUp};
             return std::nullopt;
-        case SDL_KEYDOWN:
-            if (e.key.repeat) return std::nullopt;
-            if (e.key.keysym.sym == SDLK_DOWN) return InputEvent{InputType::DownKey};
-            if (e.key.keysym.sym == SDLK_UP) return InputEvent{InputType::UpKey};
-            return std::nullopt;
+        case SDL_KEYDOWN: {
+            const Key key = keyOf(e.key.keysym.sym);
+            if (key == Key::None) return std::nullopt;
+            InputEvent ev{InputType::KeyDown};
+            ev.key = key;
+            ev.repeat = e.key.repeat != 0;
+            return ev;
+        }
 
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return focus(true);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/backend.h"
+
 namespace dev {
 
 namespace {
@@ -68,7 +70,9 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
             if (rest.empty()) return fail(action + " needs an argument");
             line.arg = rest;
         } else if (action == "key") {
-            if (rest != "back" && rest != "down") return fail("key takes back or down");
+            if (rest != "back" && eng::keyNamed(rest) == eng::Key::None)
+                return fail("key takes back, a key's name (enter, space, escape, tab, backspace, up, down, left, "
+                            "right) or one letter or digit");
             line.arg = rest;
         } else if (action == "quit") {
             if (!rest.empty()) return fail("quit takes no argument");

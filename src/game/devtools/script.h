@@ -1,5 +1,5 @@
 // Scripts: timed lines that drive a run through the real input path.
-//   <seconds> tap-tile <posx> <posy> | click <object path> | key back|down
+//   <seconds> tap-tile <posx> <posy> | click <object path> | key back|<key name>
 //   <seconds> dump FILE | screenshot FILE | quit
 #pragma once
 #include <optional>

@@ -78,8 +78,17 @@ bool Session::click(const std::string& path) {
     return true;
 }
 
-void Session::key(const std::string& name) {
-    world_->injectInput({name == "back" ? InputType::BackKeyUp : InputType::DownKey});
+bool Session::key(const std::string& name) {
+    if (name == "back") {
+        world_->injectInput({InputType::BackKeyUp});
+        return true;
+    }
+    const Key k = keyNamed(name);
+    if (k == Key::None) return false;
+    InputEvent e{InputType::KeyDown};
+    e.key = k;
+    world_->injectInput(e);
+    return true;
 }
 
 void Session::runScript() {

@@ -44,7 +44,9 @@ public:
     // A press and a release at an object's screen position; path of names from a root.
     bool click(const std::string& path);
     eng::GameObject* findPath(const std::string& path) const;
-    void key(const std::string& name);
+    // "back" (the back key's release, as Escape's) or a key's press by its name
+    // (eng::keyNamed); false for an unknown name.
+    bool key(const std::string& name);
 
     nlohmann::json dump() const;
     bool writeDump(const std::string& path) const;

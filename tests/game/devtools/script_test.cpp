@@ -24,7 +24,7 @@ TEST(Script, AMalformedLineIsNamed) {
     for (auto [text, lineNo] : std::vector<std::pair<std::string, int>>{{"x tap-tile 1 1", 1},
                                                                          {"0 tap-tile 1\n", 1},
                                                                          {"0 quit\n1 tap-tile a 2", 2},
-                                                                         {"0 key left", 1},
+                                                                         {"0 key sideways", 1},
                                                                          {"0 click", 1},
                                                                          {"-1 quit", 1},
                                                                          {"\n\n0 fly", 3},

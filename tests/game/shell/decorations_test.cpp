@@ -210,7 +210,7 @@ TEST_F(DecorTest, SequencerTimingsAndTheDownArrowStartingOver) {
     }
     EXPECT_EQ(s.seq->currentEa, 0);  // finished: the count goes back, the stars stay lit
 
-    world.injectInput({InputType::DownKey});
+    world.injectInput({.type = InputType::KeyDown, .key = Key::Down});
     world.step();  // 3.1
     EXPECT_EQ(lit(), 0);
     EXPECT_FALSE(s.seq->isEnd);
