@@ -40,6 +40,8 @@ const char* kUsage =
     "  --realtime            headless: pace the fixed frames to the wall clock, so real-time\n"
     "                        waits take real seconds and outside servers can answer\n"
     "  --dev                 show the developer's button on the main menu\n"
+    "  --renderer NAME       auto (default), software or accelerated: auto draws in software\n"
+    "                        where the GL driver itself draws on the CPU (llvmpipe)\n"
     "  --help                show this text\n";
 
 struct Options {
@@ -49,6 +51,7 @@ struct Options {
     long level = 0;
     unsigned long long seed = 0;
     double pace = 0.8;
+    eng::sdl::RendererChoice renderer = eng::sdl::RendererChoice::Auto;
 };
 
 [[noreturn]] void usage(const std::string& why) {
@@ -114,6 +117,11 @@ Options parse(int argc, char** argv) {
                 usage("--services takes an http:// or https:// address, not '" + o.services + "'");
         } else if (a == "--realtime") {
             o.realtime = true;
+        } else if (a == "--renderer") {
+            const std::string v = value();
+            auto choice = eng::sdl::ParseRendererChoice(v);
+            if (!choice) usage("--renderer takes auto, software or accelerated, not '" + v + "'");
+            o.renderer = *choice;
         } else if (a == "--dev") {
             o.dev = true;
         } else if (a == "--autoplay") {
@@ -196,6 +204,7 @@ int main(int argc, char** argv) {
     } else {
         eng::sdl::WindowOptions wo;
         wo.fontPath = font;
+        wo.renderer = opt.renderer;
         std::string why;
         wo.remembered = eng::ReadWindowSize(dataDir, why);
         if (!why.empty()) eng::Log::error(why);

@@ -346,3 +346,20 @@ TEST_F(SdlRendererTest, ScreenshotIsAPngOfTheOutputSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RendererChoice, NamesAndSoftwareRasterisersAreKnown) {
+    EXPECT_EQ(eng::sdl::ParseRendererChoice("auto"), eng::sdl::RendererChoice::Auto);
+    EXPECT_EQ(eng::sdl::ParseRendererChoice("software"), eng::sdl::RendererChoice::Software);
+    EXPECT_EQ(eng::sdl::ParseRendererChoice("accelerated"), eng::sdl::RendererChoice::Accelerated);
+    EXPECT_FALSE(eng::sdl::ParseRendererChoice("Software"));
+    EXPECT_FALSE(eng::sdl::ParseRendererChoice(""));
+    for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa X11 swrast", "Software Rasterizer"})
+        EXPECT_TRUE(eng::sdl::IsSoftwareRasteriser(cpu)) << cpu;
+    for (const char* gpu : {"", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600 (radeonsi, navi23)",
+                            "NVIDIA GeForce GTX 1060/PCIe/SSE2"})
+        EXPECT_FALSE(eng::sdl::IsSoftwareRasteriser(gpu)) << gpu;
+}
+
+}  // namespace

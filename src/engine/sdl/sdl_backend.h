@@ -13,6 +13,15 @@
 
 namespace eng::sdl {
 
+// Which renderer draws the window. Auto takes the accelerated one unless its GL is a
+// software rasteriser (llvmpipe, softpipe, swrast): SDL's own software renderer draws
+// the same frames for a fraction of the CPU there.
+enum class RendererChoice { Auto, Software, Accelerated };
+// "auto", "software" or "accelerated"; null for anything else.
+std::optional<RendererChoice> ParseRendererChoice(const std::string& name);
+// True for a GL_RENDERER string naming a rasteriser that runs on the CPU.
+bool IsSoftwareRasteriser(const std::string& glRenderer);
+
 struct WindowOptions {
     std::string title = "Tile Trio";
     // Screen coordinates; drawing happens at the drawable size. 0: the largest
@@ -22,6 +31,7 @@ struct WindowOptions {
     std::string fontPath;              // TrueType font for every text; empty: text is skipped
     bool vsync = true;                 // false: present as fast as possible
     bool audio = true;                 // false: a silent audio device
+    RendererChoice renderer = RendererChoice::Auto;
 };
 
 // A resizable, high-DPI aware window with an accelerated renderer (software when

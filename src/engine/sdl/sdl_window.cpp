@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -235,7 +236,77 @@ private:
     Uint64 start_ = 0, lastDelta_ = 0;
 };
 
+
+#if defined(_WIN32)
+#define TT_GLAPI __stdcall
+#else
+#define TT_GLAPI
+#endif
+
+// The GL_RENDERER string of a GL renderer's context (current once the renderer is
+// made); empty for a renderer that is not GL.
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return "";
+    using GetString = const unsigned char*(TT_GLAPI*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// SDL's software renderer over the window's own framebuffer: with framebuffer
+// acceleration on, SDL would hand the finished frame to a GL texture again.
+SDL_Renderer* makeSoftwareRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The renderer the options and this machine call for; `why` says how it was chosen.
+SDL_Renderer* makeRenderer(SDL_Window* window, const WindowOptions& options, std::string& why) {
+    if (options.renderer == RendererChoice::Software) {
+        why = "asked for";
+        return makeSoftwareRenderer(window);
+    }
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) {
+        why = std::string("no accelerated renderer: ") + SDL_GetError();
+        return makeSoftwareRenderer(window);
+    }
+    const std::string gl = glRendererName(renderer);
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (options.renderer == RendererChoice::Accelerated) {
+        why = "asked for" + (gl.empty() ? "" : "; GL is " + gl);
+    } else if (driver && *driver) {
+        why = std::string("SDL_RENDER_DRIVER asks for ") + driver;
+    } else if (IsSoftwareRasteriser(gl)) {
+        SDL_DestroyRenderer(renderer);
+        why = "GL is " + gl + ", which draws on the CPU; --renderer accelerated keeps it";
+        renderer = makeSoftwareRenderer(window);
+    } else {
+        why = gl.empty() ? "accelerated" : "GL is " + gl;
+    }
+    return renderer;
+}
+
 }  // namespace
+
+std::optional<RendererChoice> ParseRendererChoice(const std::string& name) {
+    if (name == "auto") return RendererChoice::Auto;
+    if (name == "software") return RendererChoice::Software;
+    if (name == "accelerated") return RendererChoice::Accelerated;
+    return std::nullopt;
+}
+
+bool IsSoftwareRasteriser(const std::string& glRenderer) {
+    std::string lower = glRenderer;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
 
 std::optional<ScreenRect> queryUsableDisplay(std::string& error) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -304,12 +375,8 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!renderer) {
-        Log::info(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    std::string why;
+    SDL_Renderer* renderer = makeRenderer(window, options, why);
     if (!renderer) {
         error = std::string("cannot make a renderer: ") + SDL_GetError();
         SDL_DestroyWindow(window);
@@ -321,7 +388,8 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
     SDL_GetRendererInfo(renderer, &info);
     // The software renderer reports vsync but never waits for the display.
     const bool vsynced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-    Log::info(std::string("renderer: ") + (info.name ? info.name : "?") + (vsynced ? ", vsync" : ", no vsync"));
+    Log::info(std::string("renderer: ") + (info.name ? info.name : "?") + (vsynced ? ", vsync" : ", no vsync") + " (" +
+              why + ")");
     auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr, SdlRenderer::Target::Window, options.fontPath);
 
     if (!audio) audio = makeSilentAudio();
