@@ -15,6 +15,15 @@ inline constexpr eng::Color kInk{74, 52, 38, 255};      // warm dark brown for t
 inline constexpr eng::Color kWhite{255, 255, 255, 255};
 inline constexpr eng::Color kDim{20, 24, 40, 170};
 
+// Button sizes by rank, so one kind of action looks the same on every panel: a
+// panel's main actions, a reward offer, a secondary action on a row of its own,
+// and two small actions side by side.
+inline constexpr eng::Vec2 kMainButton{560, 150};
+inline constexpr eng::Vec2 kRewardButton{620, 150};
+inline constexpr eng::Vec2 kSideButton{520, 120};
+inline constexpr eng::Vec2 kPairButton{270, 120};
+inline constexpr float kSmallButtonFont = 48;
+
 struct ImageDef {
     std::string sprite;  // resource path ("ui/panel"); empty for a flat colour
     eng::Vec3 pos;

@@ -30,10 +30,10 @@ void buildNotices(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, cons
     kit::text(pui, "Body", {.text = "Your progress stays on this device.\nOur ad partners may use an\nadvertising id "
                                     "to choose the ads\nyou see. The privacy policy\ntells you more.",
                             .pos = {0, 10, 0}, .size = {760, 300}, .fontSize = 42});
-    kit::button(pui, "Policy", {.sprite = "ui/button_blue", .pos = {0, -230, 0}, .size = {520, 120},
-                                .label = "Privacy Policy", .fontSize = 48,
+    kit::button(pui, "Policy", {.sprite = "ui/button_blue", .pos = {0, -230, 0}, .size = kit::kSideButton,
+                                .label = "Privacy Policy", .fontSize = kit::kSmallButtonFont,
                                 .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
-    kit::button(pui, "Accept", {.pos = {0, -375, 0}, .size = {520, 140}, .label = "Accept",
+    kit::button(pui, "Accept", {.pos = {0, -375, 0}, .size = kit::kMainButton, .label = "Accept",
                                 .onClick = closing(ObjectRef(&privacy), click)});
 
     GameObject& update = kit::popup(canvas, "updatepanel", {kMenuPanelWidth, 820});
@@ -42,14 +42,14 @@ void buildNotices(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, cons
     kit::text(uui, "Body", {.text = "A new version of Tile Trio\nis out. Update now for\nthe latest fixes!",
                             .pos = {0, 60, 0}, .size = {760, 220}, .fontSize = 46});
     ObjectRef updateRef(&update);
-    kit::button(uui, "Update", {.pos = {0, -150, 0}, .size = {520, 140}, .label = "Update",
+    kit::button(uui, "Update", {.pos = {0, -150, 0}, .size = kit::kMainButton, .label = "Update",
                                 .onClick = [updateRef, click] {
                                     click();
                                     platform::openUrl(GameSettings::Current().storePageUrl);
                                     HidePanel(updateRef);
                                 }});
-    kit::button(uui, "Later", {.sprite = "ui/button_blue", .pos = {0, -305, 0}, .size = {400, 120}, .label = "Later",
-                               .fontSize = 48, .onClick = closing(updateRef, click)});
+    kit::button(uui, "Later", {.sprite = "ui/button_blue", .pos = {0, -305, 0}, .size = kit::kSideButton, .label = "Later",
+                               .fontSize = kit::kSmallButtonFont, .onClick = closing(updateRef, click)});
     kit::closeButton(uui, closing(updateRef, click));
 
     cm.privacypanel = ObjectRef(&privacy);

@@ -25,11 +25,11 @@ void buildPausePanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, c
     GameObject& pause = kit::popup(canvas, "pausepanel", {kMenuPanelWidth, 960});
     GameObject& ui = *pause.child(0);
     kit::title(ui, "Paused");
-    kit::button(ui, "Resume", {.pos = {0, 200, 0}, .size = {560, 150}, .label = "Resume", .icon = "ui/icon_play",
+    kit::button(ui, "Resume", {.pos = {0, 200, 0}, .size = kit::kMainButton, .label = "Resume", .icon = "ui/icon_play",
                                .onClick = flow(cmh, click, &CanvasManager::Resume)});
-    kit::button(ui, "Retry", {.sprite = "ui/button_orange", .pos = {0, 25, 0}, .size = {560, 150}, .label = "Retry", .icon = "ui/icon_retry",
+    kit::button(ui, "Retry", {.sprite = "ui/button_orange", .pos = {0, 25, 0}, .size = kit::kMainButton, .label = "Retry", .icon = "ui/icon_retry",
                               .onClick = flow(cmh, click, &CanvasManager::Retry)});
-    kit::button(ui, "Home", {.sprite = "ui/button_blue", .pos = {0, -150, 0}, .size = {560, 150}, .label = "Home", .icon = "ui/icon_home",
+    kit::button(ui, "Home", {.sprite = "ui/button_blue", .pos = {0, -150, 0}, .size = kit::kMainButton, .label = "Home", .icon = "ui/icon_home",
                              .onClick = flow(cmh, click, &CanvasManager::Home)});
     sm.MusicImageMain = switchButton(ui, "Music", {-175, -320, 0}, "ui/icon_music", [smh, click] {
         click();

@@ -62,15 +62,15 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
                                     .align = HAlign::Left});
     GameObject& total = kit::text(winUi, "TotalCoinText", {.text = "0", .pos = {240, -55, 0}, .size = {200, 70},
                                                           .fontSize = 56, .align = HAlign::Right});
-    GameObject& doubleCoins = rewardButton(winUi, "DoubleCoins", {.sprite = "ui/button_orange", .pos = {0, -185, 0}, .size = {620, 130},
+    GameObject& doubleCoins = rewardButton(winUi, "DoubleCoins", {.sprite = "ui/button_orange", .pos = {0, -185, 0}, .size = kit::kRewardButton,
                                         .label = "Watch Ad: Double Coins", .fontSize = 46},
                  &GameManager::DoubleXCoins, click);
-    kit::button(winUi, "Next", {.pos = {0, -345, 0}, .size = {560, 150}, .label = "Next Level", .icon = "ui/icon_next",
+    kit::button(winUi, "Next", {.pos = {0, -345, 0}, .size = kit::kMainButton, .label = "Next Level", .icon = "ui/icon_next",
                                 .onClick = flow(cmh, click, &CanvasManager::Next)});
-    kit::button(winUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -500, 0}, .size = {270, 120}, .label = "Retry",
-                                 .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Retry)});
-    kit::button(winUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -500, 0}, .size = {270, 120}, .label = "Home",
-                                .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Home)});
+    kit::button(winUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -500, 0}, .size = kit::kPairButton, .label = "Retry",
+                                 .fontSize = kit::kSmallButtonFont, .onClick = flow(cmh, click, &CanvasManager::Retry)});
+    kit::button(winUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -500, 0}, .size = kit::kPairButton, .label = "Home",
+                                .fontSize = kit::kSmallButtonFont, .onClick = flow(cmh, click, &CanvasManager::Home)});
 
     GameObject& fail = kit::popup(canvas, "failpanel", {860, 900});
     GameObject& failUi = *fail.child(0);
@@ -82,14 +82,14 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     auto* why = fail.addComponent<FailReasonView>();
     why->title = labelOf(failTitle);
     why->hint = labelOf(reason);
-    GameObject& revive = rewardButton(failUi, "ExtraTime", {.pos = {0, -140, 0}, .size = {620, 150},
+    GameObject& revive = rewardButton(failUi, "ExtraTime", {.pos = {0, -140, 0}, .size = kit::kRewardButton,
                                                             .label = ReviveLabel(ReviveOffer::ExtraTime), .fontSize = 50},
                                       &GameManager::ExtraTime, click);
     why->revive = ObjectRef(&revive);
-    kit::button(failUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -320, 0}, .size = {270, 120},
-                                  .label = "Try Again", .fontSize = 44, .onClick = flow(cmh, click, &CanvasManager::Retry)});
-    kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -320, 0}, .size = {270, 120}, .label = "Home",
-                                 .fontSize = 48, .onClick = flow(cmh, click, &CanvasManager::Home)});
+    kit::button(failUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -320, 0}, .size = kit::kPairButton,
+                                  .label = "Retry", .fontSize = kit::kSmallButtonFont, .onClick = flow(cmh, click, &CanvasManager::Retry)});
+    kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -320, 0}, .size = kit::kPairButton, .label = "Home",
+                                 .fontSize = kit::kSmallButtonFont, .onClick = flow(cmh, click, &CanvasManager::Home)});
 
     cm.winpanel = ObjectRef(&win);
     cm.failpanel = ObjectRef(&fail);

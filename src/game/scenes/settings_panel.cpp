@@ -44,8 +44,8 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
     });
     // Room for the decorations' effect controls.
     kit::empty(ui, "Effects", {0, -150, 0}, {720, 120});
-    kit::button(ui, "PrivacyPolicy", {.sprite = "ui/button_blue", .pos = {0, -340, 0}, .size = {520, 130},
-                                      .label = "Privacy Policy", .fontSize = 50,
+    kit::button(ui, "PrivacyPolicy", {.sprite = "ui/button_blue", .pos = {0, -340, 0}, .size = kit::kSideButton,
+                                      .label = "Privacy Policy", .fontSize = kit::kSmallButtonFont,
                                       .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
     cm.SettingPanel = ObjectRef(&settings);
 }

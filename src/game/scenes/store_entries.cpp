@@ -41,10 +41,21 @@ void entry(GameObject& content, const Entry& e, int index, int count, const Clic
                                   {.sprite = "ui/panel", .pos = {0, y, 0}, .size = {820, 196}});
     kit::image(card, "Icon", {.sprite = "ui/circle_button", .pos = {-318, 0, 0}, .size = {150, 150}});
     kit::image(card, "IconPicture", {.sprite = e.icon, .pos = {-318, 4, 0}, .size = {96, 96}, .preserveAspect = true});
+    // The amount as a count on the icon, like the boosters' badges in play.
+    kit::image(card, "AmountBack", {.sprite = "ui/bar_back", .pos = {-262, -52, 0}, .size = {96, 60}});
+    kit::text(card, "Amount", {.text = "x" + std::to_string(e.reward), .pos = {-262, -50, 0}, .size = {90, 54},
+                               .fontSize = 40, .color = kit::kWhite});
     kit::text(card, "Title", {.text = e.title, .pos = {-60, 32, 0}, .size = {300, 64}, .fontSize = 48,
                               .align = HAlign::Left});
-    kit::text(card, "Amount", {.text = "x" + std::to_string(e.reward), .pos = {-60, -34, 0}, .size = {300, 60},
-                               .fontSize = 44, .color = {150, 80, 20, 255}, .align = HAlign::Left});
+    GameObject& owned = kit::text(card, "Owned", {.text = "", .pos = {-60, -34, 0}, .size = {300, 60}, .fontSize = 40,
+                                                  .color = {120, 90, 60, 255}, .align = HAlign::Left});
+    owned.addComponent<TweenAnimation>(std::vector<TweenDef>{
+        {.id = "Bump", .kind = TweenKind::PunchScale, .endValue = {0.15f, 0, 0}, .duration = 0.35f, .ease = Ease::Linear}});
+    GameObject& note = kit::text(card, "Short", {.text = "", .pos = {-45, -34, 0}, .size = {330, 60}, .fontSize = 36,
+                                                 .color = {200, 50, 40, 255}, .align = HAlign::Left});
+    note.addComponent<TweenAnimation>(std::vector<TweenDef>{
+        {.id = "Bump", .kind = TweenKind::PunchScale, .endValue = {0.15f, 0, 0}, .duration = 0.3f, .ease = Ease::Linear}});
+    note.setActive(false);
     kit::image(card, "CoinIcon", {.sprite = "ui/coin", .pos = {150, -36, 0}, .size = {56, 56}});
     kit::text(card, "Price", {.text = std::to_string(e.cost), .pos = {230, -36, 0}, .size = {110, 56}, .fontSize = 44,
                               .align = HAlign::Left});
@@ -53,16 +64,17 @@ void entry(GameObject& content, const Entry& e, int index, int count, const Clic
     item->cost = e.cost;
     item->reward = e.reward;
     item->key = e.key;
-    Handle<StoreItem> ih(item);
-    buy.getComponent<Button>()->addListener([click, ih] {
-        click();
-        if (ih) ih->Purchase();
-    });
     auto* look = card.addComponent<StoreEntryLook>();
-    look->entry = ih;
+    look->entry = Handle<StoreItem>(item);
     look->buyButton = Handle<Button>(buy.getComponent<Button>());
     look->buyFace = Handle<Image>(buy.getComponent<Image>());
-    look->buyLabel = labelOf(*buy.findChild("Label"));
+    look->owned = labelOf(owned);
+    look->note = labelOf(note);
+    Handle<StoreEntryLook> lh(look);
+    buy.getComponent<Button>()->addListener([click, lh] {
+        click();
+        if (lh) lh->Press();
+    });
 }
 
 }  // namespace

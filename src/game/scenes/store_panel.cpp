@@ -1,6 +1,7 @@
 // The coin store panel: a card with two tabs, "Shop" and "Gold", the coin balance
 // and a content area per tab.
 #include "game/common/scene_config.h"
+#include "game/play/store_item.h"
 #include "game/scenes/scene_parts.h"
 #include "game/common/ui_kit.h"
 
@@ -28,6 +29,7 @@ void buildStorePanel(GameObject& canvas, CanvasManager& cm, const Click& click) 
     kit::image(balance, "CoinIcon", {.sprite = "ui/coin", .pos = {-120, 0, 0}, .size = {96, 96}});
     GameObject& coins = kit::text(balance, "TotalCoinsStore", {.text = "0", .pos = {75, 2, 0}, .size = {250, 80},
                                                                .fontSize = 60, .align = HAlign::Left});
+    coins.addComponent<CoinBalanceTicker>()->label = labelOf(coins);
 
     GameObject& tabs = kit::empty(store, "BG", {0, 330, 0}, {820, 130});
     kit::button(tabs, "Shop", {.sprite = "ui/tab_selected", .pos = {-205, 0, 0}, .size = {390, 124}, .label = "Boosters",

@@ -48,8 +48,9 @@ protected:
         for (auto& c : h->backend().nullAudio().played()) n += c == name;
         return n;
     }
-    std::string buyLabel(const std::string& entry) {
-        return h->session().findPath("Canvas/TestStore/" + entry + "/Buy/Label")->getComponent<Text>()->text;
+    Text* line(const std::string& entry, const std::string& name) {
+        GameObject* o = h->session().findPath("Canvas/TestStore/" + entry + "/" + name);
+        return o && o->activeInHierarchy() ? o->getComponent<Text>() : nullptr;
     }
 
     std::unique_ptr<Harness> h;
@@ -82,10 +83,11 @@ TEST_F(Store, BuyingAtExactlyTheBalanceLeavesZeroAndOneCoinShortIsRefused) {
     EXPECT_EQ(coinLabel->text, "0") << "labels refreshed by the screen flow";
     EXPECT_EQ(purchaseSounds(), 1);
 
-    // Now every entry is out of reach: each shows it, and a press changes nothing.
+    // Now every entry is out of reach: a press changes nothing but says what is missing.
     h->frames(1);
-    EXPECT_EQ(buyLabel("Shop/EntryUndo1"), "Need coins");
     buy("Shop/EntryUndo1");
+    ASSERT_NE(line("Shop/EntryUndo1", "Short"), nullptr);
+    EXPECT_EQ(line("Shop/EntryUndo1", "Short")->text, "Need 10 more coins");
     item("Shop/EntryUndo1").Purchase();  // reached anyway: still refused
     EXPECT_EQ(h->store().getInt("Undo"), 0);
     EXPECT_EQ(h->store().getInt("TotalCoins"), 0);
@@ -100,7 +102,6 @@ TEST_F(Store, OneCoinShortAndThenRepeatedPurchases) {
     EXPECT_EQ(purchaseSounds(), 0);
     h->store().setInt("TotalCoins", 35);
     h->frames(1);
-    EXPECT_EQ(buyLabel("Shop/EntryUndo1"), "Buy");
     for (int i = 0; i < 4; ++i) buy("Shop/EntryUndo1");
     EXPECT_EQ(h->store().getInt("Undo"), 3) << "the fourth press finds 5 coins";
     EXPECT_EQ(h->store().getInt("TotalCoins"), 5);
@@ -120,6 +121,70 @@ TEST_F(Store, CountersStopAtTheLimitAndAnUnsetKeyRaisesTheEmptyKey) {
     plain.Purchase();
     EXPECT_EQ(h->store().getInt(""), 2);
     EXPECT_EQ(h->store().getInt("TotalCoins"), 939);
+}
+
+// Each entry says how many the player owns; a press with too few coins answers with
+// the coins missing, on the entry pressed only, and the answer goes after a while.
+TEST_F(Store, EntriesShowWhatIsOwnedAndAShortPressSaysHowManyCoinsAreMissing) {
+    open(14);
+    EXPECT_EQ(line("Shop/EntryShuffle1", "Owned")->text, "You have 2");
+    EXPECT_EQ(line("Gold/EntryShuffle5", "Owned")->text, "You have 2");
+    EXPECT_EQ(line("Shop/EntryUndo1", "Owned")->text, "You have 0");
+    EXPECT_EQ(line("Shop/EntryHint1", "Short"), nullptr);
+
+    struct Case {
+        const char* entry;
+        const char* answer;
+    };
+    for (const Case& c : {Case{"Shop/EntryHint1", "Need 1 more coin"}, Case{"Gold/EntryShuffle5", "Need 66 more coins"}}) {
+        SCOPED_TRACE(c.entry);
+        buy(c.entry);
+        ASSERT_NE(line(c.entry, "Short"), nullptr);
+        EXPECT_EQ(line(c.entry, "Short")->text, c.answer);
+        EXPECT_EQ(line(c.entry, "Owned"), nullptr) << "the answer stands in the owned line's place";
+    }
+    EXPECT_EQ(line("Shop/EntryUndo1", "Short"), nullptr);
+    EXPECT_EQ(h->store().getInt("TotalCoins"), 14);
+    EXPECT_EQ(purchaseSounds(), 0);
+    h->advance(2.6);
+    EXPECT_EQ(line("Shop/EntryHint1", "Short"), nullptr);
+    EXPECT_EQ(line("Shop/EntryHint1", "Owned")->text, "You have 0");
+
+    // Affordable now: the press buys and the owned line shows the new count.
+    h->store().setInt("TotalCoins", 100);
+    buy("Shop/EntryHint1");
+    EXPECT_EQ(line("Shop/EntryHint1", "Owned")->text, "You have 1");
+    EXPECT_EQ(line("Gold/EntryHint5", "Owned")->text, "You have 1");
+    EXPECT_EQ(purchaseSounds(), 1);
+}
+
+// The store's balance runs down to what is left after a purchase and the coins
+// spent rise off it; coins that arrive show at once.
+TEST_F(Store, TheStoreBalanceRunsDownOnAPurchase) {
+    h = std::make_unique<Harness>(HarnessOptions{
+        .playerFlow = true, .preset = {{"FirstTimeGame", 1}, {"TotalCoins", 100}, {"Level", 3}}});
+    h->throughBoot();
+    h->advance(9);
+    ASSERT_TRUE(h->session().click("Canvas/MainMenuPanel/Image/Store"));
+    h->frames(2);
+    Text* balance = h->gm().canvasmanager->TotalCoinsStore.get();
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ(balance->text, "100");
+    ASSERT_TRUE(h->session().click("Canvas/store/SVShop/Entries/EntryShuffle1/Buy"));
+    h->frames(1);
+    EXPECT_EQ(h->store().getInt("TotalCoins"), 80);
+    const int mid = std::stoi(balance->text);
+    EXPECT_GT(mid, 80) << "not at once";
+    EXPECT_LT(mid, 100);
+    GameObject* spent = balance->gameObject().findChild("Spent");
+    ASSERT_NE(spent, nullptr);
+    EXPECT_EQ(spent->getComponent<Text>()->text, "-20");
+    h->advance(1.0);
+    EXPECT_EQ(balance->text, "80");
+    EXPECT_EQ(balance->gameObject().findChild("Spent"), nullptr) << "faded and gone";
+    h->store().setInt("TotalCoins", 500);
+    h->frames(1);
+    EXPECT_EQ(balance->text, "500");
 }
 
 TEST_F(Store, ABoosterBoughtBeforePlayShowsOnItsBadge) {
