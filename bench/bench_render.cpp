@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "draw_recorder.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/sdl_text.h"
 #include "support/harness.h"
@@ -26,36 +27,7 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960;
 const std::string kFont = std::string(TT_ASSET_DIR) + "/fonts/ui.ttf";
 
-struct DrawCall {
-    enum Kind { Picture, Words, Clip, NoClip } kind;
-    const Sprite* sprite = nullptr;
-    Rect dst;
-    Color tint;
-    float fill = 1;
-    std::string text;
-    TextStyle style;
-    float pixelSize = 0;
-};
-
-// Keeps what the game asks a renderer to draw.
-class Recorder final : public Renderer {
-public:
-    std::vector<DrawCall> calls;
-    Vec2 outputSize() const override { return {kWidth, kHeight}; }
-    void beginFrame(Color) override { calls.clear(); }
-    void drawImage(const Sprite* s, const Rect& dst, Color tint, float fill) override {
-        calls.push_back({.kind = DrawCall::Picture, .sprite = s, .dst = dst, .tint = tint, .fill = fill});
-    }
-    void drawText(const std::string& t, const Rect& box, const TextStyle& style, float px) override {
-        calls.push_back({.kind = DrawCall::Words, .dst = box, .text = t, .style = style, .pixelSize = px});
-    }
-    void setClip(const Rect* clip) override {
-        if (clip) calls.push_back({.kind = DrawCall::Clip, .dst = *clip});
-        else calls.push_back({.kind = DrawCall::NoClip});
-    }
-    void endFrame() override {}
-    bool saveScreenshot(const std::string&) override { return false; }
-};
+using bench::DrawCall;
 
 SDL_Rect whole(const Rect& r) {
     const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
@@ -211,8 +183,8 @@ void BM_RenderFrameVsPlainSdl(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     Harness h({.level = level, .memoryStore = true});
     h.advance(1.5);
-    auto rec = std::make_unique<Recorder>();
-    Recorder* recorder = rec.get();
+    auto rec = std::make_unique<bench::Recorder>(kWidth, kHeight);
+    bench::Recorder* recorder = rec.get();
     h.backend().setRenderer(std::move(rec));
     h.world().render();
     const std::vector<DrawCall> calls = recorder->calls;

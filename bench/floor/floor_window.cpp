@@ -1,0 +1,44 @@
+// The floor for a window: the least an SDL2 program does to show one. It opens a
+// 540 x 960 window with an accelerated renderer, presents one cleared frame and quits;
+// with --idle SECONDS it then sits waiting for events that long, as a window at rest.
+// Plain SDL only: nothing of the game or its engine.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    double idle = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc) {
+            idle = std::atof(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: floor_window [--idle SECONDS]\n");
+            return 2;
+        }
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "cannot open an accelerated renderer: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetRenderDrawColor(renderer, 30, 36, 48, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(idle * 1000);
+    bool quit = false;
+    while (!quit && SDL_GetTicks64() < end) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(end - SDL_GetTicks64())) && e.type == SDL_QUIT) quit = true;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
