@@ -1,5 +1,6 @@
 #include "game/online/version_manager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -18,6 +19,10 @@ Handle<VersionManager> VersionManager::_instance;
 namespace {
 
 constexpr double kRetrySeconds = 3;
+// A failure that outlasts the first few quick retries is an outage, not a blip: the
+// wait doubles from there up to this, so a dead address costs a line every few minutes.
+constexpr int kQuickRetries = 3;
+constexpr double kMaxRetrySeconds = 300;
 // The answer is one short line; anything longer is not a version string.
 constexpr size_t kMaxAnswerBytes = 4096;
 
@@ -45,6 +50,31 @@ bool readInt(const std::string& part, int32_t& out) {
 }
 
 }  // namespace
+
+double VersionManager::RetryDelay(int failures) {
+    double wait = kRetrySeconds;
+    for (int i = kQuickRetries; i < failures && wait < kMaxRetrySeconds; ++i) wait *= 2;
+    return std::min(wait, kMaxRetrySeconds);
+}
+
+bool VersionManager::IsPermanent(const HttpRequest& request) {
+    // Refused before it was sent (scheme, plain http off this machine, a malformed
+    // address): the same address is refused every time.
+    if (request.status() == 0) return !Http::checkUrl(request.url()).empty();
+    // A 4xx says the request is wrong, and the check sends the same one every pass;
+    // only these three mean "not now".
+    const long s = request.status();
+    return s >= 400 && s < 500 && s != 408 && s != 425 && s != 429;
+}
+
+void VersionManager::TakeAnswer(const std::string& text) {
+    if (text.size() > 1) {
+        onlineVersionString = text;
+        onlineVersion = VersionNumber(onlineVersionString, parsingFailed);
+        onlineVersionFetched = true;
+    }
+    Log::info("Online Version: " + std::to_string(onlineVersion));
+}
 
 int32_t VersionManager::VersionNumber(const std::string& version, bool& failed) {
     uint32_t number = 0;  // unsigned, so overflow wraps instead of being undefined
@@ -83,6 +113,7 @@ void VersionManager::Awake() {
 void VersionManager::Start() { StartCoroutine(Check()); }
 
 Task VersionManager::Check() {
+    int failures = 0;
     while (true) {
         installedVersionString = platform::applicationVersion();
         installedVersion = 0;
@@ -101,17 +132,21 @@ Task VersionManager::Check() {
         auto request = Http::of(world()).get(base + "/get_version.php?package=" + platform::applicationId(), {}, opts);
         co_await request->wait();
         if (!request->ok()) {
+            if (IsPermanent(*request)) {
+                Log::error("ERROR: " + request->error() + "; the version check stops: asking again would get the same answer");
+                co_return;
+            }
             Log::error("ERROR: " + request->error());
+            ++failures;
+            const double wait = RetryDelay(failures);
+            if (failures == kQuickRetries + 1)
+                Log::info("Version check: still failing; trying less often, up to every " +
+                          std::to_string(static_cast<int>(kMaxRetrySeconds)) + " s");
             request.reset();
-            co_await WaitForSecondsRealtime{kRetrySeconds};
+            co_await WaitForSecondsRealtime{wait};
             continue;
         }
-        if (request->text().size() > 1) {
-            onlineVersionString = request->text();
-            onlineVersion = VersionNumber(onlineVersionString, parsingFailed);
-            onlineVersionFetched = true;
-        }
-        Log::info("Online Version: " + std::to_string(onlineVersion));
+        TakeAnswer(request->text());
         co_return;
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/http.h"
 #include "engine/object.h"
 #include "engine/task.h"
 
@@ -35,6 +36,16 @@ public:
     // around allowed) makes the number ten times larger and adds itself, with
     // 32-bit wrap-around; a part that does not sets `failed` and is skipped.
     static int32_t VersionNumber(const std::string& version, bool& failed);
+
+    // Steps 6 and 7 of a pass: an answer longer than one character is the published
+    // version; then the "Online Version" line.
+    void TakeAnswer(const std::string& text);
+    // Seconds to wait after the n-th failure in a row (n from 1): 3 s for the first
+    // few, then doubling up to five minutes.
+    static double RetryDelay(int failures);
+    // A failure that asking again cannot mend: a refused address or a 4xx other than
+    // 408, 425 and 429.
+    static bool IsPermanent(const eng::HttpRequest& request);
 
 private:
     eng::Task Check();

@@ -1,6 +1,7 @@
 // The version check against a real loopback web server (cpp-httplib).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -22,8 +23,9 @@ public:
     VersionServer() {
         srv_.Get("/get_version.php", [this](const httplib::Request& q, httplib::Response& r) {
             package_ = q.get_param_value("package");
+            ++requests_;
             if (failures_-- > 0) {
-                r.status = 500;
+                r.status = failStatus_;
                 return;
             }
             std::lock_guard<std::mutex> lock(mutex_);
@@ -40,11 +42,14 @@ public:
         thread_.join();
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    void answer(std::string a, int failures = 0) {
+    // The first `failures` requests get `status` instead of the answer.
+    void answer(std::string a, int failures = 0, int status = 500) {
         std::lock_guard<std::mutex> lock(mutex_);
         answer_ = std::move(a);
         failures_ = failures;
+        failStatus_ = status;
     }
+    int requests() const { return requests_; }
     std::string package() const { return package_; }
 
 private:
@@ -54,6 +59,8 @@ private:
     std::mutex mutex_;
     std::string answer_;
     std::atomic<int> failures_{0};
+    std::atomic<int> failStatus_{500};
+    std::atomic<int> requests_{0};
     std::string package_;
 };
 
@@ -144,6 +151,86 @@ TEST_F(VersionCheck, AFailedRequestIsRetriedThreeRealSecondsLater) {
     EXPECT_EQ(v.installedVersion, 103);
     EXPECT_TRUE(v.HasReliableInfo());
     EXPECT_TRUE(v.UpdateAvailable());
+}
+
+TEST_F(VersionCheck, AnAddressThatCanNeverWorkStopsTheCheckWithOneLine) {
+    struct Case {
+        std::string base;
+        std::string error;  // the line's start after "ERROR: "
+        int status;         // the loopback server's answer; 0: not asked
+    };
+    for (const Case& c : {Case{"ftp://127.0.0.1:1", "unsupported URL scheme \"ftp\"", 0},
+                          Case{"http://example.com", "plain http is only allowed to this machine", 0},
+                          Case{"https://bad host", "invalid URL", 0}, Case{"", "HTTP/1.1 404 Not Found", 404},
+                          Case{"", "HTTP/1.1 403 Forbidden", 403}}) {
+        SCOPED_TRACE(c.error);
+        server.answer("1.0.4", 1000, c.status ? c.status : 500);
+        const int before = server.requests();
+        testing_support::HarnessOptions o;
+        o.level = 3;
+        o.configure = [base = c.base.empty() ? server.url() : c.base] {
+            GameSettings::OverrideServices(base);
+            platform::overrideApplicationVersion("1.0.3");
+        };
+        start(o);
+        vm();
+        auto logged = [&] {
+            auto lines = Log::lines();
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const LogLine& l) { return l.text.find("; the version check stops") != std::string::npos; });
+        };
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline && !logged()) {
+            h->frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        h->frames(600 * 60);  // ten more minutes
+        // The house ads share the address and log their own line; the check's says it stops.
+        int lines = 0;
+        for (auto& l : Log::lines())
+            lines += l.error && l.text.rfind("ERROR: " + c.error, 0) == 0 &&
+                     l.text.find("; the version check stops") != std::string::npos;
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(h->logCount("Installed Version: 103"), 1);  // no second pass
+        EXPECT_EQ(server.requests() - before, c.status ? 1 : 0);
+        EXPECT_FALSE(vm().HasReliableInfo());
+    }
+}
+
+TEST(VersionRetry, ThreeSecondsAtFirstThenDoublingToFiveMinutes) {
+    std::vector<double> waits;
+    for (int n = 1; n <= 12; ++n) waits.push_back(VersionManager::RetryDelay(n));
+    EXPECT_EQ(waits, (std::vector<double>{3, 3, 3, 6, 12, 24, 48, 96, 192, 300, 300, 300}));
+}
+
+TEST_F(VersionCheck, AServerThatKeepsFailingIsAskedLessOftenUntilItAnswers) {
+    // 503 and 429 may pass: both are retried, the first three 3 s apart, then less often.
+    server.answer("1.0.4", 6, 503);
+    start(against("1.0.3", {.level = 3}));
+    vm();
+    // From each failure to the next pass, in simulated real time.
+    std::vector<double> failedAt, askedAt;
+    size_t errors = 0, passes = 1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (h->logCount("Online Version: 104") == 0 && std::chrono::steady_clock::now() < deadline) {
+        h->frames(1);
+        const double now = h->world().time().realtimeSinceStartup;
+        if (size_t n = h->logCount("ERROR: HTTP/1.1 503 Service Unavailable"); n > errors) {
+            errors = n;
+            failedAt.push_back(now);
+        }
+        if (size_t n = h->logCount("Installed Version: 103"); n > passes) {
+            passes = n;
+            askedAt.push_back(now);
+        }
+        if (failedAt.size() == askedAt.size()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(failedAt.size(), 6u);
+    ASSERT_EQ(askedAt.size(), 6u);
+    const double expected[] = {3, 3, 3, 6, 12, 24};
+    for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(askedAt[i] - failedAt[i], expected[i], 1.5 / 60) << i;
+    EXPECT_EQ(h->logCount("Version check: still failing; trying less often, up to every 300 s"), 1);
+    EXPECT_TRUE(vm().HasReliableInfo());
 }
 
 TEST_F(VersionCheck, AnInstanceReadInItsFirstFrameKnowsNothingYet) {
