@@ -255,7 +255,7 @@ struct Http::Impl {
             std::string next = nextHop(*t, o, error, loopbackHttp);
             if (!error.empty()) {
                 transport->end(*t);
-                t->request->finish(std::move(error));
+                t->request->finish(std::move(error), true);
                 return;
             }
             if (!next.empty()) {
@@ -284,12 +284,15 @@ struct Http::Impl {
         r.status_ = o.status;
         r.text_ = std::move(t.body);
         std::string error;
+        bool refused = true;
         if (t.tooLarge || o.overCap) {
             error = "answer too large";
         } else if (!o.error.empty()) {
             error = o.error;
+            refused = false;
         } else if (o.status >= 400) {
             error = statusError(t.statusLine, o.status);
+            refused = false;
         } else if (r.image_) {
             uint32_t w = 0, h = 0;
             if (!imageSize(r.text_, w, h) || w == 0 || h == 0) {
@@ -310,14 +313,15 @@ struct Http::Impl {
                 }
             }
         }
-        r.finish(std::move(error));
+        r.finish(std::move(error), refused && !error.empty());
     }
 };
 
 HttpRequest::~HttpRequest() = default;
 
-void HttpRequest::finish(std::string error) {
+void HttpRequest::finish(std::string error, bool refused) {
     error_ = std::move(error);
+    refused_ = refused;
     owner_ = nullptr;
     *done_ = true;
 }
@@ -378,12 +382,12 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, HttpHeaders hea
     std::string target;
     bool loopbackHttp = false;
     if (std::string why = classify(url, &target, &loopbackHttp); !why.empty()) {
-        req->finish(std::move(why));
+        req->finish(std::move(why), true);
         return req;
     }
     for (auto& [name, value] : headers)
         if (std::string why = checkHeader(name, value); !why.empty()) {
-            req->finish(std::move(why));
+            req->finish(std::move(why), true);
             return req;
         }
     if (!impl_->transport->ready()) {
@@ -394,7 +398,7 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, HttpHeaders hea
     for (auto [what, seconds] : {std::pair{"connect timeout", opts.connectTimeoutSeconds},
                                  std::pair{"timeout", opts.timeoutSeconds}})
         if (std::string why = checkTimeout(what, seconds); !why.empty()) {
-            req->finish(std::move(why));
+            req->finish(std::move(why), true);
             return req;
         }
 

@@ -80,6 +80,10 @@ public:
     // ("HTTP/1.1 404 Not Found"), "answer too large", "not an image", "cancelled", or
     // why the request was refused before it was sent.
     const std::string& error() const { return error_; }
+    // The client's own rules turned the request or its answer down (the address, a
+    // header, a timeout, a redirect, an answer too large, not an image, an image too
+    // large), as opposed to a failure on the way or an HTTP error status.
+    bool refused() const { return refused_; }
 
     // Image requests that succeeded: the texture holding the downloaded PNG or JPEG
     // bytes, named after the URL, a sprite covering all of it, and the picture's size
@@ -96,13 +100,14 @@ public:
 private:
     friend class Http;
     HttpRequest() = default;
-    void finish(std::string error);
+    void finish(std::string error, bool refused = false);
 
     std::string url_;
     std::shared_ptr<bool> done_ = std::make_shared<bool>(false);
     long status_ = 0;
     std::string text_;
     std::string error_;
+    bool refused_ = false;
     bool image_ = false;
     TextureRef texture_;
     SpriteRef sprite_;

@@ -68,6 +68,14 @@ std::string Log::printable(const std::string& text) {
     return out;
 }
 
+std::string Log::quoted(const std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return printable(text);
+    size_t cut = maxBytes;
+    // Not inside a UTF-8 sequence: back up over continuation bytes (a few at most).
+    for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++i) --cut;
+    return printable(text.substr(0, cut)) + "... (" + std::to_string(text.size() - cut) + " more bytes)";
+}
+
 void Log::clear() {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -270,7 +270,7 @@ void setUrlOpener(std::function<bool(const std::string&)> opener) {
 
 bool openUrl(const std::string& url) {
     if (!isAllowedUrl(url)) {
-        Log::error("Refused to open link \"" + Log::printable(url) +
+        Log::error("Refused to open link \"" + Log::quoted(url) +
                    "\": only http, https and market links without spaces are opened");
         return false;
     }
@@ -293,7 +293,7 @@ bool openUrl(const std::string& url) {
     int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        Log::error("Could not open link \"" + Log::printable(url) + "\": cannot start xdg-open (" +
+        Log::error("Could not open link \"" + Log::quoted(url) + "\": cannot start xdg-open (" +
                    std::strerror(rc) + ")");
         return false;
     }

@@ -51,7 +51,7 @@ Task FetchHandler::FetechAd() {
         Log::error("ERROR: " + request->error());
         co_return;
     }
-    Log::error(Log::printable(request->text()));
+    Log::error(Log::quoted(request->text()));
     std::optional<App> app = ReadApp(request->text());
     if (!app || app->msg != "Success") co_return;
     if (appAd != ad) co_return;
@@ -66,7 +66,13 @@ Task FetchHandler::LoadAd(std::shared_ptr<AppAd> ad) {
     if (ad->mediaURL.empty()) co_return;
     auto download = Http::of(world()).getImage(ad->mediaURL, {}, online::ImageOptions());
     co_await download->wait();
-    if (!download->ok() || !download->texture()) co_return;
+    if (!download->ok() || !download->texture()) {
+        // A failure on the way stays quiet, as before; a picture the client's rules
+        // turned down says why, or a broken campaign would look like a quiet network.
+        if (download->refused())
+            Log::error("House-ad creative dropped (" + download->error() + "): " + Log::quoted(ad->mediaURL));
+        co_return;
+    }
     // Replaced while downloading: nobody can show this picture any more.
     if (appAd != ad) co_return;
 
@@ -79,6 +85,6 @@ Task FetchHandler::LoadAd(std::shared_ptr<AppAd> ad) {
                                         online::StatisticsHeaders(publisherID, "impression", ad->proCode),
                                         online::TextOptions());
     co_await report->wait();
-    Log::error(report->ok() ? Log::printable(report->text()) : "ERROR: " + report->error());
+    Log::error(report->ok() ? Log::quoted(report->text()) : "ERROR: " + report->error());
     co_await NextFrame{};
 }

@@ -66,5 +66,5 @@ Task NativeAd::ReportClick() {
                                         online::StatisticsHeaders(publisherID, "click", proCode),
                                         online::TextOptions());
     co_await report->wait();
-    Log::error(report->ok() ? Log::printable(report->text()) : "ERROR: " + report->error());
+    Log::error(report->ok() ? Log::quoted(report->text()) : "ERROR: " + report->error());
 }

@@ -275,34 +275,58 @@ TEST_F(HouseAdTest, ServerNotRunning) {
     EXPECT_FALSE(ready());
 }
 
-TEST_F(HouseAdTest, ImageDownloadsThatFailAreSilent) {
+TEST_F(HouseAdTest, ACreativeTurnedDownSaysWhyAFailureOnTheWayIsSilent) {
     struct Case {
         const char* what;
         json creative;
+        const char* why;  // the drop line's reason; "" for no line
+        const char* media = "{base}/creatives/ad.png";
     } cases[] = {
-        {"not an image", {{"text", "hello, not a picture"}, {"contentType", "image/png"}}},
-        {"cut short after its header", {{"paint", {{"width", 300}, {"height", 250}}}, {"truncateToBytes", 400}}},
-        {"larger than the cap", {{"paint", {{"width", 300}, {"height", 250}}}, {"padToBytes", 300000}}},
-        {"404", {{"paint", {{"width", 300}, {"height", 250}}}, {"status", 404}}},
-        {"never answers", {{"paint", {{"width", 300}, {"height", 250}}}, {"neverAnswer", true}}},
+        {"not an image", {{"text", "hello, not a picture"}, {"contentType", "image/png"}}, "not an image"},
+        {"cut short after its header", {{"paint", {{"width", 300}, {"height", 250}}}, {"truncateToBytes", 400}},
+         "not an image"},
+        {"larger than the cap", {{"paint", {{"width", 300}, {"height", 250}}}, {"padToBytes", 300000}},
+         "answer too large"},
+        {"a refused scheme", {{"paint", {{"width", 300}, {"height", 250}}}}, "unsupported URL scheme \"ftp\"",
+         "ftp://127.0.0.1/creatives/ad.png"},
+        {"404", {{"paint", {{"width", 300}, {"height", 250}}}, {"status", 404}}, ""},
+        {"never answers", {{"paint", {{"width", 300}, {"height", 250}}}, {"neverAnswer", true}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Log::clear();
         online::Limits().maxImageBytes = 200000;
         online::Limits().timeoutSeconds = 0.5;
-        serve(config(success("{base}/creatives/ad.png", ""), {{"ad.png", c.creative}}));
+        serve(config(success(c.media, ""), {{"ad.png", c.creative}}));
         build();
-        ASSERT_TRUE(until([&] { return server_->records("/creatives/ad.png").size() == 1; }));
+        ASSERT_TRUE(until([&] { return server_->records("/api/app_get").size() == 1; }));
         settle(0.8);
         EXPECT_FALSE(ready());
         EXPECT_FALSE(client_->appAd->ready);
         EXPECT_TRUE(server_->records("/api/app_statistics").empty());
-        EXPECT_EQ(errorLines().size(), 1u);  // the ad answer only
+        auto errors = errorLines();  // the ad answer, then the drop line if any
+        ASSERT_EQ(errors.size(), *c.why ? 2u : 1u);
+        if (*c.why) {
+            const std::string url = client_->appAd->mediaURL;
+            EXPECT_EQ(errors[1], std::string("House-ad creative dropped (") + c.why + "): " + url);
+        }
         world_.destroy(root_.get());
         frames(1);
         server_.reset();
     }
+}
+
+TEST_F(HouseAdTest, ALongAnswerIsQuotedShortWithHowMuchWasLeftOut) {
+    // 64 KiB of answer on one line would bury the log; a line stays short.
+    std::string body = "<html>" + std::string(5000, 'x') + "</html>";
+    serve(config({{"text", body}}));
+    build();
+    ASSERT_TRUE(until([&] { return !errorLines().empty(); }));
+    const std::string line = errorLines()[0];
+    EXPECT_EQ(line, body.substr(0, 200) + "... (" + std::to_string(body.size() - 200) + " more bytes)");
+    // Cut where a character begins, and control characters shown as escapes.
+    EXPECT_EQ(Log::quoted(std::string(199, 'a') + "\xc3\xa9" + "tail"), std::string(199, 'a') + "... (6 more bytes)");
+    EXPECT_EQ(Log::quoted("a\nb"), "a\\x0ab");
 }
 
 TEST_F(HouseAdTest, TwoFetchesAtOnceTheLaterReplacementWins) {
