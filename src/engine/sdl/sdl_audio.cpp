@@ -3,7 +3,10 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -12,6 +15,11 @@
 #include "engine/log.h"
 #include "engine/sdl/sdl_backend.h"
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#define TT_QUIET_ALSA 1
+#endif
+
 namespace eng::sdl {
 namespace {
 
@@ -19,6 +27,51 @@ constexpr int kFrequency = 44100;
 constexpr int kChunkSamples = 1024;
 // Channels are added in blocks when every voice is taken.
 constexpr int kChannelBlock = 16;
+
+#ifdef TT_QUIET_ALSA
+// ALSA prints its own lines to standard error while SDL probes for a device: eight of
+// them when there is none, before the game's one line that says so. While the device
+// opens they are dropped (the open's outcome is reported in that line); later ones,
+// trouble with a device that did open, go to the game's log.
+std::atomic<bool> alsaOpening{false};
+
+void alsaErrorLine(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    if (alsaOpening.load()) return;
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    std::string where = std::string(file ? file : "?") + ":" + std::to_string(line) + " (" + (function ? function : "?") + ")";
+    Log::error("ALSA " + where + ": " + text + (err ? " (error " + std::to_string(err) + ")" : ""));
+}
+
+// The handler lives in the one libasound of the process, which SDL uses too. No
+// libasound (or no such function in it): nothing of ALSA's to quiet.
+void takeAlsaErrorLines() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static const bool taken = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return false;
+        auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+        return set && set(&alsaErrorLine) == 0;  // the library stays loaded: it keeps the handler
+    }();
+    (void)taken;
+}
+
+// Quiet while it lives.
+struct AlsaOpening {
+    AlsaOpening() {
+        takeAlsaErrorLines();
+        alsaOpening = true;
+    }
+    ~AlsaOpening() { alsaOpening = false; }
+};
+#else
+struct AlsaOpening {
+    AlsaOpening() {}  // a user-provided constructor: no unused-variable warning
+};
+#endif
 
 int toMixerVolume(float volume) {
     if (!(volume > 0.0f)) return 0;  // also NaN
@@ -33,13 +86,16 @@ class MixerAudio final : public AudioDevice {
 public:
     MixerAudio() {
         opener_ = std::thread([this] {
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                error_ = std::string("cannot start audio: ") + SDL_GetError();
-            } else if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
-                error_ = std::string("cannot open the audio device: ") + Mix_GetError();
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            } else {
-                opened_ = true;
+            {
+                AlsaOpening quiet;
+                if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                    error_ = std::string("cannot start audio: ") + SDL_GetError();
+                } else if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
+                    error_ = std::string("cannot open the audio device: ") + Mix_GetError();
+                    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                } else {
+                    opened_ = true;
+                }
             }
             if (!opened_) Log::error(error_ + "; the game goes on without sound");
         });
