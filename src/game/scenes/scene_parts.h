@@ -56,6 +56,8 @@ void buildStorePanel(eng::GameObject& canvas, CanvasManager& cm, const Click& cl
 void buildSettingsPanel(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click);  // settings_panel.cpp
 void buildQuitPanel(eng::GameObject& canvas, CanvasManager& cm, const Click& click);       // main_menu.cpp
 void buildLoading(eng::GameObject& canvas, CanvasManager& cm);                             // loading_screen.cpp
+// The splash's card (three equal tiles, the name, the tagline), shared by the loading panel.
+eng::GameObject& buildTitleCard(eng::GameObject& parent);                                  // loading_screen.cpp
 void buildNotices(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click);  // notices.cpp
 
 

@@ -52,7 +52,9 @@ void CanvasManager::Awake() {
         StartButton();
     }
     constructor();
-    AdsManager::Instance().ShowBanner();
+    // A first run shows the privacy notice before this: no ad until it is accepted.
+    bannerWaits = true;
+    showBannerOnceAccepted();
     soundmanagerscript = Handle<SoundsManager>(world().findComponent<SoundsManager>(true));
     // A full-screen ad over live play must neither drain the clock nor let the
     // level be lost behind it: scaled time stands still while one is up.
@@ -91,7 +93,14 @@ bool CanvasManager::BoardTakesPresses() const {
     return boardWasInSight && boardInSight() && world().time().realtimeSinceStartup + 1e-9 >= boardSettlesAt;
 }
 
+void CanvasManager::showBannerOnceAccepted() {
+    if (!bannerWaits || IsShown(privacypanel)) return;
+    bannerWaits = false;
+    AdsManager::Instance().ShowBanner();
+}
+
 void CanvasManager::Update() {
+    showBannerOnceAccepted();
     if (StartedDone) {
         if (Loading) Loading->setActive(false);
         if (MainMenuPanel) MainMenuPanel->setActive(true);

@@ -93,6 +93,9 @@ private:
     // Retry and Next: the reloaded scene opens straight into play.
     void reloadIntoPlay();
     eng::Handle<SoundsManager> soundmanagerscript;
+    // The banner waits for the privacy notice to be accepted.
+    bool bannerWaits = false;
+    void showBannerOnceAccepted();
 };
 
 // Shows a panel and its "Image" child.

@@ -40,6 +40,15 @@ void RunFirstRunSetup(SoundsManager& audio) {
     WriteFirstRunValues();
     if (audio.privacypanel) audio.privacypanel->setActive(true);
     if (auto* cm = audio.world().findComponent<CanvasManager>(true)) cm->constructor();
+    VersionManager::Instance();  // asking from now on, if the boot scene has not
+    audio.updateNoticeDue = true;
+    ShowUpdateNoticeWhenDue(audio);
+}
+
+void ShowUpdateNoticeWhenDue(SoundsManager& audio) {
+    if (!audio.updateNoticeDue || IsShown(audio.privacypanel)) return;
+    audio.updateNoticeDue = false;
+    // An answer that came while the player read the privacy notice counts too.
     VersionManager& versions = VersionManager::Instance();
     if (versions.HasReliableInfo() && versions.UpdateAvailable() && audio.Updatepanel) audio.Updatepanel->setActive(true);
 }
@@ -95,6 +104,7 @@ void SoundsManager::Contructor() {
 }
 
 void SoundsManager::Update() {
+    ShowUpdateNoticeWhenDue(*this);
     if (Reset) {
         prefs::DeleteAll();
         Reset = false;

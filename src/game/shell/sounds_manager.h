@@ -30,6 +30,8 @@ public:
     eng::ObjectRef privacypanel;
     eng::ObjectRef Updatepanel;
     bool Reset = false;
+    // A first run's update notice follows the privacy notice, never over it.
+    bool updateNoticeDue = false;
 
     void Awake() override { Contructor(); }
     void Update() override;
@@ -40,11 +42,14 @@ public:
     void MusicController();
 };
 
-// Writes the first-run values while "FirstTimeGame" reads 0 and shows the notices
-// (runs inside Contructor).
+// Writes the first-run values while "FirstTimeGame" reads 0, shows the privacy notice
+// and makes the update notice due (runs inside Contructor).
 void RunFirstRunSetup(SoundsManager& audio);
 // Just the stored first-run values (also used by the developer option --level).
 void WriteFirstRunValues();
+// Once the privacy notice is closed: the update notice, when the version check has
+// found a newer version by then. Asked every frame while it is due.
+void ShowUpdateNoticeWhenDue(SoundsManager& audio);
 
 // Plays `clip` on `player` (sets the clip, then starts it).
 void PlayOn(const eng::Handle<eng::AudioSource>& player, const eng::ClipRef& clip);

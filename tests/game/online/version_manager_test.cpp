@@ -250,23 +250,48 @@ TEST_F(VersionCheck, AnInstanceReadInItsFirstFrameKnowsNothingYet) {
     EXPECT_EQ(&vm(), &v);
 }
 
-TEST_F(VersionCheck, FirstRunShowsTheUpdateNoticeWhenANewerVersionIsPublished) {
-    server.answer("1.0.1");
+TEST_F(VersionCheck, FirstRunShowsTheUpdateNoticeAfterThePrivacyNoticeNeverOverIt) {
+    // The answer in before the first-run set-up (a slow-enough splash), or while the
+    // player reads the privacy notice (a first request fails: the retry comes three
+    // seconds later, after the splash's 2.5).
+    for (bool answerFirst : {true, false}) {
+        SCOPED_TRACE(answerFirst);
+        server.answer("1.0.1", answerFirst ? 0 : 1);
+        start(against("1.0.0"));
+        if (answerFirst) {
+            h->world().time().timeScale = 0;
+            ASSERT_TRUE(runCheck());
+            h->world().time().timeScale = 1;
+        }
+        h->throughBoot();
+        ASSERT_TRUE(shown(cm().privacypanel));
+        if (!answerFirst) {
+            EXPECT_FALSE(vm().HasReliableInfo());
+            ASSERT_TRUE(runCheck());
+        }
+        h->frames(2);
+        EXPECT_FALSE(shown(cm().updatepanel));
+        ASSERT_TRUE(click("Canvas/privacypanel/Image/Accept"));
+        EXPECT_FALSE(shown(cm().privacypanel));
+        EXPECT_TRUE(shown(cm().updatepanel));
+        // The update notice holds the bar in its turn; closing it lets it fill.
+        h->advance(0.5);
+        EXPECT_EQ(bar().fillAmount(), 0.0f);
+        ASSERT_TRUE(click("Canvas/updatepanel/Image/Later"));
+        h->advance(0.5);
+        EXPECT_GT(bar().fillAmount(), 0.2f);
+        EXPECT_FALSE(shown(cm().updatepanel));
+    }
+}
+
+TEST_F(VersionCheck, AnAnswerAfterThePrivacyNoticeShowsNoUpdateNotice) {
+    server.answer("1.0.1", 1);  // the retry's answer comes after the notice is closed
     start(against("1.0.0"));
-    // Hold the splash until the answer is in, as a slow-enough splash would.
-    h->world().time().timeScale = 0;
-    ASSERT_TRUE(runCheck());
-    h->world().time().timeScale = 1;
     h->throughBoot();
-    EXPECT_TRUE(shown(cm().privacypanel));
-    EXPECT_TRUE(shown(cm().updatepanel));
-    // Both notices hold the bar; closing them lets it fill.
-    ASSERT_TRUE(click("Canvas/updatepanel/Image/Later"));
-    h->advance(0.5);
-    EXPECT_EQ(bar().fillAmount(), 0.0f);
     ASSERT_TRUE(click("Canvas/privacypanel/Image/Accept"));
-    h->advance(0.5);
-    EXPECT_GT(bar().fillAmount(), 0.2f);
+    ASSERT_TRUE(runCheck());
+    h->frames(2);
+    EXPECT_FALSE(shown(cm().updatepanel));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The player's way through the game: boot, loading bar, menu, panels, reloads and
 // the back key, on the real scenes.
+#include <algorithm>
+
 #include "game/shell/audio_singletons.h"
 #include "game/common/game_settings.h"
 #include "game/shell/shell_fixture.h"
@@ -33,19 +35,38 @@ TEST_F(Flow, SplashThenLoadingBarThenMenuWhenNoInterstitialReports) {
     EXPECT_TRUE(shown(cm().MainMenuPanel));
 }
 
-TEST_F(Flow, ThePrivacyNoticeHoldsTheBarUntilClosed) {
-    start();  // a fresh data directory
+TEST_F(Flow, ThePrivacyNoticeHoldsTheBarAndTheBannerUntilAccepted) {
+    start({}, true);  // a fresh data directory
     h->throughBoot();
     ASSERT_TRUE(shown(cm().privacypanel));
+    ASSERT_EQ(primary->banners.size(), 1u);
+    auto bannerShows = [&] {
+        const auto& calls = primary->banners[0]->calls;
+        return std::count(calls.begin(), calls.end(), "show");
+    };
     h->advance(1.5);
     EXPECT_EQ(bar().fillAmount(), 0.0f);
+    EXPECT_EQ(bannerShows(), 0);
     ASSERT_TRUE(click("Canvas/privacypanel/Image/Accept"));
     EXPECT_FALSE(shown(cm().privacypanel));
+    EXPECT_EQ(bannerShows(), 1);
+    // A second press where Accept was lands on the loading panel and changes nothing.
+    ASSERT_TRUE(click("Canvas/privacypanel/Image/Accept"));
     h->advance(1.0);
     EXPECT_NEAR(bar().fillAmount(), 0.5, 0.03);
     EXPECT_FALSE(CanvasManager::flag);
     h->advance(1.1);
     EXPECT_TRUE(CanvasManager::flag);
+    EXPECT_EQ(bannerShows(), 1);
+}
+
+TEST_F(Flow, AReturningPlayerSeesTheBannerFromTheStart) {
+    start(returning(), true);
+    h->throughBoot();
+    h->frames(1);
+    ASSERT_EQ(primary->banners.size(), 1u);
+    const auto& calls = primary->banners[0]->calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "show"), 1);
 }
 
 TEST_F(Flow, LoadingInterstitialClosingASecondAfterTheBarShowsTheMenu) {
