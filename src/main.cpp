@@ -16,6 +16,7 @@
 #include "engine/store.h"
 #include "game/app/game.h"
 #include "game/devtools/session.h"
+#include "game/scenes/decor_parts.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ const char* kUsage =
     "  --autoplay            let a simple built-in player play the level\n"
     "  --autoplay-pace SEC   seconds between autoplay taps (default 0.8)\n"
     "  --autoplay-boosters   the built-in player also uses its stored boosters\n"
+    "  --autoplay-hold SEC   run on SEC seconds after the level ends (default 0)\n"
+    "  --background NAME     start with a background effect: none, sparkles, snow, blossoms\n"
     "  --ad-network FILE     settings of the local ad network (fill, latency, failures);\n"
     "                        headless runs show ads only with this option\n"
     "  --settings FILE       the game's settings file (web addresses, publisher id, share texts)\n"
@@ -52,6 +55,8 @@ struct Options {
     unsigned long long seed = 0;
     double pace = 0.8;
     eng::sdl::RendererChoice renderer = eng::sdl::RendererChoice::Auto;
+    double hold = 0;
+    int background = -1;
 };
 
 [[noreturn]] void usage(const std::string& why) {
@@ -67,6 +72,18 @@ long parseLong(const std::string& opt, const std::string& v, long lo, long hi) {
     } catch (const std::exception&) {
     }
     usage(opt + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'");
+}
+
+double parseSeconds(const std::string& opt, const std::string& v, double lo, double hi) {
+    try {
+        size_t used = 0;
+        double s = std::stod(v, &used);
+        if (used == v.size() && s >= lo && s <= hi) return s;
+    } catch (const std::exception&) {
+    }
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", lo, hi);
+    usage(opt + " takes seconds from " + range + ", not '" + v + "'");
 }
 
 Options parse(int argc, char** argv) {
@@ -130,14 +147,14 @@ Options parse(int argc, char** argv) {
             o.autoplay = true;
             o.boosters = true;
         } else if (a == "--autoplay-pace") {
+            o.pace = parseSeconds(a, value(), 0.05, 60);
+        } else if (a == "--autoplay-hold") {
+            o.autoplay = true;
+            o.hold = parseSeconds(a, value(), 0, 60);
+        } else if (a == "--background") {
             std::string v = value();
-            try {
-                size_t used = 0;
-                o.pace = std::stod(v, &used);
-                if (used != v.size() || !(o.pace >= 0.05 && o.pace <= 60)) throw std::invalid_argument(v);
-            } catch (const std::exception&) {
-                usage("--autoplay-pace takes seconds from 0.05 to 60, not '" + v + "'");
-            }
+            o.background = scene::BackgroundEffectNamed(v);
+            if (o.background < 0) usage("--background takes none, sparkles, snow or blossoms, not '" + v + "'");
         } else {
             usage("unknown option '" + a + "'");
         }
@@ -156,6 +173,8 @@ int main(int argc, char** argv) {
     so.autoplay = opt.autoplay;
     so.autoplayPace = opt.pace;
     so.autoplayBoosters = opt.boosters;
+    so.autoplayHold = opt.hold;
+    so.backgroundEffect = opt.background;
     if (!opt.script.empty()) {
         std::string err;
         auto lines = dev::loadScript(opt.script, err);
@@ -225,7 +244,7 @@ int main(int argc, char** argv) {
         // The developer's options run the game under the developer's tools; a player's
         // run is the game alone.
         const bool developerRun = so.level > 0 || so.autoplay || !so.script.empty() || !opt.dump.empty() ||
-                                  !opt.screenshot.empty();
+                                  !opt.screenshot.empty() || so.backgroundEffect >= 0;
         std::unique_ptr<dev::Session> session;
         std::unique_ptr<app::Game> game;
         if (developerRun)

@@ -11,6 +11,7 @@
 #include "game/shell/canvas_manager.h"
 #include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
+#include "game/shell/vfx_controller.h"
 
 using namespace eng;
 
@@ -26,6 +27,7 @@ Session::~Session() = default;
 GameManager* Session::game() const { return world_->findComponent<GameManager>(true); }
 
 void Session::frame() {
+    applyBackgroundEffect();
     runScript();
     if (options_.autoplay && !finished_) autoplayStep();
     game_.frame();
@@ -140,6 +142,10 @@ void Session::autoplayStep() {
     bool won = cm && cm->winpanel && cm->winpanel->activeInHierarchy();
     bool failed = cm && cm->failpanel && cm->failpanel->activeInHierarchy();
     if (won || failed) {
+        if (!autoplayResult_.empty()) {
+            finished_ = now + 1e-9 >= autoplayEndsAt_;
+            return;
+        }
         int stars = 0;
         if (won) stars = LitWinStars(*cm);
         char line[240];
@@ -149,7 +155,8 @@ void Session::autoplayStep() {
                       autoplayLevel_, won ? "won" : "failed", stars, gm->GainedCoins, now - levelStart_, undos_, hints_,
                       shuffles_, scrolls_, won ? "none" : FailTag(*gm));
         autoplayResult_ = line;
-        finished_ = true;
+        autoplayEndsAt_ = now + options_.autoplayHold;
+        finished_ = options_.autoplayHold <= 0;
         return;
     }
     if (autoplayLevel_ == 0) {
@@ -177,6 +184,14 @@ void Session::autoplayStep() {
         case AutoplayMove::Kind::Hint: pressBooster("Hint", hints_); break;
         case AutoplayMove::Kind::Shuffle: pressBooster("Shuffle", shuffles_); break;
     }
+}
+
+void Session::applyBackgroundEffect() {
+    if (options_.backgroundEffect < 0) return;
+    auto* vfx = world_->findComponent<vfxController>(true);
+    if (!vfx || backgroundSetOn_.get() == &vfx->gameObject()) return;
+    backgroundSetOn_ = ObjectRef(&vfx->gameObject());
+    vfx->ChangedBgFx(options_.backgroundEffect);
 }
 
 void Session::pressBooster(const std::string& name, int& used) {

@@ -21,6 +21,8 @@ struct SessionOptions : app::StartOptions {
     bool autoplay = false;
     double autoplayPace = 0.8;
     bool autoplayBoosters = false;  // the built-in player may use its stored boosters
+    double autoplayHold = 0;        // seconds the run goes on after the level has ended
+    int backgroundEffect = -1;      // >= 0: every game scene starts with this background effect shown
 };
 
 class Session : public app::Runnable {
@@ -62,6 +64,8 @@ private:
     bool autoplayIntoPlay();
     void tapAt(eng::Vec3 worldPos);
     void pressBooster(const std::string& name, int& used);
+    // The chosen background effect, once per game scene, as the settings' control would.
+    void applyBackgroundEffect();
 
     app::Game game_;
     eng::World* world_;
@@ -74,6 +78,8 @@ private:
     double nextPress_ = 0;
     bool playPressed_ = false;
     std::string autoplayResult_;
+    double autoplayEndsAt_ = 0;
+    eng::ObjectRef backgroundSetOn_;
     int undos_ = 0, hints_ = 0, shuffles_ = 0, scrolls_ = 0;
 };
 

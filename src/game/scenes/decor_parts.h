@@ -2,6 +2,7 @@
 // leaves, the win panel's star sequence and the effect selector's controls.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/object.h"
 #include "engine/world.h"
@@ -37,5 +38,8 @@ eng::Template BackgroundEffectTemplate(int effect, std::function<bool()> shown);
 inline constexpr int kStarStyles = 5;
 inline constexpr int kStarEffects = 2;
 inline constexpr int kBackgroundEffects = 4;  // entry 0 is none
+// The background effect of that name ("none", "sparkles", "snow", "blossoms", any
+// case); -1 for none of them.
+int BackgroundEffectNamed(const std::string& name);
 
 }  // namespace scene

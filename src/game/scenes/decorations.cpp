@@ -1,6 +1,7 @@
 // Decorations: dialogs, leaves, star sequences and the effect selector's templates.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "engine/physics.h"
@@ -270,6 +271,13 @@ const char* kStyleNames[kStarStyles] = {"Gold", "Glow", "Comet", "Sparkle", "Blo
 const char* kEffectNames[kStarEffects] = {"Pop", "Bounce"};
 const char* kBackgroundNames[kBackgroundEffects] = {"None", "Sparkles", "Snow", "Blossoms"};
 
+bool sameLetters(const std::string& a, const char* b) {
+    const std::string bs(b);
+    return a.size() == bs.size() && std::equal(a.begin(), a.end(), bs.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 // Keeps the three controls' captions on the selector's current values.
 class EffectCaptions : public Component {
 public:
@@ -315,6 +323,12 @@ vfxController& buildEffectControls(GameObject& room, std::function<void()> click
     captions->background = control("Background", 245, "ui/button_blue",
                                    [](vfxController& v) { v.ChangedBgFx((v.currentBgFx + 1) % kBackgroundEffects); });
     return *vfx;
+}
+
+int BackgroundEffectNamed(const std::string& name) {
+    for (int i = 0; i < kBackgroundEffects; ++i)
+        if (sameLetters(name, kBackgroundNames[i])) return i;
+    return -1;
 }
 
 void decorateMenus(CanvasManager& cm, std::function<void()> click) {
