@@ -30,7 +30,8 @@ TEST(CommandLine, BadOptionsStopWithUsageBeforeAnythingIsWritten) {
     const std::string data = tmp.str() + "/data", err = tmp.str() + "/err";
     for (std::string bad : {"--frames 0", "--frames x", "--level -3", "--seed -1", "--screenshot a.jpg", "--bogus",
                             "--data-dir", "--autoplay-pace 0", "--autoplay-pace nan", "--autoplay-pace inf",
-                            "--script /", "--ad-network /", "--renderer gpu", "--renderer"}) {
+                            "--autoplay-hold -1", "--background rain", "--script /", "--ad-network /",
+                            "--renderer gpu", "--renderer"}) {
         EXPECT_EQ(run("--headless --data-dir \"" + data + "\" " + bad, err), 2) << bad;
         EXPECT_NE(slurp(err).find("usage: tiletrio"), std::string::npos) << bad;
         EXPECT_FALSE(std::filesystem::exists(data)) << bad;
