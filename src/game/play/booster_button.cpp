@@ -1,6 +1,7 @@
 #include "game/play/booster_button.h"
 
 #include "game/board/game_manager.h"
+#include "game/play/booster_offer.h"
 #include "game/common/prefs.h"
 
 using namespace eng;
@@ -35,19 +36,36 @@ bool BoosterButton::Usable() const {
     return true;
 }
 
+bool BoosterButton::Offerable() const {
+    GameManager* gm = game.get();
+    if (!gm || !offer || prefs::GetInt(StoredKey(kind)) >= 1 || !gm->TutorialReady()) return false;
+    return kind != Kind::Shuffle || !gm->TutorialActive();
+}
+
+void BoosterButton::Press() {
+    if (Offerable()) {
+        offer->Open(kind);
+        return;
+    }
+    if (use) use();
+}
+
 void BoosterButton::Update() {
     if (!game) game = Handle<GameManager>(world().findComponent<GameManager>());
+    if (!offer) offer = Handle<BoosterOffer>(world().findComponent<BoosterOffer>(true));
     // The badge follows the stored count, so coins spent in the store show at once.
     if (Text* t = badge.get()) {
         std::string count = std::to_string(prefs::GetInt(StoredKey(kind)));
         if (t->text != count) t->text = std::move(count);
     }
     const bool usable = Usable();
+    const bool offerable = !usable && Offerable();
+    if (plus && plus->activeSelf() != offerable) plus->setActive(offerable);
+    if (auto* b = gameObject().getComponent<Button>()) b->interactable = usable || offerable;
     if (static_cast<int>(usable) == shownUsable_) return;
     shownUsable_ = usable;
-    if (auto* b = gameObject().getComponent<Button>()) b->interactable = usable;
-    // The badge keeps its colours: the count stays readable on a dimmed button.
+    // The badge and the "+" keep their colours: the count stays readable on a dimmed button.
     for (GameObject* ch : gameObject().children())
-        if (ch->name != "Badge") tint(*ch, usable ? kLit : kDimmed);
+        if (ch->name != "Badge" && ch->name != "Plus") tint(*ch, usable ? kLit : kDimmed);
     if (auto* img = gameObject().getComponent<Image>()) img->color = usable ? kLit : kDimmed;
 }

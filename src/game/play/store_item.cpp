@@ -114,6 +114,6 @@ void CoinBalanceTicker::Update() {
         shown_ = from_ + (target_ - from_) * ease;
         if (t_ >= 1) shown_ = target_;
     }
-    std::string text = std::to_string(static_cast<int64_t>(std::llround(shown_)));
+    std::string text = prefix + std::to_string(static_cast<int64_t>(std::llround(shown_)));
     if (t->text != text) t->text = std::move(text);
 }

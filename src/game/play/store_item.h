@@ -51,6 +51,7 @@ private:
 class CoinBalanceTicker : public eng::Component {
 public:
     eng::Handle<eng::Text> label;
+    std::string prefix;    // before the number ("Total ")
     float seconds = 0.5f;  // the run from the old to the new balance
 
     void Update() override;

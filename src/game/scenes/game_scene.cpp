@@ -125,6 +125,7 @@ void BuildGameScene(World& world) {
     buildBoosters(ui, refs, click);
     buildHand(ui, refs);
     buildPausePanel(canvas, *cm, sm, click);
+    buildBoosterOffer(canvas, *cm, click);
     buildPanels(canvas, *cm, refs, click);
     buildStorePanel(canvas, *cm, click);
     buildSettingsPanel(canvas, *cm, sm, click);

@@ -7,6 +7,7 @@
 #include "game/common/small_boards.h"
 #include "game/play/booster_button.h"
 #include "game/play/clock_warning.h"
+#include "game/play/store_item.h"
 #include "game/scenes/scene_parts.h"
 #include "game/common/ui_kit.h"
 #include "game/shell/level_caption.h"
@@ -75,6 +76,13 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
     kit::image(coinGroup, "CoinIcon", {.sprite = "ui/coin", .pos = {-95, 0, 0}, .size = {96, 96}});
     kit::empty(coinGroup, "CoinDropPoint", {-95, 0, 0});
     coinGroup.addComponent<CoinCounter>()->label = labelOf(coinText);
+    // The counter holds this level's coins; the player's balance stands under it, right
+    // of the clock bar, so the coins of earlier levels never look lost.
+    GameObject& total = kit::text(ui, "CoinTotal", {.text = "", .pos = {410, kHudY - 78, 0}, .size = {200, 44},
+                                                    .fontSize = 34, .color = kit::kInk, .align = HAlign::Right});
+    auto* ticker = total.addComponent<CoinBalanceTicker>();
+    ticker->label = labelOf(total);
+    ticker->prefix = "Total ";
 
     const float barW = 720, barY = kHudY - 110;
     GameObject& clockBack = kit::image(ui, "ClockBack", {.sprite = "ui/bar_back", .pos = {0, barY, 0}, .size = {barW, 60}});
@@ -133,20 +141,29 @@ void buildBoosters(GameObject& ui, Refs& refs, const Click& click) {
                                           BoosterButton::Kind::Shuffle};
     World& world = ui.world();
     for (int i = 0; i < 3; ++i) {
-        Action action = actions[i];
-        Click press = [click, action, &world] {
-            click();
-            if (auto* gm = world.findComponent<GameManager>()) (gm->*action)();
-        };
         GameObject& b = kit::button(ui, boosterNames[i], {.sprite = "ui/circle_button", .pos = {-300.0f + 300 * i, kBoosterY, 0},
-                                                          .size = {176, 176}, .icon = boosterIcons[i], .onClick = press});
+                                                          .size = {176, 176}, .icon = boosterIcons[i]});
         GameObject& badge = kit::image(b, "Badge", {.sprite = "ui/badge", .pos = {62, 62, 0}, .size = {72, 72}});
         GameObject& label = kit::text(badge, labelNames[i], {.text = "0", .pos = {0, 2, 0}, .size = {60, 56},
                                                             .fontSize = 40, .color = kit::kWhite});
+        // At 0 the button promises more: a press opens the offer.
+        GameObject& plus = kit::image(b, "Plus", {.sprite = "ui/button_green", .pos = {0, -80, 0}, .size = {84, 56}});
+        kit::text(plus, "Label", {.text = "+", .pos = {0, 3, 0}, .size = {80, 54}, .fontSize = 52, .color = kit::kWhite});
+        plus.setActive(false);
         refs.boosters[i] = labelOf(label);
         auto* look = b.addComponent<BoosterButton>();
         look->kind = kinds[i];
         look->badge = refs.boosters[i];
+        look->plus = ObjectRef(&plus);
+        const Action action = actions[i];
+        look->use = [action, &world] {
+            if (auto* gm = world.findComponent<GameManager>()) (gm->*action)();
+        };
+        Handle<BoosterButton> lh(look);
+        b.getComponent<Button>()->addListener([click, lh] {
+            click();
+            if (lh) lh->Press();
+        });
     }
 
 }

@@ -39,6 +39,11 @@ void buildHand(eng::GameObject& ui, Refs& refs);
 
 // The coin store's entries into the "Shop" and "Gold" tabs' content (store_entries.cpp).
 void buildStoreEntries(eng::GameObject& shopContent, eng::GameObject& goldContent, const Click& click);
+// The "Shop" tab's entry for one stored key, as a copy under `parent` (null when none).
+eng::GameObject* buildShopEntry(eng::GameObject& parent, const std::string& key, float y, const Click& click);
+
+// The offer of more of a booster at zero, over play (booster_offer_panel.cpp).
+void buildBoosterOffer(eng::GameObject& canvas, CanvasManager& cm, const Click& click);
 
 // A house-ad card of one placement, hidden until its ad is ready (house_ad_card.cpp).
 eng::GameObject& buildHouseAdCard(eng::GameObject& parent, PlacementID placement, eng::Vec3 pos);

@@ -35,8 +35,7 @@ constexpr Entry kGold[] = {
 
 constexpr float kCardPitch = 220;
 
-void entry(GameObject& content, const Entry& e, int index, int count, const Click& click) {
-    const float y = ((count - 1) / 2.0f - index) * kCardPitch;
+GameObject& entry(GameObject& content, const Entry& e, float y, const Click& click) {
     GameObject& card = kit::image(content, std::string("Entry") + e.key + std::to_string(e.reward),
                                   {.sprite = "ui/panel", .pos = {0, y, 0}, .size = {820, 196}});
     kit::image(card, "Icon", {.sprite = "ui/circle_button", .pos = {-318, 0, 0}, .size = {150, 150}});
@@ -75,14 +74,23 @@ void entry(GameObject& content, const Entry& e, int index, int count, const Clic
         click();
         if (lh) lh->Press();
     });
+    return card;
 }
+
+float rowY(int index, int count) { return ((count - 1) / 2.0f - index) * kCardPitch; }
 
 }  // namespace
 
 void buildStoreEntries(GameObject& shopContent, GameObject& goldContent, const Click& click) {
     const int nShop = static_cast<int>(std::size(kShop)), nGold = static_cast<int>(std::size(kGold));
-    for (int i = 0; i < nShop; ++i) entry(shopContent, kShop[i], i, nShop, click);
-    for (int i = 0; i < nGold; ++i) entry(goldContent, kGold[i], i, nGold, click);
+    for (int i = 0; i < nShop; ++i) entry(shopContent, kShop[i], rowY(i, nShop), click);
+    for (int i = 0; i < nGold; ++i) entry(goldContent, kGold[i], rowY(i, nGold), click);
+}
+
+GameObject* buildShopEntry(GameObject& parent, const std::string& key, float y, const Click& click) {
+    for (const Entry& e : kShop)
+        if (key == e.key) return &entry(parent, e, y, click);
+    return nullptr;
 }
 
 }  // namespace scene

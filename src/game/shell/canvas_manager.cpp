@@ -73,7 +73,7 @@ bool CanvasManager::boardInSight() const {
     if (!IsShown(GamePlayPanel)) return false;
     GameObject* img = GamePlayPanel->findChild("Image");
     if (!img || !img->activeInHierarchy()) return false;
-    for (const ObjectRef* over : {&pausepanel, &winpanel, &failpanel, &store, &SettingPanel, &QuitPanel})
+    for (const ObjectRef* over : {&pausepanel, &winpanel, &failpanel, &store, &SettingPanel, &QuitPanel, &boosterOffer})
         if (IsShown(*over)) return false;
     return !AdsManager::Instance().IsShowingFullScreenAd() && !PlainDialog::AnyShown() && !PlainLoading::AnyShown();
 }
@@ -128,6 +128,11 @@ void CanvasManager::applyBackKey() {
     if (AdsManager::Instance().IsShowingFullScreenAd()) return;
     // Then to a dialog (it closes, as its OK would) or a loading overlay.
     if (PlainDialog::CloseTopmost() || PlainLoading::AnyShown()) return;
+    // Then to the booster offer over play, which it closes as its X would.
+    if (IsShown(boosterOffer)) {
+        HidePanel(boosterOffer);
+        return;
+    }
     // A finished level is not paused: the pause panel's Resume would restart the
     // clock of a level already won or lost.
     const bool inPlay = IsShown(GamePlayPanel) && !IsShown(pausepanel) && !IsShown(winpanel) && !IsShown(failpanel);

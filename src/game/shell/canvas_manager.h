@@ -29,6 +29,9 @@ public:
     eng::ObjectRef SVShop;
     eng::ObjectRef SVGold;
     eng::ObjectRef loadingbar;
+    // The offer of more of a booster at zero, over play: it covers the board, and the
+    // back key closes it.
+    eng::ObjectRef boosterOffer;
     // Process-wide: start-up is over; the bar is full and the wait for the
     // loading interstitial has begun. Never cleared while the process lives.
     static bool StartedDone;

@@ -1,0 +1,141 @@
+#include "game/play/booster_offer.h"
+
+#include <memory>
+
+#include "engine/saturating.h"
+#include "engine/world.h"
+#include "game/ads/ads_manager.h"
+#include "game/board/game_manager.h"
+#include "game/common/prefs.h"
+#include "game/shell/canvas_manager.h"
+#include "game/shell/rewarded_ad_dialogs.h"
+
+using namespace eng;
+
+namespace {
+const char* nameOf(BoosterOffer::Kind k) {
+    switch (k) {
+        case BoosterOffer::Kind::Undo: return "Undo";
+        case BoosterOffer::Kind::Hint: return "Hint";
+        case BoosterOffer::Kind::Shuffle: return "Shuffle";
+    }
+    return "";
+}
+
+const char* helpOf(BoosterOffer::Kind k) {
+    switch (k) {
+        case BoosterOffer::Kind::Undo: return "Undo takes your last tap back.";
+        case BoosterOffer::Kind::Hint: return "Hint taps the tiles of a triple for you.";
+        case BoosterOffer::Kind::Shuffle: return "Shuffle mixes the tiles on the board.";
+    }
+    return "";
+}
+
+void setButtons(GameObject& o, bool on) {
+    if (auto* b = o.getComponent<Button>()) b->interactable = on;
+    for (GameObject* c : o.children()) setButtons(*c, on);
+}
+}  // namespace
+
+bool BoosterOffer::IsOpen() const { return gameObject().activeSelf(); }
+
+void BoosterOffer::Open(Kind kind) {
+    if (!game) game = Handle<GameManager>(world().findComponent<GameManager>());
+    GameManager* gm = game.get();
+    if (!gm || IsOpen()) return;
+    kind_ = kind;
+    closing_ = false;
+    openedAt_ = world().time().realtimeSinceStartup;
+    resumeClock_ = gm->TimeCountdownStart;
+    gm->SetClockRunning(false);
+    if (Text* t = title.get()) t->text = std::string("Out of ") + nameOf(kind);
+    if (Text* t = body.get()) t->text = helpOf(kind);
+    if (Image* img = icon.get()) img->sprite = icons[index(kind)];
+    for (int i = 0; i < 3; ++i)
+        if (entries[i]) entries[i]->setActive(i == index(kind));
+    if (Text* t = watchLabel.get()) t->text = std::string("Watch Ad: Free ") + nameOf(kind);
+    showAdOffer();
+    buttonsOn_ = -1;
+    setButtonsTakePresses(false);
+    gameObject().setActive(true);
+    if (GameObject* card = gameObject().findChild("Image")) card->setActive(true);
+}
+
+void BoosterOffer::Close() {
+    if (IsOpen()) gameObject().setActive(false);
+}
+
+void BoosterOffer::OnDisable() {
+    closing_ = false;
+    GameManager* gm = game.get();
+    if (!gm || !resumeClock_) return;
+    resumeClock_ = false;
+    // Closed with the level still in play: its clock goes on where it stopped.
+    CanvasManager* cm = gm->canvasmanager.get();
+    if (cm && (IsShown(cm->pausepanel) || IsShown(cm->winpanel) || IsShown(cm->failpanel))) return;
+    gm->SetClockRunning(true);
+}
+
+bool BoosterOffer::AdOffered() const {
+    return !adUsed_[index(kind_)] && AdsManager::Instance().CanShowRewardedAdNow();
+}
+
+void BoosterOffer::WatchAd() {
+    if (!IsOpen() || closing_ || !AdOffered()) return;
+    const int k = index(kind_);
+    const std::string key = BoosterButton::StoredKey(kind_);
+    Handle<BoosterOffer> self(this);
+    // The ad's callback hears every later report of its ad (a finished ad is also
+    // reported closed): it gives the booster once, and only for an ad watched to the end.
+    auto given = std::make_shared<bool>(false);
+    rewarded::ShowWhenReady([self, k, key, given] {
+        AdsManager::Instance().ShowRewardedAd([self, k, key, given](RewardedAdResult result, const std::string&) {
+            if (result != RewardedAdResult::Finished || *given) return;
+            *given = true;
+            // Stored at once, so the booster is the player's even if the level is gone.
+            prefs::SetInt(key, eng::saturatingAdd(prefs::GetInt(key), 1));
+            if (self) self->adUsed_[k] = true;
+        });
+    });
+}
+
+void BoosterOffer::showAdOffer() {
+    const bool ad = AdOffered();
+    if (watchAd && watchAd->activeSelf() != ad) watchAd->setActive(ad);
+    if (earn && earn->activeSelf() == ad) earn->setActive(!ad);
+}
+
+void BoosterOffer::setButtonsTakePresses(bool on) {
+    if (static_cast<int>(on) == buttonsOn_) return;
+    buttonsOn_ = on;
+    for (GameObject* c : gameObject().children()) setButtons(*c, on);
+}
+
+void BoosterOffer::Update() {
+    GameManager* gm = game.get();
+    CanvasManager* cm = gm ? gm->canvasmanager.get() : nullptr;
+    // The level ended under the panel (a full tray's fail, say): the result panel has the word.
+    if (!gm || (cm && (!IsShown(cm->GamePlayPanel) || IsShown(cm->winpanel) || IsShown(cm->failpanel)))) {
+        resumeClock_ = false;
+        Close();
+        return;
+    }
+    // A tap made before the panel opened (a hint's second tile) may start the clock:
+    // it waits for the panel too.
+    if (gm->TimeCountdownStart) {
+        resumeClock_ = true;
+        gm->SetClockRunning(false);
+    }
+    const double now = world().time().realtimeSinceStartup;
+    if (!closing_ && prefs::GetInt(BoosterButton::StoredKey(kind_)) >= 1) {
+        // The booster has come (bought here or given by the ad): seen, then back to play.
+        closing_ = true;
+        closeAt_ = now + kLandingSeconds;
+    }
+    if (closing_ && now + 1e-9 >= closeAt_) {
+        Close();
+        return;
+    }
+    if (!closing_) showAdOffer();
+    setButtonsTakePresses(!closing_ && now + 1e-9 >= openedAt_ + kSettleSeconds);
+}

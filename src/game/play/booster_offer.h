@@ -1,0 +1,63 @@
+// The way on from a booster at zero: a panel over play with the store's entry for it
+// (its price, the balance, a Buy that works there) and, while a rewarded ad can be
+// shown, one booster for watching it. The level stands still while the panel is up:
+// the clock stops and the board takes no press. The panel closes itself shortly
+// after the booster has come, so the player sees it land, and whenever the level
+// ends under it.
+#pragma once
+#include <array>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "game/play/booster_button.h"
+
+class GameManager;
+class StoreItem;
+
+class BoosterOffer : public eng::Component {
+public:
+    using Kind = BoosterButton::Kind;
+
+    eng::Handle<GameManager> game;
+    eng::Handle<eng::Text> title;
+    eng::Handle<eng::Text> body;
+    eng::Handle<eng::Image> icon;
+    std::array<eng::SpriteRef, 3> icons;
+    // The store entry of each booster, one shown at a time.
+    std::array<eng::ObjectRef, 3> entries;
+    eng::ObjectRef watchAd;  // the ad button
+    eng::ObjectRef earn;     // in its place while no ad is offered
+    eng::Handle<eng::Text> watchLabel;
+
+    // Seconds (real time) after opening before the panel's buttons take a press,
+    // so the second click of a double click on the booster lands on nothing.
+    static constexpr double kSettleSeconds = 0.35;
+    // Seconds the panel stays once the booster has come.
+    static constexpr double kLandingSeconds = 0.7;
+
+    // Opens the panel for `kind`; the clock stops until it closes.
+    void Open(Kind kind);
+    void Close();
+    bool IsOpen() const;
+    Kind kind() const { return kind_; }
+    // Whether the ad offer is there now: an ad can be shown and this level has not had
+    // its ad booster of this kind yet.
+    bool AdOffered() const;
+    // Bound to the ad button.
+    void WatchAd();
+
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    static int index(Kind k) { return static_cast<int>(k); }
+    void setButtonsTakePresses(bool on);
+    void showAdOffer();
+    Kind kind_ = Kind::Undo;
+    bool resumeClock_ = false;
+    bool closing_ = false;
+    double openedAt_ = 0, closeAt_ = 0;
+    int buttonsOn_ = -1;
+    // One booster by ad per kind in a level: an ad watched to the end gives it once.
+    std::array<bool, 3> adUsed_{};
+};
