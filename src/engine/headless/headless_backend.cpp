@@ -8,14 +8,25 @@ int NullAudio::createVoice() {
 }
 void NullAudio::destroyVoice(int voice) { voices_.erase(voice); }
 void NullAudio::play(int voice, const AudioClip& clip, float volume, bool loop) {
-    played_.push_back(clip.name);
+    ++counts_[clip.name];
+    recent_.push_back(clip.name);
+    if (recent_.size() > kRecentPlays) recent_.pop_front();
     auto& v = voices_[voice];
     // Only loops keep "playing": there is no clock for one-shot clips here.
     v.playing = loop;
     v.volume = volume;
 }
-void NullAudio::stop(int voice) { voices_[voice].playing = false; }
-void NullAudio::setVolume(int voice, float volume) { voices_[voice].volume = volume; }
+long NullAudio::playCount(const std::string& name) const {
+    auto it = counts_.find(name);
+    return it == counts_.end() ? 0 : it->second;
+}
+// A voice already destroyed is left alone rather than made again.
+void NullAudio::stop(int voice) {
+    if (auto it = voices_.find(voice); it != voices_.end()) it->second.playing = false;
+}
+void NullAudio::setVolume(int voice, float volume) {
+    if (auto it = voices_.find(voice); it != voices_.end()) it->second.volume = volume;
+}
 bool NullAudio::isPlaying(int voice) const {
     auto it = voices_.find(voice);
     return it != voices_.end() && it->second.playing;

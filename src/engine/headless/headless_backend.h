@@ -1,6 +1,7 @@
 // The headless twin of the window backend: a fixed frame time, no window, silent
 // audio that remembers what it played, and an optional offscreen renderer.
 #pragma once
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,8 +19,12 @@ public:
     void stop(int voice) override;
     void setVolume(int voice, float volume) override;
     bool isPlaying(int voice) const override;
-    // Every clip name played, oldest first.
-    const std::vector<std::string>& played() const { return played_; }
+    // How many times a clip of that name has been played. Counts by name, not a list
+    // of plays: a process that plays a thousand levels keeps a few dozen entries.
+    long playCount(const std::string& name) const;
+    // The latest plays, oldest first: at most kRecentPlays names.
+    const std::deque<std::string>& recentPlays() const { return recent_; }
+    static constexpr size_t kRecentPlays = 64;
 
 private:
     struct Voice {
@@ -28,7 +33,8 @@ private:
     };
     std::map<int, Voice> voices_;
     int next_ = 0;
-    std::vector<std::string> played_;
+    std::map<std::string, long> counts_;
+    std::deque<std::string> recent_;
 };
 
 class HeadlessBackend : public Backend {

@@ -29,9 +29,7 @@ struct TrayTest : ::testing::Test {
     }
     const std::string& name(int k) { return gm().Objects[k]->name; }
     int played(const std::string& clip) {
-        int n = 0;
-        for (auto& p : h.backend().nullAudio().played()) n += p == clip;
-        return n;
+        return static_cast<int>(h.backend().nullAudio().playCount(clip));
     }
 };
 

@@ -29,9 +29,7 @@ struct ClockTest : ::testing::Test {
         gm().DropTimeSpeed = speed;
     }
     int played(const std::string& clip) {
-        int n = 0;
-        for (auto& p : h.backend().nullAudio().played()) n += p == clip;
-        return n;
+        return static_cast<int>(h.backend().nullAudio().playCount(clip));
     }
     // Leaves one tile on the board and taps it: the end of the board.
     void tapLastTile() {

@@ -31,9 +31,7 @@ struct ResultDecorTest : ::testing::Test {
         h.advance(0.35);  // landed: the board is decided
     }
     int chimes() {
-        int n = 0;
-        for (auto& p : h.backend().nullAudio().played()) n += p == "star_chime";
-        return n;
+        return static_cast<int>(h.backend().nullAudio().playCount("star_chime"));
     }
     PlainDialog* dialog() {
         for (GameObject* r : h.world().roots())

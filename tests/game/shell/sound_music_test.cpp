@@ -97,6 +97,20 @@ TEST_F(Audio, TwoSceneLoadsLeaveOneMusicAndOneEffectsPlayer) {
     EXPECT_EQ(sm().BG->lastPlayed(), sm().GameBG);  // Play switched the kept player
 }
 
+TEST_F(Audio, TheSilentAudioOfALongRunCountsPlaysInsteadOfKeepingThem) {
+    // A thousand levels in one process play clips a few hundred thousand times; what
+    // the headless audio keeps must not grow with them.
+    start({.level = 3});
+    NullAudio& audio = h->backend().nullAudio();
+    const std::string& name = sm().ButtonClick->name;
+    const long before = audio.playCount(name);
+    sm().Sounds->clip = sm().ButtonClick;
+    for (int i = 0; i < 200000; ++i) sm().Sounds->play();
+    EXPECT_EQ(audio.playCount(name), before + 200000);
+    EXPECT_EQ(audio.recentPlays().size(), NullAudio::kRecentPlays);
+    EXPECT_EQ(audio.recentPlays().back(), name);
+}
+
 TEST_F(Audio, EveryButtonClicks) {
     start(returning());
     toMenu();
