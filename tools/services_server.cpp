@@ -8,7 +8,12 @@
 //
 // Prints "listening on http://127.0.0.1:PORT" once it is ready (port 0, the default,
 // takes a free one). The config file is read again whenever it changes.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -24,7 +30,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include "image_kit.hpp"
 #include "raster.hpp"
@@ -166,7 +171,9 @@ std::string paintCreative(const json& desc, const std::string& fontPath) {
 struct Answer {
     int status = 200;
     int delayMs = 0;
-    bool never = false;  // holds the connection open until the server stops
+    // Holds the request unanswered until the client hangs up, the server stops or
+    // kHoldSeconds pass: a client's timeout fires, and the thread is freed after it.
+    bool never = false;
     std::string body;
     std::string contentType = "text/plain";
 };
@@ -374,14 +381,88 @@ private:
     std::string base_;
 };
 
-// Waits out a configured delay, cut short when the server stops.
-void delay(const Answer& a) {
-    std::unique_lock<std::mutex> lock(stopMutex);
-    if (a.never)
-        stopCv.wait(lock, [] { return stopping.load(); });
-    else if (a.delayMs > 0)
-        stopCv.wait_for(lock, std::chrono::milliseconds(a.delayMs), [] { return stopping.load(); });
+// Longer than any client's timeout: a held request is let go unanswered after it.
+constexpr int kHoldSeconds = 120;
+
+// The connection a request came on, found by its two ports (the handler is not given
+// its socket); -1 when it cannot be found.
+int socketOf(const httplib::Request& req) {
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_in local{}, peer{};
+        socklen_t n = sizeof local, m = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &m) != 0) continue;
+        if (ntohs(local.sin_port) == req.local_port && ntohs(peer.sin_port) == req.remote_port) return fd;
+    }
+    return -1;
 }
+
+// The client has closed its end (or the connection broke).
+bool hungUp(int fd) {
+    pollfd p{fd, POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) return true;
+    char c;
+    return ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+// Waits out a configured delay, cut short when the server stops; a held request also
+// ends when its client hangs up.
+void delay(const Answer& a, const httplib::Request& req) {
+    std::unique_lock<std::mutex> lock(stopMutex);
+    if (a.never) {
+        const int fd = socketOf(req);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kHoldSeconds);
+        while (!stopping && std::chrono::steady_clock::now() < end && !(fd >= 0 && hungUp(fd)))
+            stopCv.wait_for(lock, std::chrono::milliseconds(50), [] { return stopping.load(); });
+    } else if (a.delayMs > 0) {
+        stopCv.wait_for(lock, std::chrono::milliseconds(a.delayMs), [] { return stopping.load(); });
+    }
+}
+
+// A thread for each connection, up to a cap; beyond it connections wait their turn.
+// A fixed pool of a few threads stopped answering anyone once that many requests
+// were held.
+class ConnectionThreads : public httplib::TaskQueue {
+public:
+    static constexpr size_t kMaxThreads = 64;
+
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (running_ >= kMaxThreads) {
+            waiting_.push_back(std::move(fn));
+            return;
+        }
+        ++running_;
+        std::thread([this, fn = std::move(fn)]() mutable { run(std::move(fn)); }).detach();
+    }
+
+    void shutdown() override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        waiting_.clear();
+        idle_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    void run(std::function<void()> fn) {
+        while (fn) {
+            fn();
+            std::lock_guard<std::mutex> lock(mutex_);
+            fn = nullptr;
+            if (!waiting_.empty()) {
+                fn = std::move(waiting_.front());
+                waiting_.pop_front();
+            } else if (--running_ == 0) {
+                idle_.notify_all();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> waiting_;
+    size_t running_ = 0;
+};
 
 volatile std::sig_atomic_t signalled = 0;
 void onSignal(int) { signalled = 1; }
@@ -437,14 +518,14 @@ int main(int argc, char** argv) {
     }
 
     httplib::Server srv;
-    srv.new_task_queue = [] { return new httplib::ThreadPool(8); };
+    srv.new_task_queue = [] { return new ConnectionThreads; };
 
     auto serveEndpoint = [&](const char* name) {
         return [&services, name](const httplib::Request& req, httplib::Response& res) {
             services.reloadIfChanged();
             Answer a = services.answerFor(name);
             services.record(req, a.status);
-            delay(a);
+            delay(a, req);
             if (stopping) return;
             res.status = a.status;
             res.set_content(a.body, a.contentType.c_str());
@@ -463,7 +544,7 @@ int main(int argc, char** argv) {
             return;
         }
         services.record(req, c.fault.status);
-        delay(c.fault);
+        delay(c.fault, req);
         if (stopping) return;
         res.status = c.fault.status;
         res.set_content(c.bytes, c.contentType.c_str());
