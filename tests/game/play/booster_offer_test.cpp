@@ -56,9 +56,7 @@ protected:
     }
     int purchaseSounds() {
         const std::string& name = h->world().findComponent<SoundsManager>()->PurchaseSound->name;
-        int n = 0;
-        for (auto& c : h->backend().nullAudio().played()) n += c == name;
-        return n;
+        return static_cast<int>(h->backend().nullAudio().playCount(name));
     }
     fake_ads::Rewarded& loadAd() {
         AdsManager::Instance().RequestRewardedAd();
