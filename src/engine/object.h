@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/drawn.h"
 #include "engine/types.h"
 
 namespace eng {
@@ -132,9 +133,9 @@ public:
     void setParent(GameObject* newParent, bool keepWorldPosition = true);
 
     // Positions: y up, centre of the canvas at 0,0. Local is relative to the parent.
-    Vec3 localPosition;
-    Vec2 size;           // canvas units, before scale
-    float scale = 1.0f;  // uniform local scale
+    DrawnVec3 localPosition;
+    DrawnVec2 size;              // canvas units, before scale
+    Drawn<float> scale = 1.0f;   // uniform local scale
     // Recomputed from the parent chain: game code may move any object at any time.
     // The render and hit-test walks carry the parents' transform down instead.
     Vec3 worldPosition() const;
@@ -144,7 +145,7 @@ public:
     Rect worldRect() const;
 
     // Roots draw in ascending order (ads above everything, for example).
-    int sortOrder = 0;
+    Drawn<int> sortOrder = 0;
     bool dontDestroyOnLoad = false;
     bool destroyPending() const { return destroyPending_; }
 

@@ -9,8 +9,12 @@
 
 namespace eng {
 
+// Marks the running world's screen changed (no world: nothing to do); world.cpp.
+void markCurrentScreenChanged();
+
 struct Vec2 {
     float x = 0, y = 0;
+    constexpr bool operator==(const Vec2&) const = default;
 };
 
 struct Vec3 {
@@ -67,6 +71,7 @@ public:
     const std::vector<uint8_t>& encoded() const { return encoded_; }
     bool released() const { return released_; }
     void release() {
+        if (!released_) markCurrentScreenChanged();  // what showed it now shows nothing
         released_ = true;
         std::vector<uint8_t>().swap(encoded_);
     }

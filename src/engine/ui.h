@@ -15,7 +15,7 @@ class Renderer;
 class Graphic : public Component {
 public:
     Graphic() { kind_ = kGraphic; }
-    Color color{255, 255, 255, 255};
+    DrawnColor color{Color{255, 255, 255, 255}};
     // Takes part in pointer hit tests.
     bool raycastTarget = true;
     virtual void draw(Renderer& r, const Rect& px, float pixelScale) = 0;
@@ -24,12 +24,12 @@ public:
 class Image : public Graphic {
 public:
     explicit Image(SpriteRef s = nullptr) : sprite(std::move(s)) {}
-    SpriteRef sprite;
+    DrawnSprite sprite;
     float fillAmount() const { return fill_; }
     // Horizontal fill from the left, clamped to 0..1.
     void setFillAmount(float f);
     // Keep the sprite square inside a non-square rect (icons).
-    bool preserveAspect = false;
+    Drawn<bool> preserveAspect = false;
     void draw(Renderer& r, const Rect& px, float pixelScale) override;
 
 private:
@@ -39,8 +39,8 @@ private:
 class Text : public Graphic {
 public:
     explicit Text(std::string t = "", TextStyle s = {}) : text(std::move(t)), style(s) { raycastTarget = false; }
-    std::string text;
-    TextStyle style;
+    DrawnString text;
+    DrawnTextStyle style;
     void draw(Renderer& r, const Rect& px, float pixelScale) override;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -37,6 +36,10 @@ World::~World() {
     for (auto& t : endOfFrame_)
         if (t.co) t.co.destroy();
     if (current_ == this) current_ = nullptr;
+}
+
+void markCurrentScreenChanged() {
+    if (World* w = World::currentOrNull()) w->markScreenChanged();
 }
 
 World& World::current() {
@@ -412,7 +415,10 @@ void World::step() {
     }
     store_.commit();
     presentedThisFrame_ = false;
-    if (backend_.renderer() && frameChanged()) {
+    // The window asks too (uncovered, resized): that request is taken every frame.
+    const bool redraw = backend_.takeRedrawRequest() || screenChanged_;
+    screenChanged_ = false;
+    if (backend_.renderer() && redraw) {
         render();
         ++presentedFrames_;
         presentedThisFrame_ = true;
@@ -584,96 +590,9 @@ static std::vector<GameObject*> sortedRoots(const std::vector<GameObject*>& root
 }
 
 
-namespace {
-
-// Stands in for the renderer to fingerprint a frame: every call the real one would get
-// is folded into one number, so equal numbers mean the same picture.
-class SignatureRenderer final : public Renderer {
-public:
-    explicit SignatureRenderer(Vec2 size) : size_(size) {
-        mixFloat(size.x);
-        mixFloat(size.y);
-    }
-    uint64_t value() const { return h_; }
-
-    Vec2 outputSize() const override { return size_; }
-    void beginFrame(Color clear) override { mixColor(clear); }
-    void drawImage(const Sprite* sprite, const Rect& dst, Color tint, float fill) override {
-        mix(1);
-        mix(reinterpret_cast<uintptr_t>(sprite));
-        if (sprite) {
-            // An address can come back holding another picture.
-            mix(sprite->path.size());
-            mix(sprite->encoded.size());
-            mix(static_cast<uint64_t>(sprite->sliceBorder));
-        }
-        mixRect(dst);
-        mixColor(tint);
-        mixFloat(fill);
-    }
-    void drawText(const std::string& utf8, const Rect& box, const TextStyle& style, float pixelSize) override {
-        mix(2);
-        mix(std::hash<std::string>{}(utf8));
-        mixRect(box);
-        mixFloat(style.size);
-        mixColor(style.color);
-        mix(static_cast<uint64_t>(style.align) * 2 + (style.bold ? 1 : 0));
-        mixFloat(pixelSize);
-    }
-    void setClip(const Rect* clip) override {
-        mix(3);
-        if (clip) mixRect(*clip);
-    }
-    void endFrame() override {}
-    bool saveScreenshot(const std::string&) override { return false; }
-
-private:
-    void mix(uint64_t v) {
-        h_ = (h_ ^ v) * 0x100000001b3ull;
-        h_ ^= h_ >> 29;
-    }
-    void mixFloat(float f) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        mix(bits);
-    }
-    void mixRect(const Rect& r) {
-        mixFloat(r.x);
-        mixFloat(r.y);
-        mixFloat(r.w);
-        mixFloat(r.h);
-    }
-    void mixColor(Color c) { mix((uint64_t{c.r} << 24) | (uint64_t{c.g} << 16) | (uint64_t{c.b} << 8) | c.a); }
-
-    Vec2 size_;
-    uint64_t h_ = 1469598103934665603ull;
-};
-
-}  // namespace
-
-bool World::frameChanged() {
-    Renderer* r = backend_.renderer();
-    // The window asks first (uncovered, resized): that request must be taken every frame.
-    bool changed = backend_.takeRedrawRequest();
-    changed = screenChanged_ || !signatureValid_ || changed;
-    screenChanged_ = false;
-    if (changed) return true;  // drawing takes the fingerprint
-    SignatureRenderer sig(r->outputSize());
-    drawAll(sig);
-    changed = sig.value() != lastSignature_;
-    lastSignature_ = sig.value();
-    return changed;
-}
-
 void World::render() {
     Renderer* r = backend_.renderer();
-    if (!r) return;
-    drawAll(*r);
-    // What is on screen now, for the next frame to compare with.
-    SignatureRenderer sig(r->outputSize());
-    drawAll(sig);
-    lastSignature_ = sig.value();
-    signatureValid_ = true;
+    if (r) drawAll(*r);
 }
 
 void World::drawAll(Renderer& r) {
@@ -695,8 +614,8 @@ struct Placement {
 };
 Placement place(const GameObject& o, Vec3 parentPos, float parentScale) {
     const bool root = o.parent() == nullptr;
-    const Vec3 pos = root ? o.localPosition : parentPos + o.localPosition * parentScale;
-    const float scale = root ? o.scale : o.scale * parentScale;
+    const Vec3 pos = root ? o.localPosition.value() : parentPos + o.localPosition * parentScale;
+    const float scale = root ? o.scale.value() : o.scale * parentScale;
     const float w = o.size.x * scale, h = o.size.y * scale;
     return {pos, scale, Rect{pos.x - w / 2, pos.y - h / 2, w, h}};
 }

@@ -136,13 +136,13 @@ public:
 
     // Rendering: draws every shown object into the backend's renderer, if any.
     void render();
-    Color clearColor{30, 36, 48, 255};
+    DrawnColor clearColor{Color{30, 36, 48, 255}};
 
-    // Redraw only when something on screen changed. The engine's own setters (shown,
-    // parent, order, enabled, fill, tweens, input, objects made or destroyed, scene
-    // loads) mark the screen changed; every other change (a position, sprite, colour or
-    // text written directly) is caught by comparing a fingerprint of what would be drawn
-    // with the one last presented. A frame with neither is not drawn or presented.
+    // Redraw only when something on screen changed: every value that shows (a position,
+    // size, scale, order, sprite, colour, text; see drawn.h) and the engine's own setters
+    // (shown, parent, sibling order, enabled, fill, tweens, input, objects made or
+    // destroyed, scene loads) mark the screen changed. A frame with no mark is neither
+    // walked nor presented.
     void markScreenChanged() { screenChanged_ = true; }
     // Frames drawn and presented by `step` since the world was made.
     long presentedFrames() const { return presentedFrames_; }
@@ -210,7 +210,6 @@ private:
     void drawAll(Renderer& r);
     void renderObject(Renderer& r, const CanvasMap& m, GameObject& o, Vec3 parentPos, float parentScale,
                       const Rect* clip);
-    bool frameChanged();
     GameObject* raycastIn(GameObject& o, Vec2 p, Vec3 parentPos, float parentScale, const Rect* clip,
                           GameObject* best) const;
     Button* buttonAt(Vec2 p) const;
@@ -249,9 +248,7 @@ private:
     mutable std::map<std::pair<std::type_index, bool>, Handle<Component>> findCache_;
     void compactLists();
     bool screenChanged_ = true;
-    bool signatureValid_ = false;
     bool presentedThisFrame_ = false;
-    uint64_t lastSignature_ = 0;
     long presentedFrames_ = 0;
     double frameStartReal_ = 0;
     bool quit_ = false;

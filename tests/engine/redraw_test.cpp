@@ -79,6 +79,13 @@ TEST_F(RedrawTest, EachKindOfChangeIsDrawnOnceThenTheScreenRestsAgain) {
     auto other = std::make_shared<Sprite>(Sprite{.name = "other"});
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
         {"sprite", [&] { image->sprite = other; }},
+        {"position", [&] { o.localPosition.y -= 3; }},
+        {"whole position", [&] { o.localPosition = {1, 2, 3}; }},
+        {"root order", [&] { o.sortOrder = 5; }},
+        {"aspect", [&] { image->preserveAspect = true; }},
+        {"text size", [&] { label.style.size = 20; }},
+        {"whole style", [&] { label.style = TextStyle{.align = HAlign::Left}; }},
+        {"clear colour", [&] { world.clearColor.b = 0; }},
         {"colour", [&] { image->color.g = 10; }},
         {"fill", [&] { image->setFillAmount(0.5f); }},
         {"size", [&] { o.size.x = 50; }},
@@ -99,7 +106,35 @@ TEST_F(RedrawTest, EachKindOfChangeIsDrawnOnceThenTheScreenRestsAgain) {
     }
     // A write that leaves the value as it was changes nothing on screen.
     o.scale = 2;
+    o.localPosition = {1, 2, 3};
+    label.text = "Bye";
+    image->sprite = other;
     image->setFillAmount(0.5f);
+    EXPECT_EQ(presentedOver(1), 0);
+}
+
+TEST_F(RedrawTest, AnIdleFrameDoesNotWalkTheSceneAndAReleasedPictureIsDrawnAway) {
+    // Counts the times the frame asks it to draw, by any renderer.
+    struct Counted : Graphic {
+        int* draws;
+        explicit Counted(int* d) : draws(d) {}
+        void draw(Renderer&, const Rect&, float) override { ++*draws; }
+    };
+    int draws = 0;
+    GameObject& root = world.createObject("board");
+    for (int i = 0; i < 500; ++i) world.createObject("tile", &root).addComponent<Counted>(&draws);
+    root.addComponent<EveryFrame>()->fn = [](GameObject&) {};  // game code polling every frame
+    world.step();
+    EXPECT_EQ(draws, 500);
+    EXPECT_EQ(presentedOver(10), 0);
+    EXPECT_EQ(draws, 500);
+
+    auto texture = std::make_shared<Texture>("ad", 4, 4, std::vector<uint8_t>{1, 2, 3});
+    image->sprite = Sprite::create(texture, {0, 0, 4, 4}, {0.5f, 0.5f}, 100);
+    EXPECT_EQ(presentedOver(1), 1);
+    texture->release();
+    EXPECT_EQ(presentedOver(1), 1);
+    texture->release();
     EXPECT_EQ(presentedOver(1), 0);
 }
 

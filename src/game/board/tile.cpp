@@ -15,7 +15,7 @@ Image* icon(GameObject& t) {
 }
 SpriteRef iconSprite(GameObject& t) {
     Image* i = icon(t);
-    return i ? i->sprite : nullptr;
+    return i ? i->sprite.value() : nullptr;
 }
 const std::string& iconName(GameObject& t) {
     static const std::string none;

@@ -65,7 +65,7 @@ json Session::dump() const {
                      {"sortedObjects", names(gm->sortedObjects)},
                      {"children", trayChildren},
                      {"AnimationPoint",
-                      gm->AnimationPoint ? json{gm->AnimationPoint->localPosition.x, gm->AnimationPoint->localPosition.y}
+                      gm->AnimationPoint ? json{gm->AnimationPoint->localPosition.x.value(), gm->AnimationPoint->localPosition.y.value()}
                                          : json(nullptr)}};
         float fill = 0;
         if (gm->TimeFillBar)
@@ -83,10 +83,10 @@ json Session::dump() const {
                       {"TrainingCounter", gm->TrainingCounter},
                       {"TotalElementsCounter", gm->TotalElementsCounter},
                       {"boosterLabels",
-                       {{"UndoText", gm->UndoText ? gm->UndoText->text : ""},
-                        {"HintText", gm->HintText ? gm->HintText->text : ""},
-                        {"RefreshText", gm->RefreshText ? gm->RefreshText->text : ""}}},
-                      {"CoinText", gm->CoinText ? gm->CoinText->text : ""},
+                       {{"UndoText", gm->UndoText ? gm->UndoText->text.value() : ""},
+                        {"HintText", gm->HintText ? gm->HintText->text.value() : ""},
+                        {"RefreshText", gm->RefreshText ? gm->RefreshText->text.value() : ""}}},
+                      {"CoinText", gm->CoinText ? gm->CoinText->text.value() : ""},
                       {"handShown", active(gm->Hand)}};
     }
     if (auto* cm = w.findComponent<CanvasManager>(true)) {

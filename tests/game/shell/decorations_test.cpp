@@ -292,7 +292,7 @@ TEST_F(SelectorTest, StylesAndBackgroundsLookDifferent) {
         GameObject* fx = nullptr;
         for (GameObject* o : world.findWithTag("Effects"))
             if (o->name.rfind(path, 0) == 0) fx = o;
-        return fx ? fx->findPath(std::string(path[0] == 'S' ? "Stars/Star1" : "Particles/P1"))->getComponent<Image>()->sprite : nullptr;
+        return fx ? fx->findPath(std::string(path[0] == 'S' ? "Stars/Star1" : "Particles/P1"))->getComponent<Image>()->sprite.value() : nullptr;
     };
     vfx->ChangedStarImage(0);
     SpriteRef gold = spriteOf("StarFx"), sparkles = spriteOf("BgFx");

@@ -177,7 +177,7 @@ struct RewardDialogTest : AdsFixture {
     }
     std::string dialogText() {
         auto d = dialogs(*world);
-        return d.empty() ? "" : d.back()->displayLabel->text;
+        return d.empty() ? "" : d.back()->displayLabel->text.value();
     }
 };
 

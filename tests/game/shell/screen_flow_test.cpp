@@ -222,7 +222,7 @@ TEST_F(Flow, StoreThenGoldstoreSwapsTheTabs) {
     toMenu();
     ASSERT_TRUE(click("Canvas/MainMenuPanel/Image/Store"));
     GameObject* bg = cm().store->findChild("BG");
-    auto sprite = [bg](const char* tab) { return bg->findChild(tab)->getComponent<Image>()->sprite; };
+    auto sprite = [bg](const char* tab) { return bg->findChild(tab)->getComponent<Image>()->sprite.value(); };
     EXPECT_EQ(sprite("Shop"), cm().selected);
     EXPECT_EQ(sprite("Gold"), cm().unselected);
     EXPECT_TRUE(shown(cm().SVShop));
