@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/child_bands.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -37,6 +38,13 @@ GameObject::~GameObject() = default;
 
 void GameObject::markChanged() const { world_->markScreenChanged(); }
 
+void GameObject::touched() {
+    for (GameObject* o = this; o->parent_; o = o->parent_) {
+        ++o->parent_->descendantsVersion_;
+        if (o->parent_->bands_) o->parent_->bands_->dirty(*o);
+    }
+}
+
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (!o->active_) return false;
@@ -53,6 +61,7 @@ void GameObject::setActive(bool on) {
     std::vector<std::pair<Component*, bool>> before;
     collectActive(before);
     active_ = on;
+    touched();  // a scroll view measures its shown children
     // Under a hidden parent nothing on screen changes.
     if (!parent_ || parent_->activeInHierarchy()) markChanged();
     if (on) world_->forgetLookups();
@@ -129,6 +138,11 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
     float ws = worldScale();
     auto& oldList = parent_ ? parent_->children_ : world_->roots_;
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
+    if (parent_) {
+        if (parent_->bands_) parent_->bands_->removed(*this);
+        parent_->touched();
+        ++parent_->descendantsVersion_;
+    }
     parent_ = newParent;
     auto& newList = parent_ ? parent_->children_ : world_->roots_;
     newList.push_back(this);
@@ -139,6 +153,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
         scale = ps != 0 ? ws / ps : ws;
         setWorldPosition(wp);
     }
+    touched();
 }
 
 float GameObject::worldScale() const {
@@ -161,6 +176,7 @@ void GameObject::setWorldPosition(Vec3 p) {
     float ps = parent_->worldScale();
     Vec3 rel = p - parent_->worldPosition();
     localPosition = ps != 0 ? rel * (1.0f / ps) : rel;
+    touched();
 }
 
 Rect GameObject::worldRect() const {

@@ -16,6 +16,7 @@ namespace eng {
 class World;
 class GameObject;
 class Component;
+class ChildBands;
 struct Task;
 
 // Index and generation into the world's object table; a stale id reads as gone.
@@ -143,6 +144,12 @@ public:
     float worldScale() const;
     // Canvas-space rectangle (lower-left corner, y up).
     Rect worldRect() const;
+    // Says that this object's localPosition, size, scale or tag was written directly.
+    // A tall container keeps measures of its children (a scroll view's extent, the rows
+    // a hit test looks in) and takes them again only when told: the engine's setters,
+    // tweens and layouts tell it; code that writes those fields itself calls this.
+    void touched();
+    uint64_t descendantsVersion() const { return descendantsVersion_; }
 
     // Roots draw in ascending order (ads above everything, for example).
     Drawn<int> sortOrder = 0;
@@ -178,8 +185,18 @@ private:
     }
     void markChanged() const;
 
+    friend class ChildBands;
     World* world_ = nullptr;
     ObjectId id_;
+    // Counts changes below this object (touched() on a descendant), for the measures
+    // kept of its children.
+    uint64_t descendantsVersion_ = 0;
+    // The rows of a container with many children, for hit tests (made on first use).
+    std::unique_ptr<ChildBands> bands_;
+    // This object's place in its parent's rows.
+    Rect bandBounds_;
+    int bandLo_ = 0, bandHi_ = -1;
+    bool inBands_ = false, bandDirty_ = false;
     mutable int siblingHint_ = 0;
     bool active_ = true;
     bool destroyPending_ = false;

@@ -94,6 +94,7 @@ void TweenAnimation::rewind() {
         if (!a.built) continue;
         if (a.def.kind == TweenKind::Move || a.def.kind == TweenKind::Hop) o.localPosition = a.originPos;
         if (a.def.kind == TweenKind::ScaleTo || a.def.kind == TweenKind::PunchScale) o.scale = a.startScale;
+        if (a.def.kind != TweenKind::FadeIn) o.touched();
         a.playing = false;
         a.paused = false;
         a.built = false;
@@ -123,8 +124,9 @@ void TweenAnimation::applyAt(Anim& a, float u) {
             break;
         case TweenKind::FadeIn:
             if (auto* g = o.getComponent<Graphic>()) g->color.a = static_cast<uint8_t>(255 * std::clamp(u, 0.0f, 1.0f));
-            break;
+            return;
     }
+    o.touched();
 }
 
 bool TweenAnimation::step(float dt) {

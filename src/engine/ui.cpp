@@ -46,14 +46,25 @@ void Button::refuse() {
 void Layout::Awake() { world().registerLayout(this); }
 void Layout::OnDestroy() { world().unregisterLayout(this); }
 
+namespace {
+// Puts a laid-out child in its place, telling the measures kept of its parent only
+// when that moves it.
+void putChild(GameObject& c, float x, float y, Vec2 cellSize) {
+    const Vec2 size = cellSize.x > 0 ? cellSize : c.size;
+    if (c.localPosition.x == x && c.localPosition.y == y && c.size.x == size.x && c.size.y == size.y) return;
+    c.localPosition.x = x;
+    c.localPosition.y = y;
+    c.size = size;
+    c.touched();
+}
+}  // namespace
+
 void GridLayout::apply() {
     int k = 0;
     int cols = std::max(1, columns);
     for (GameObject* c : gameObject().children()) {
         if (!c->activeSelf()) continue;
-        c->localPosition.x = startX + (k % cols) * pitchX;
-        c->localPosition.y = startY - (k / cols) * pitchY;
-        if (cellSize.x > 0) c->size = cellSize;
+        putChild(*c, startX + (k % cols) * pitchX, startY - (k / cols) * pitchY, cellSize);
         ++k;
     }
 }
@@ -62,9 +73,7 @@ void HorizontalLayout::apply() {
     int k = 0;
     for (GameObject* c : gameObject().children()) {
         if (!c->activeSelf()) continue;
-        c->localPosition.x = startX + k * pitch;
-        c->localPosition.y = y;
-        if (cellSize.x > 0) c->size = cellSize;
+        putChild(*c, startX + k * pitch, y, cellSize);
         ++k;
     }
 }
@@ -93,8 +102,15 @@ void ScrollView::apply() {
     GameObject* c = content.get();
     if (!c) return;
     float view = gameObject().size.y;
-    float lo = 1e9f, hi = -1e9f;
-    extent(*c, lo, hi);
+    // The children are measured again only after one of them changed.
+    if (c->id() != measured_ || c->descendantsVersion() != measuredVersion_) {
+        measuredLo_ = 1e9f;
+        measuredHi_ = -1e9f;
+        extent(*c, measuredLo_, measuredHi_);
+        measured_ = c->id();
+        measuredVersion_ = c->descendantsVersion();
+    }
+    float lo = measuredLo_, hi = measuredHi_;
     if (lo > hi) return;
     lo -= padding;
     hi += padding;
@@ -104,11 +120,11 @@ void ScrollView::apply() {
     maxOffset_ = std::max(0.0f, (hi - lo) - view);
     if (!userScrolled_ && stickToBottom) offset_ = 0;
     offset_ = std::clamp(offset_, 0.0f, maxOffset_);
-    if (maxOffset_ == 0) {
-        // Content that fits is centred in the view.
-        c->localPosition.y = -(lo + hi) / 2;
-    } else {
-        c->localPosition.y = bottomAligned - offset_;
+    const float y = maxOffset_ == 0 ? -(lo + hi) / 2  // content that fits is centred in the view
+                                    : bottomAligned - offset_;
+    if (c->localPosition.y != y) {
+        c->localPosition.y = y;
+        c->touched();
     }
 }
 

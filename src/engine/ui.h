@@ -107,6 +107,10 @@ private:
     float offset_ = 0;        // how far the view has been moved up from the bottom
     float maxOffset_ = 0;
     bool userScrolled_ = false;
+    // The content's extent as last measured, and the change count it was measured at.
+    ObjectId measured_;
+    uint64_t measuredVersion_ = 0;
+    float measuredLo_ = 0, measuredHi_ = 0;
 };
 
 }  // namespace eng

@@ -1,11 +1,13 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cassert>
 #include <limits>
 #include <optional>
 
+#include "engine/child_bands.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/tween.h"
@@ -68,6 +70,7 @@ GameObject& World::newObject(const std::string& name, GameObject* parent) {
     auto& siblings = parent ? parent->children_ : roots_;
     siblings.push_back(o);
     o->siblingHint_ = static_cast<int>(siblings.size()) - 1;
+    o->touched();
     ++liveObjects_;
     screenChanged_ = true;
     return *o;
@@ -170,6 +173,11 @@ void World::destroyNow(GameObject* obj, bool detach) {
     if (detach) {
         auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
         list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+        if (GameObject* p = obj->parent_) {
+            if (p->bands_) p->bands_->removed(*obj);
+            ++p->descendantsVersion_;
+            p->touched();
+        }
     }
     // Components are freed only after the world's lists have dropped them.
     for (auto& c : obj->components_) {
@@ -674,6 +682,13 @@ GameObject* World::raycastIn(GameObject& o, Vec2 p, Vec3 parentPos, float parent
     }
     // Nothing below a clip that leaves the point out can be hit.
     if (childClip && !childClip->contains(p.x, p.y)) return best;
+    // Of many children only those near the point can be hit: the same ones in the same order.
+    if (o.children_.size() >= ChildBands::kMinChildren && scale != 0 && std::isfinite(scale)) {
+        if (!o.bands_) o.bands_ = std::make_unique<ChildBands>(o);
+        for (GameObject* ch : o.bands_->near({(p.x - pos.x) / scale, (p.y - pos.y) / scale}))
+            best = raycastIn(*ch, p, pos, scale, childClip, best);
+        return best;
+    }
     for (GameObject* ch : o.children_) best = raycastIn(*ch, p, pos, scale, childClip, best);
     return best;
 }

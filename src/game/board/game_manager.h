@@ -148,6 +148,11 @@ private:
     eng::GameObject* CoinGroup() const;
     // board/tile_tap.cpp
     eng::Task AnimationDownOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
+    // The board's tiles by column (1 to 7), as places in AllObjects in its order: a tap
+    // looks at its own column only. Made again when AllObjects has grown.
+    const std::vector<size_t>& ColumnTiles(int x);
+    std::vector<std::vector<size_t>> columnTiles_;
+    size_t columnTilesOf_ = 0;
     // board/tutorial.cpp
     void TutorialStep(eng::GameObject& t, int k, int& count);
     void HoldTilesForTutorial();

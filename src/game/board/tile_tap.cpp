@@ -50,15 +50,33 @@ void GameManager::IconTouched(int x, int y) {
 
     // The board's end is not decided here: the last copy has yet to land and its
     // triple's bonus may light the first star again (see the landing below).
-    for (auto& t : AllObjects)
-        if (t && t->activeInHierarchy()) ++TotalElementsCounter;
+    // The tiles share their parent: whether it is shown is asked once.
+    const GameObject* lastParent = nullptr;
+    bool parentShown = false;
+    for (auto& ref : AllObjects) {
+        GameObject* t = ref.get();
+        if (!t || !t->activeSelf()) continue;
+        if (t->parent() != lastParent || !lastParent) {
+            lastParent = t->parent();
+            parentShown = !lastParent || lastParent->activeInHierarchy();
+        }
+        if (parentShown) ++TotalElementsCounter;
+    }
 
     if (!TimeCountdownStart) TimeCountdownStart = true;
 
     const int level = prefs::GetInt(keys::Level);
     const int k = TrainingCounter;
     int tutorialCount = 0;
-    for (auto& ref : AllObjects) {
+    // Only the tapped column changes, except on the first level, whose tutorial looks
+    // at every tile.
+    std::vector<size_t> every;
+    if (level == 1) {
+        every.resize(AllObjects.size());
+        for (size_t i = 0; i < every.size(); ++i) every[i] = i;
+    }
+    for (size_t place : level == 1 ? every : ColumnTiles(x)) {
+        ObjectRef& ref = AllObjects[place];
         GameObject* t = ref.get();
         if (!t) continue;
         auto* rec = t->getComponent<Objectscript>();
@@ -100,6 +118,20 @@ void GameManager::IconTouched(int x, int y) {
     }
     MatchingCounter = 0;
     TrainingCounter += 1;
+}
+
+const std::vector<size_t>& GameManager::ColumnTiles(int x) {
+    if (columnTilesOf_ != AllObjects.size() || columnTiles_.empty()) {
+        columnTiles_.assign(8, {});
+        for (size_t i = 0; i < AllObjects.size(); ++i)
+            if (GameObject* t = AllObjects[i].get()) {
+                const int column = t->getComponent<Objectscript>()->posx;
+                if (column >= 0 && column < 8) columnTiles_[static_cast<size_t>(column)].push_back(i);
+            }
+        columnTilesOf_ = AllObjects.size();
+    }
+    static const std::vector<size_t> none;
+    return x >= 0 && x < 8 ? columnTiles_[static_cast<size_t>(x)] : none;
 }
 
 Task GameManager::AnimationDownOff(ObjectRef MainObject, ObjectRef AnimationObject) {

@@ -50,18 +50,32 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
     // waited for) and the nearest one off screen of an icon the tray holds.
     std::map<std::string, std::vector<GameObject*>> shown;
     GameObject *nearestWanted = nullptr, *anyTile = nullptr;
+    // The tiles share their parent: its place and whether it is shown are worked out
+    // once (the same sums worldPosition() does).
+    const GameObject* parent = nullptr;
+    bool parentShown = false;
+    Vec3 parentPos;
+    float parentScale = 1;
+    float nearestY = 0;
     for (auto& ref : gm.AllObjects) {
         GameObject* t = ref.get();
-        if (!t || !t->activeInHierarchy()) continue;
+        if (!t || !t->activeSelf()) continue;
+        if (t->parent() != parent || !parent) {
+            parent = t->parent();
+            parentShown = !parent || parent->activeInHierarchy();
+            if (parent) parentPos = parent->worldPosition(), parentScale = parent->worldScale();
+        }
+        if (!parentShown) continue;
         auto* button = t->getComponent<Button>();
         if (!button || !button->enabled() || !button->interactable) continue;  // the tutorial holds it
         if (!anyTile) anyTile = t;
-        const Vec3 p = t->worldPosition();
+        const Vec3 p = parent ? parentPos + t->localPosition * parentScale : t->localPosition;
         if (view.contains(p.x, p.y)) {
             shown[tile::iconName(*t)].push_back(t);
         } else if (inTray.count(tile::iconName(*t)) &&
-                   (!nearestWanted || std::abs(p.y - viewMid) < std::abs(nearestWanted->worldPosition().y - viewMid))) {
+                   (!nearestWanted || std::abs(p.y - viewMid) < std::abs(nearestY - viewMid))) {
             nearestWanted = t;  // off screen: it has to scroll to see it
+            nearestY = p.y;
         }
     }
     auto lowest = [](const std::vector<GameObject*>& tiles) {
