@@ -162,6 +162,43 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// What a run holds from its start to its end.
+struct RunState {
+    Options opt;
+    std::string dataDir;
+    std::unique_ptr<eng::FileStore> store;
+    std::unique_ptr<eng::Backend> backend;
+    std::unique_ptr<dev::Session> session;
+    std::unique_ptr<app::Game> game;
+};
+
+int exitCode = 0;
+
+// The end of a run: the developer's outputs, the window size, the last save.
+int finish(RunState& run) {
+    int rc = 0;
+    const Options& opt = run.opt;
+    if (run.session) {
+        if (!run.session->autoplayResult().empty()) std::printf("%s\n", run.session->autoplayResult().c_str());
+        if (!opt.screenshot.empty() && !run.session->screenshot(opt.screenshot)) rc = 1;
+        if (!opt.dump.empty() && !run.session->writeDump(opt.dump)) rc = 1;
+    }
+    run.session.reset();
+    run.game.reset();
+    // The next run opens the window at the size the player left it.
+    if (run.backend)
+        if (auto size = eng::sdl::windowSizeOf(*run.backend)) {
+            std::string why;
+            if (!eng::WriteWindowSize(run.dataDir, *size, why)) eng::Log::error("cannot keep the window size: " + why);
+        }
+    run.store->commit();
+    if (run.store->hasUnsavedChanges()) {
+        std::cerr << "tiletrio: the progress of this run could not be saved to " << run.store->path() << "\n";
+        rc = 1;
+    }
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,41 +275,28 @@ int main(int argc, char** argv) {
     // for them when given its settings.
     if (!opt.headless || !opt.adNetwork.empty()) app::UseLocalAds(opt.adNetwork);
 
-    int rc = 0;
-    {
-        if (opt.dev) app::EnableDeveloperMode();
-        // The developer's options run the game under the developer's tools; a player's
-        // run is the game alone.
-        const bool developerRun = so.level > 0 || so.autoplay || !so.script.empty() || !opt.dump.empty() ||
-                                  !opt.screenshot.empty() || so.backgroundEffect >= 0;
-        std::unique_ptr<dev::Session> session;
-        std::unique_ptr<app::Game> game;
-        if (developerRun)
-            session = std::make_unique<dev::Session>(*backend, *store, so);
-        else
-            game = std::make_unique<app::Game>(*backend, *store);
-        app::RunOptions ro;
-        ro.frames = opt.frames;
-        ro.window = !opt.headless;
-        ro.realtime = opt.realtime;
-        ro.started = started;
-        app::Run(session ? static_cast<app::Runnable&>(*session) : *game, ro);
-        if (session) {
-            if (!session->autoplayResult().empty()) std::printf("%s\n", session->autoplayResult().c_str());
-            if (!opt.screenshot.empty() && !session->screenshot(opt.screenshot)) rc = 1;
-            if (!opt.dump.empty() && !session->writeDump(opt.dump)) rc = 1;
-        }
-    }
-    // The next run opens the window at the size the player left it.
-    if (backend)
-        if (auto size = eng::sdl::windowSizeOf(*backend)) {
-            std::string why;
-            if (!eng::WriteWindowSize(dataDir, *size, why)) eng::Log::error("cannot keep the window size: " + why);
-        }
-    store->commit();
-    if (store->hasUnsavedChanges()) {
-        std::cerr << "tiletrio: the progress of this run could not be saved to " << store->path() << "\n";
-        rc = 1;
-    }
-    return rc;
+    if (opt.dev) app::EnableDeveloperMode();
+    // The developer's options run the game under the developer's tools; a player's
+    // run is the game alone.
+    const bool developerRun = so.level > 0 || so.autoplay || !so.script.empty() || !opt.dump.empty() ||
+                              !opt.screenshot.empty() || so.backgroundEffect >= 0;
+    // Everything the run uses lives until its end, which in the browser comes after
+    // main has returned.
+    auto* run = new RunState{opt, dataDir, std::move(store), std::move(backend), nullptr, nullptr};
+    if (developerRun)
+        run->session = std::make_unique<dev::Session>(*run->backend, *run->store, so);
+    else
+        run->game = std::make_unique<app::Game>(*run->backend, *run->store);
+    app::RunOptions ro;
+    ro.frames = opt.frames;
+    ro.window = !opt.headless;
+    ro.realtime = opt.realtime;
+    ro.started = started;
+    app::Runnable& runnable = run->session ? static_cast<app::Runnable&>(*run->session) : *run->game;
+    app::Run(runnable, ro, [run](long) {
+        exitCode = finish(*run);
+        delete run;
+        eng::platform::endOfRun(exitCode);
+    });
+    return exitCode;
 }

@@ -531,6 +531,17 @@ int main(int argc, char** argv) {
             res.set_content(a.body, a.contentType.c_str());
         };
     };
+    // A page served from another port of this machine (scripts/web) reaches the
+    // services only with CORS: any origin may read the answers (they are the same for
+    // everyone and no cookie is ever sent), with the game's own request headers.
+    srv.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    srv.Options(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Methods", "GET");
+        res.set_header("Access-Control-Allow-Headers",
+                       "publisherID, deviceId, creative, placementID, appPackage, action, proCode");
+        res.set_header("Access-Control-Max-Age", "600");
+    });
     srv.Get("/api/app_get", serveEndpoint("app_get"));
     srv.Get("/api/app_statistics", serveEndpoint("app_statistics"));
     srv.Get("/get_version.php", serveEndpoint("get_version"));

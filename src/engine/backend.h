@@ -92,6 +92,10 @@ public:
     // Sleeps until input arrives or `seconds` have passed (real time). The time spent
     // here counts fully toward the next frame's delta. Headless: returns at once.
     virtual void waitForInput(double seconds) {}
+    // Where the platform paces the frames and no wait may block (the browser's
+    // animation frames), waitForInput only notes the time: false until it has run out
+    // or input came, and the frame is skipped. Everywhere else: always true.
+    virtual bool frameDue() { return true; }
 };
 
 }  // namespace eng

@@ -14,6 +14,10 @@
 
 #include "engine/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/web/web.h"
+#endif
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -70,6 +74,10 @@ void overrideApplicationVersion(const std::string& version) {
 }
 
 std::string defaultDataDir(const std::string& appFolder) {
+#ifdef __EMSCRIPTEN__
+    // The page mounts its IndexedDB here before the game starts.
+    return web::kDataDir;
+#endif
 #ifdef _WIN32
     const char* appData = std::getenv("APPDATA");
     fs::path base = (appData && *appData) ? fs::path(appData) : fs::current_path();
@@ -239,6 +247,14 @@ bool writeFileAtomic(const std::string& path, const std::string& content, std::s
         ::fsync(dfd);
         ::close(dfd);
     }
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory: what outlives the page is the copy in IndexedDB.
+    web::persist();
+    if (web::persistFailing()) {
+        error = "this browser's storage refused the last save";
+        return false;
+    }
+#endif
     return true;
 }
 
@@ -305,6 +321,8 @@ bool openUrl(const std::string& url) {
         }
     }).detach();
     return true;
+#elif defined(__EMSCRIPTEN__)
+    return web::openInNewTab(url);
 #else
     Log::error("Opening links is not supported on this platform");
     return false;
@@ -377,6 +395,35 @@ std::string executableDir() {
     std::error_code ec2;
     fs::path cwd = fs::current_path(ec2);
     return ec2 ? std::string(".") : cwd.string();
+}
+
+void runFrames(std::function<bool()> step, std::function<void()> done, bool window) {
+#ifdef __EMSCRIPTEN__
+    if (window) {
+        web::runFrameLoop(std::move(step), std::move(done));
+        return;
+    }
+#endif
+    (void)window;
+    while (step()) {
+    }
+    done();
+}
+
+void endOfRun(int exitCode) {
+#ifdef __EMSCRIPTEN__
+    web::endOfRun(exitCode);
+#else
+    (void)exitCode;
+#endif
+}
+
+bool backgroundThreads() {
+#ifdef __EMSCRIPTEN__
+    return false;  // the shipped page is built without threads
+#else
+    return true;
+#endif
 }
 
 }  // namespace eng::platform

@@ -43,4 +43,18 @@ void overrideApplicationVersion(const std::string& version);
 // Directory of the running executable (for finding assets next to it).
 std::string executableDir();
 
+// Calls `step` until it returns false, then `done`. A plain loop that returns after
+// `done`, except for a window in the browser: there the steps run one per animation
+// frame (a loop that never returned would never let the page draw), and this returns
+// at once.
+void runFrames(std::function<bool()> step, std::function<void()> done, bool window);
+
+// The run is over with `exitCode`: nothing on the desktop (main returns it); in the
+// browser the page says so, and a run under node exits with it.
+void endOfRun(int exitCode);
+
+// False where the process cannot start threads (the browser build): work meant for a
+// background thread then runs on the caller's.
+bool backgroundThreads();
+
 }  // namespace eng::platform

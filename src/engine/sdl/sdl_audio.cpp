@@ -85,24 +85,18 @@ int toMixerVolume(float volume) {
 class MixerAudio final : public AudioDevice {
 public:
     MixerAudio() {
-        opener_ = std::thread([this] {
-            {
-                AlsaOpening quiet;
-                if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                    error_ = std::string("cannot start audio: ") + SDL_GetError();
-                } else if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
-                    error_ = std::string("cannot open the audio device: ") + Mix_GetError();
-                    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                } else {
-                    opened_ = true;
-                }
-            }
-            if (!opened_) Log::error(error_ + "; the game goes on without sound");
-        });
         used_.resize(kChannelBlock, false);
+        // The page's Web Audio lives on its main thread (and a page has no threads):
+        // there the device opens at the first sound, which a tap has let play.
+#ifndef __EMSCRIPTEN__
+        opener_ = std::thread([this] { open(); });
+#endif
     }
 
     ~MixerAudio() override {
+#ifdef __EMSCRIPTEN__
+        if (!tried_) return;
+#endif
         if (!ready()) return;
         Mix_HaltChannel(-1);
         for (auto& [path, chunk] : chunks_)
@@ -152,10 +146,35 @@ public:
     bool isPlaying(int voice) const override { return live_ && valid(voice) && Mix_Playing(voice) != 0; }
 
 private:
+    void open() {
+        {
+            AlsaOpening quiet;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                error_ = std::string("cannot start audio: ") + SDL_GetError();
+            } else if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
+                error_ = std::string("cannot open the audio device: ") + Mix_GetError();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            } else {
+                opened_ = true;
+            }
+        }
+        if (!opened_) Log::error(error_ + "; the game goes on without sound");
+    }
+
     bool valid(int voice) const { return voice >= 0 && voice < static_cast<int>(used_.size()) && used_[voice]; }
 
     // Waits for the device once; true when it opened.
     bool ready() {
+#ifdef __EMSCRIPTEN__
+        if (!tried_) {
+            tried_ = true;
+            open();
+            if (opened_) {
+                Mix_AllocateChannels(static_cast<int>(used_.size()));
+                live_ = true;
+            }
+        }
+#endif
         if (opener_.joinable()) {
             opener_.join();
             if (opened_) {
@@ -188,6 +207,9 @@ private:
     bool opened_ = false;
     std::string error_;
     bool live_ = false;  // joined and open: mixer calls go through
+#ifdef __EMSCRIPTEN__
+    bool tried_ = false;  // the browser's one attempt to open the device
+#endif
     std::vector<bool> used_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
 };

@@ -10,6 +10,10 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/sdl_renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/web/web.h"
+#endif
+
 namespace eng::sdl {
 namespace {
 
@@ -64,6 +68,10 @@ public:
     AudioDevice& audio() override { return *audio_; }
     bool hasFocus() const override { return focus_; }
     bool setClipboardText(const std::string& text) override {
+#ifdef __EMSCRIPTEN__
+        // SDL's web video driver keeps the text to itself.
+        return web::copyToClipboard(text);
+#endif
         if (SDL_SetClipboardText(text.c_str()) == 0) return true;
         Log::error(std::string("Could not copy to the clipboard: ") + SDL_GetError());
         return false;
@@ -93,6 +101,26 @@ public:
         return r;
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames pace the loop and nothing may block it: a wait only
+    // notes until when frames are skipped.
+    void waitForInput(double seconds) override {
+        idleFrom_ = SDL_GetPerformanceCounter();
+        idleFor_ = std::min(seconds, 3600.0);
+    }
+
+    bool frameDue() override {
+        if (!(idleFor_ > 0)) return true;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double idle = static_cast<double>(now - idleFrom_) / frequency_;
+        SDL_PumpEvents();
+        if (idle < idleFor_ && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
+            return false;
+        waited_ += idle;
+        idleFor_ = 0;
+        return true;
+    }
+#else
     void waitForInput(double seconds) override {
         // Whole milliseconds: SDL's wait takes no finer timeout.
         const double ms = std::floor(std::min(seconds, 3600.0) * 1000.0);
@@ -101,6 +129,7 @@ public:
         SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
         waited_ += static_cast<double>(SDL_GetPerformanceCounter() - t0) / frequency_;
     }
+#endif
 
     std::vector<InputEvent> pollEvents() override {
         // Window coordinates to output pixels; differs from 1 on high-DPI screens.
@@ -234,6 +263,10 @@ private:
     double frequency_ = 1;
     double waited_ = 0;               // seconds spent in waitForInput since the last frame delta
     Uint64 start_ = 0, lastDelta_ = 0;
+#ifdef __EMSCRIPTEN__
+    Uint64 idleFrom_ = 0;
+    double idleFor_ = 0;  // seconds from idleFrom_ during which frames are skipped
+#endif
 };
 
 

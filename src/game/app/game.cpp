@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
+#include "engine/platform.h"
 #include "engine/store.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/local/local_ad_settings.h"
@@ -50,29 +52,39 @@ void UseLocalAds(const std::string& settingsFile) {
 
 void EnableDeveloperMode() { shell::developerMode = true; }
 
-long Run(Runnable& game, const RunOptions& options) {
-    long n = 0;
-    bool first = true;
+void Run(Runnable& game, const RunOptions& options, std::function<void(long frames)> done) {
+    struct Progress {
+        long n = 0;
+        bool first = true;
+        std::chrono::steady_clock::time_point loopStart = std::chrono::steady_clock::now();
+    };
+    auto at = std::make_shared<Progress>();
     // Headless runs step at their fixed rate; a window sleeps between frames until
     // input arrives, the next frame is due, or the next delayed call is.
     constexpr double kFramePeriod = 1.0 / 60.0, kMaxIdleWait = 0.5;
-    const auto loopStart = std::chrono::steady_clock::now();
-    while (!game.finished() && (options.frames < 0 || n < options.frames)) {
+    auto step = [&game, options, at]() -> bool {
+        if (game.finished() || (options.frames >= 0 && at->n >= options.frames)) return false;
+        eng::Backend& backend = game.world().backend();
+        if (options.window && !backend.frameDue()) return true;
         game.frame();
-        ++n;
-        if (options.window) game.world().backend().waitForInput(game.world().idleWait(kFramePeriod, kMaxIdleWait));
+        ++at->n;
+        if (options.window) backend.waitForInput(game.world().idleWait(kFramePeriod, kMaxIdleWait));
         if (!options.window && options.realtime)
-            std::this_thread::sleep_until(loopStart + std::chrono::duration<double>(n * kFramePeriod));
-        if (first) {
-            first = false;
+            std::this_thread::sleep_until(at->loopStart + std::chrono::duration<double>(at->n * kFramePeriod));
+        if (at->first) {
+            at->first = false;
             auto ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - options.started).count();
             if (std::getenv("TILETRIO_STARTUP_TIME")) std::fprintf(stderr, "first frame after %.1f ms\n", ms);
         }
-    }
-    if (std::getenv("TILETRIO_STARTUP_TIME"))
-        std::fprintf(stderr, "presented %ld of %ld frames\n", game.world().presentedFrames(), n);
-    return n;
+        return true;
+    };
+    auto end = [&game, at, done = std::move(done)] {
+        if (std::getenv("TILETRIO_STARTUP_TIME"))
+            std::fprintf(stderr, "presented %ld of %ld frames\n", game.world().presentedFrames(), at->n);
+        done(at->n);
+    };
+    eng::platform::runFrames(std::move(step), std::move(end), options.window);
 }
 
 }  // namespace app

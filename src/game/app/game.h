@@ -2,6 +2,7 @@
 // developer's tools (devtools/) wrap it.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,7 +56,10 @@ struct RunOptions {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
-// Runs frames until `game` finishes or the frame limit; returns the frames run.
-long Run(Runnable& game, const RunOptions& options);
+// Runs frames until `game` finishes or the frame limit, then calls `done` with the
+// frames run. Returns after `done`, except for a window in the browser, where the
+// frames follow the page's animation frames: there it returns at once and `game`
+// must outlive the run.
+void Run(Runnable& game, const RunOptions& options, std::function<void(long frames)> done);
 
 }  // namespace app

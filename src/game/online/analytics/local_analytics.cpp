@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -26,12 +27,15 @@ const char* StatusName(DependencyStatus status) {
 }
 
 // One thread for all of the SDK's work, started on first use and joined at exit.
+// Where the platform has no threads, the caller's thread does the jobs in order, each
+// after the post that queued it returns its lock.
 struct Worker {
     std::mutex mutex;
     std::condition_variable wake, idle;
     std::deque<std::function<void()>> jobs;
     bool busy = false, stopping = false;
     std::thread thread;
+    const bool threaded = eng::platform::backgroundThreads();
 
     // The SDK's state, touched only under `mutex` or on the worker thread.
     Options options;
@@ -52,10 +56,32 @@ struct Worker {
     }
 
     void post(std::function<void()> job) {
-        std::lock_guard<std::mutex> lock(mutex);
-        jobs.push_back(std::move(job));
-        if (!thread.joinable()) thread = std::thread([this] { run(); });
-        wake.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            jobs.push_back(std::move(job));
+            if (threaded) {
+                if (!thread.joinable()) thread = std::thread([this] { run(); });
+                wake.notify_all();
+                return;
+            }
+            if (busy) return;  // a job posted from a job: the loop below takes it next
+        }
+        runQueued();
+    }
+
+    // Without threads: the jobs in order, on the thread that posted the first.
+    void runQueued() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!jobs.empty()) {
+            auto job = std::move(jobs.front());
+            jobs.pop_front();
+            busy = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            busy = false;
+        }
+        idle.notify_all();
     }
 
     void run() {
@@ -74,7 +100,7 @@ struct Worker {
         }
     }
 
-    bool onWorker() const { return std::this_thread::get_id() == thread.get_id(); }
+    bool onWorker() const { return threaded ? std::this_thread::get_id() == thread.get_id() : busy; }
 
     static Worker& get() {
         static Worker w;

@@ -1,0 +1,138 @@
+// The page's side of src/engine/web: storage, links, clipboard, fetch and the
+// pixel-ratio cap. Linked with --js-library.
+mergeInto(LibraryManager.library, {
+  // A phone's ratio of 3 would make a 390 x 844 page draw 1170 x 2532 pixels for no
+  // visible gain; SDL reads the ratio through this function.
+  emscripten_get_device_pixel_ratio: function() {
+    var ratio = (typeof devicePixelRatio == 'number' && devicePixelRatio) || 1.0;
+    return Math.min(ratio, 2);
+  },
+
+  $ttPersist: {running: false, again: false, failing: false},
+  tt_web_persist__deps: ['$ttPersist'],
+  tt_web_persist: function() {
+    if (typeof IDBFS == 'undefined' || !Module['ttPersisted']) return;  // not mounted (node)
+    if (ttPersist.running) { ttPersist.again = true; return; }
+    ttPersist.running = true;
+    FS.syncfs(false, function(err) {
+      ttPersist.running = false;
+      var failing = !!err;
+      if (failing && !ttPersist.failing) console.error('tiletrio: cannot save progress to this browser\'s storage: ' + err);
+      ttPersist.failing = failing;
+      if (ttPersist.again) { ttPersist.again = false; _tt_web_persist(); }
+    });
+  },
+  tt_web_persist_failing__deps: ['$ttPersist'],
+  tt_web_persist_failing: function() { return ttPersist.failing || Module['ttStorageBroken'] ? 1 : 0; },
+
+  tt_web_end: function(exitCode) {
+    if (ENVIRONMENT_IS_NODE) { process.exitCode = exitCode; return; }
+    if (Module['ttRefuse']) Module['ttRefuse']('Tile Trio has ended. Reload the page to play again.');
+  },
+
+  tt_web_open_url: function(url) {
+    if (typeof window == 'undefined') return 0;
+    try { window.open(UTF8ToString(url), '_blank', 'noopener'); return 1; } catch (e) { return 0; }
+  },
+
+  tt_web_copy_text: function(text) {
+    if (typeof navigator == 'undefined' || !navigator.clipboard) return 0;
+    var t = UTF8ToString(text);
+    navigator.clipboard.writeText(t).catch(function(e) {
+      console.error('tiletrio: Could not copy to the clipboard: ' + e);
+    });
+    return 1;
+  },
+
+  // fetch(): every answer is kept until the C++ side takes it.
+  $ttFetch: {next: 1, requests: {}},
+  tt_fetch_start__deps: ['$ttFetch'],
+  tt_fetch_start: function(url, headersJson, timeoutMs, cap) {
+    if (typeof fetch != 'function' || typeof AbortController == 'undefined') return 0;
+    var id = ttFetch.next++;
+    var r = {done: false, status: 0, statusText: '', error: '', overCap: false, chunks: [], size: 0,
+             controller: new AbortController(), timer: 0};
+    ttFetch.requests[id] = r;
+    var finish = function(error) {
+      if (r.done) return;
+      r.done = true;
+      r.error = error || '';
+      clearTimeout(r.timer);
+    };
+    r.timer = setTimeout(function() { finish('Timeout was reached'); r.controller.abort(); }, timeoutMs);
+    var headers;
+    try { headers = JSON.parse(UTF8ToString(headersJson)); } catch (e) { headers = {}; }
+    // Redirects are the client's to judge; the browser shows nothing of a redirect's
+    // target to a page, so one is reported and not followed.
+    fetch(UTF8ToString(url), {method: 'GET', headers: headers, redirect: 'manual', credentials: 'omit',
+                              cache: 'no-store', signal: r.controller.signal})
+      .then(function(response) {
+        if (response.type == 'opaqueredirect') { finish('redirect not followed: the browser hides its target'); return; }
+        r.status = response.status;
+        r.statusText = response.statusText || '';
+        var length = Number(response.headers.get('Content-Length'));
+        if (length > cap) { r.overCap = true; finish(''); r.controller.abort(); return; }
+        if (!response.body) return response.arrayBuffer().then(function(b) { r.chunks.push(new Uint8Array(b)); r.size = b.byteLength; finish(''); });
+        var reader = response.body.getReader();
+        var pump = function() {
+          return reader.read().then(function(part) {
+            if (r.done) return;
+            if (part.done) { finish(''); return; }
+            r.size += part.value.length;
+            if (r.size > cap) { r.overCap = true; finish(''); r.controller.abort(); return; }
+            r.chunks.push(part.value);
+            return pump();
+          });
+        };
+        return pump();
+      })
+      .catch(function(e) { finish(String(e && e.message || e)); });
+    return id;
+  },
+  tt_fetch_state__deps: ['$ttFetch'],
+  tt_fetch_state: function(id) { var r = ttFetch.requests[id]; return !r || r.done ? 1 : 0; },
+  tt_fetch_result__deps: ['$ttFetch', 'malloc'],
+  tt_fetch_result: function(id) {
+    var r = ttFetch.requests[id] || {status: 0, statusText: '', error: 'request lost', overCap: false};
+    if (r.overCap) r.error = '';
+    var text = JSON.stringify({status: r.status, statusText: r.statusText, error: r.error, overCap: r.overCap});
+    var n = lengthBytesUTF8(text) + 1, p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+  },
+  tt_fetch_body_size__deps: ['$ttFetch'],
+  tt_fetch_body_size: function(id) { var r = ttFetch.requests[id]; return r && !r.overCap ? r.size : 0; },
+  tt_fetch_body_copy__deps: ['$ttFetch'],
+  tt_fetch_body_copy: function(id, to) {
+    var r = ttFetch.requests[id];
+    if (!r) return;
+    var at = to;
+    for (var i = 0; i < r.chunks.length; i++) { HEAPU8.set(r.chunks[i], at); at += r.chunks[i].length; }
+  },
+  tt_fetch_free__deps: ['$ttFetch'],
+  tt_fetch_free: function(id) {
+    var r = ttFetch.requests[id];
+    if (!r) return;
+    clearTimeout(r.timer);
+    if (!r.done) r.controller.abort();
+    delete ttFetch.requests[id];
+  },
+
+  tt_url_parse__deps: ['malloc'],
+  tt_url_parse: function(url) {
+    var out;
+    try {
+      var u = new URL(UTF8ToString(url));
+      var scheme = u.protocol.replace(/:$/, '');
+      var port = u.port || ({http: '80', https: '443'})[scheme] || '';
+      // URL keeps IPv6 hosts in brackets, as curl does.
+      out = {scheme: scheme, host: u.hostname, port: port, href: u.href};
+    } catch (e) {
+      out = {error: 'invalid URL'};
+    }
+    var text = JSON.stringify(out);
+    var n = lengthBytesUTF8(text) + 1, p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+  },
+});

@@ -1,0 +1,31 @@
+// The browser's side of the platform layer: the page's storage, links, clipboard and
+// frame loop. Only the engine's platform files and engine/sdl use it, and only in
+// the browser build.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace eng::web {
+
+// The data directory: a folder the page mounts on IndexedDB before the game starts.
+constexpr const char* kDataDir = "/data";
+
+// Copies the data directory to IndexedDB; runs in the background, one copy at a
+// time, and a write during a copy is copied after it.
+void persist();
+// True while the last copy to IndexedDB failed (storage full, private mode, quota).
+bool persistFailing();
+
+// Opens `url` in a new tab (the caller has checked the scheme).
+bool openInNewTab(const std::string& url);
+// Writes `text` to the system clipboard.
+bool copyToClipboard(const std::string& text);
+
+// Calls `step` once per animation frame until it returns false, then `done`; returns
+// at once.
+void runFrameLoop(std::function<bool()> step, std::function<void()> done);
+
+// The game has ended: a page says so; under node the process exits with `exitCode`.
+void endOfRun(int exitCode);
+
+}  // namespace eng::web
