@@ -1,5 +1,7 @@
 #include "engine/platform.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include <map>
 #include <mutex>
 #include <random>
-#include <sstream>
 
 #include "engine/log.h"
 
@@ -98,6 +99,8 @@ std::string defaultDataDir(const std::string& appFolder) {
 #endif
 }
 
+#ifdef _WIN32
+
 bool makeDirs(const std::string& dir, std::string& error) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -106,28 +109,40 @@ bool makeDirs(const std::string& dir, std::string& error) {
     return false;
 }
 
-ReadStatus readSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error) {
-    out.clear();
-    const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
-#ifdef _WIN32
+std::string foreignOwner(const std::string&) { return {}; }
+
+namespace {
+
+ReadStatus openRegular(const std::string& path, ReadOptions options, std::ifstream& in, std::string& error) {
     std::error_code ec;
-    auto st = fs::status(path, ec);
+    auto st = options.followLinks ? fs::status(path, ec) : fs::symlink_status(path, ec);
     if (st.type() == fs::file_type::not_found) return ReadStatus::Missing;
     if (st.type() != fs::file_type::regular) {
-        error = "is not a regular file";
+        error = st.type() == fs::file_type::symlink ? "is a link, not a regular file, and is not followed"
+                                                    : "is not a regular file";
         return ReadStatus::Refused;
     }
-    std::ifstream in(fs::path(path), std::ios::binary);
+    in.open(fs::path(path), std::ios::binary);
     if (!in) {
         error = "cannot be opened";
         return ReadStatus::Refused;
     }
+    return ReadStatus::Ok;
+}
+
+}  // namespace
+
+ReadStatus readSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error,
+                         ReadOptions options) {
+    out.clear();
+    std::ifstream in;
+    if (ReadStatus s = openRegular(path, options, in, error); s != ReadStatus::Ok) return s;
     char buf[4096];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         out.append(buf, static_cast<size_t>(in.gcount()));
         if (out.size() > maxBytes) {
             out.clear();
-            error = tooLarge;
+            error = "is larger than " + std::to_string(maxBytes) + " bytes";
             return ReadStatus::Refused;
         }
     }
@@ -136,57 +151,252 @@ ReadStatus readSmallFile(const std::string& path, size_t maxBytes, std::string& 
         return ReadStatus::Refused;
     }
     return ReadStatus::Ok;
-#else
-    // Non-blocking, so that opening a FIFO does not wait for a writer that never comes.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadStatus::Missing;
-        error = std::string("cannot be opened: ") + std::strerror(errno);
+}
+
+ReadStatus readFileEnds(const std::string& path, size_t headBytes, size_t tailBytes, FileEnds& out,
+                        std::string& error, ReadOptions options) {
+    out = {};
+    std::ifstream in;
+    if (ReadStatus s = openRegular(path, options, in, error); s != ReadStatus::Ok) return s;
+    in.seekg(0, std::ios::end);
+    out.size = static_cast<unsigned long long>(in.tellg());
+    in.seekg(0);
+    auto take = [&](std::string& into, size_t n) {
+        into.resize(n);
+        in.read(into.data(), static_cast<std::streamsize>(n));
+        into.resize(static_cast<size_t>(in.gcount()));
+    };
+    out.whole = out.size <= headBytes + tailBytes;
+    take(out.head, out.whole ? static_cast<size_t>(out.size) : headBytes);
+    if (!out.whole) {
+        in.seekg(static_cast<std::streamoff>(out.size - tailBytes));
+        take(out.tail, tailBytes);
+    }
+    if (in.bad()) {
+        error = "cannot be read";
         return ReadStatus::Refused;
+    }
+    return ReadStatus::Ok;
+}
+
+#else
+
+bool makeDirs(const std::string& dir, std::string& error) {
+    // Each missing folder is made 0700 and set so again: the umask may take more away.
+    fs::path prefix;
+    for (const fs::path& part : fs::path(dir)) {
+        prefix /= part;
+        if (part.empty() || part == "/" || part == "." || part == "..") continue;
+        struct stat st {};
+        if (::lstat(prefix.c_str(), &st) == 0) continue;
+        if (errno != ENOENT) break;  // reported below by what is there
+        if (::mkdir(prefix.c_str(), 0700) == 0) {
+            ::chmod(prefix.c_str(), 0700);
+        } else if (errno != EEXIST) {
+            error = std::strerror(errno);
+            return false;
+        }
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = "is not a regular file";
-        return ReadStatus::Refused;
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
     }
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        ::close(fd);
-        error = tooLarge;
-        return ReadStatus::Refused;
+    error = errno == ENOTDIR ? "a file of that name is in the way" : std::strerror(errno);
+    return false;
+}
+
+std::string foreignOwner(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || st.st_uid == ::geteuid() || st.st_uid == 0) return {};
+    std::string who = "uid " + std::to_string(st.st_uid);
+    if (const passwd* pw = getpwuid(st.st_uid); pw && pw->pw_name) who = std::string(pw->pw_name) + " (" + who + ")";
+    return "it belongs to another user, " + who;
+}
+
+namespace {
+
+std::string linkRefusal(const std::string& path) {
+    std::string target(256, '\0');
+    ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    target.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    std::string shown = Log::printable(target);
+    if (shown.size() > 120) shown = shown.substr(0, 120) + "...";
+    return "is a link" + (n > 0 ? " to " + shown : std::string()) + ", not a regular file, and is not followed";
+}
+
+std::string tooLarge(size_t maxBytes) { return "is larger than " + std::to_string(maxBytes) + " bytes"; }
+
+// Opens `path` for reading. Non-blocking, so that opening a FIFO does not wait for a
+// writer that never comes; fstat after the open, so what is checked is what is read.
+int openRegular(const std::string& path, ReadOptions options, struct stat& st, ReadStatus& status,
+                std::string& error) {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (options.followLinks ? 0 : O_NOFOLLOW);
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat lst {};
+        if (err == ENOENT) {
+            status = ReadStatus::Missing;
+        } else if (!options.followLinks && (err == ELOOP || err == EMLINK) && ::lstat(path.c_str(), &lst) == 0 &&
+                   S_ISLNK(lst.st_mode)) {
+            status = ReadStatus::Refused;
+            error = linkRefusal(path);
+        } else {
+            status = ReadStatus::Refused;
+            error = std::string("cannot be opened: ") + std::strerror(err);
+        }
+        return -1;
     }
-    // The size is checked again while reading: the file may grow under us.
+    status = ReadStatus::Refused;
+    if (::fstat(fd, &st) != 0) {
+        error = std::string("cannot be read: ") + std::strerror(errno);
+    } else if (S_ISREG(st.st_mode)) {
+        status = ReadStatus::Ok;
+        return fd;
+    } else if (options.pipes && S_ISFIFO(st.st_mode)) {
+        // The player's own pipe: wait for what its writer sends.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        status = ReadStatus::Ok;
+        return fd;
+    } else {
+        const char* kind = S_ISDIR(st.st_mode)                           ? "a directory"
+                           : S_ISFIFO(st.st_mode)                        ? "a FIFO"
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                           : S_ISSOCK(st.st_mode)                        ? "a socket"
+                                                                         : "something else";
+        error = std::string("is ") + kind + ", not a regular file";
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Reads up to `limit` bytes from the descriptor's position (or from `offset` when >= 0);
+// returns false with `error` set when reading fails.
+bool readUpTo(int fd, size_t limit, long long offset, std::string& into, std::string& error) {
     char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    while (into.size() < limit) {
+        const size_t want = std::min(sizeof buf, limit - into.size());
+        ssize_t n = offset >= 0 ? ::pread(fd, buf, want, static_cast<off_t>(offset + static_cast<long long>(into.size())))
+                                : ::read(fd, buf, want);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = std::string("cannot be read: ") + std::strerror(errno);
-            ::close(fd);
-            out.clear();
-            return ReadStatus::Refused;
+            return false;
         }
         if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-        if (out.size() > maxBytes) {
-            ::close(fd);
-            out.clear();
-            error = tooLarge;
-            return ReadStatus::Refused;
-        }
+        into.append(buf, static_cast<size_t>(n));
     }
+    return true;
+}
+
+}  // namespace
+
+ReadStatus readSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error,
+                         ReadOptions options) {
+    out.clear();
+    struct stat st {};
+    ReadStatus status;
+    int fd = openRegular(path, options, st, status, error);
+    if (fd < 0) return status;
+    if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        error = tooLarge(maxBytes);
+        return ReadStatus::Refused;
+    }
+    // One byte past the cap tells a file that grew under us (or a pipe that runs on).
+    const bool ok = readUpTo(fd, maxBytes + 1, -1, out, error);
     ::close(fd);
+    if (ok && out.size() > maxBytes) error = tooLarge(maxBytes);
+    if (!ok || out.size() > maxBytes) {
+        out.clear();
+        return ReadStatus::Refused;
+    }
     return ReadStatus::Ok;
+}
+
+ReadStatus readFileEnds(const std::string& path, size_t headBytes, size_t tailBytes, FileEnds& out,
+                        std::string& error, ReadOptions options) {
+    out = {};
+    options.pipes = false;  // a pipe has no end to read from
+    struct stat st {};
+    ReadStatus status;
+    int fd = openRegular(path, options, st, status, error);
+    if (fd < 0) return status;
+    out.size = static_cast<unsigned long long>(st.st_size);
+    out.whole = out.size <= headBytes + tailBytes;
+    bool ok = readUpTo(fd, out.whole ? static_cast<size_t>(out.size) : headBytes, 0, out.head, error);
+    if (ok && !out.whole) ok = readUpTo(fd, tailBytes, static_cast<long long>(out.size - tailBytes), out.tail, error);
+    ::close(fd);
+    if (!ok) {
+        out = {};
+        return ReadStatus::Refused;
+    }
+    return ReadStatus::Ok;
+}
+
 #endif
+
+namespace {
+
+// Temporary names are unique within the process, and the pid in them keeps two
+// processes apart; removeStaleTemporaries knows them by this shape.
+std::atomic<unsigned> temporaryCounter{0};
+
+std::string temporaryName(const std::string& path) {
+#ifdef _WIN32
+    const unsigned long pid = GetCurrentProcessId();
+#else
+    const unsigned long pid = static_cast<unsigned long>(::getpid());
+#endif
+    return path + ".tmp-" + std::to_string(pid) + "-" + std::to_string(temporaryCounter++);
+}
+
+// "<name>.tmp" or "<name>.tmp-<pid>-<n>": the pid, or 0 when the name holds none; -1 when
+// the name is not a temporary's.
+long long temporaryPid(const std::string& name) {
+    const size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0) return -1;
+    const std::string rest = name.substr(at + 4);
+    if (rest.empty()) return 0;
+    const size_t dash = rest.find('-', 1);
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() < 12 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (rest[0] != '-' || dash == std::string::npos || !digits(rest.substr(1, dash - 1)) ||
+        !digits(rest.substr(dash + 1)))
+        return -1;
+    return std::stoll(rest.substr(1, dash - 1));
+}
+
+}  // namespace
+
+void removeStaleTemporaries(const std::string& dir) {
+#ifdef _WIN32
+    const long long self = static_cast<long long>(GetCurrentProcessId());
+#else
+    const long long self = static_cast<long long>(::getpid());
+#endif
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const long long pid = temporaryPid(it->path().filename().string());
+        if (pid < 0 || pid == self) continue;
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() == fs::file_type::directory) continue;
+        stale.push_back(it->path());
+    }
+    // A link is removed itself; what it points at is never touched.
+    for (const fs::path& p : stale) fs::remove(p, ec);
 }
 
 #ifdef _WIN32
 
 bool writeFileAtomic(const std::string& path, const std::string& content, std::string& error) {
     const fs::path target(path);
-    const fs::path tmp(path + ".tmp");
-    HANDLE h = CreateFileW(tmp.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    const fs::path tmp(temporaryName(path));
+    HANDLE h = CreateFileW(tmp.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error = "cannot create " + tmp.string() + " (Windows error " + std::to_string(GetLastError()) + ")";
         return false;
@@ -208,17 +418,40 @@ bool writeFileAtomic(const std::string& path, const std::string& content, std::s
     return ok;
 }
 
+bool appendToFile(const std::string& path, const std::string& text, std::string& error) {
+    std::error_code ec;
+    auto type = fs::symlink_status(path, ec).type();
+    if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+        error = path + " is not a regular file; nothing is written to it";
+        return false;
+    }
+    std::ofstream out(fs::path(path), std::ios::app | std::ios::binary);
+    out << text;
+    if (!out) error = "cannot write " + path;
+    return static_cast<bool>(out);
+}
+
 #else
 
 bool writeFileAtomic(const std::string& path, const std::string& content, std::string& error) {
-    const std::string tmp = path + ".tmp";
+    // A new file of a new name, never through a link: nothing planted under the
+    // temporary's name is written to or renamed into place.
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        tmp = temporaryName(path);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = "cannot create " + tmp + ": " + std::strerror(errno);
+        return false;
+    }
     auto fail = [&](const std::string& what, int err) {
         error = what + ": " + std::strerror(err);
         ::unlink(tmp.c_str());
         return false;
     };
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create " + tmp, errno);
     size_t done = 0;
     while (done < content.size()) {
         ssize_t n = ::write(fd, content.data() + done, content.size() - done);
@@ -255,6 +488,41 @@ bool writeFileAtomic(const std::string& path, const std::string& content, std::s
         return false;
     }
 #endif
+    return true;
+}
+
+bool appendToFile(const std::string& path, const std::string& text, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                    0600);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat lst {};
+        if ((err == ELOOP || err == EMLINK) && ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+            error = path + " " + linkRefusal(path) + "; nothing is written through it";
+        } else {
+            error = "cannot open " + path + ": " + std::strerror(err);
+        }
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        error = path + (S_ISREG(st.st_mode) ? " belongs to another user" : " is not a regular file") +
+                "; nothing is written to it";
+        ::close(fd);
+        return false;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "cannot write " + path + ": " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
     return true;
 }
 
@@ -331,6 +599,9 @@ bool openUrl(const std::string& url) {
 
 namespace {
 
+// An id is at most 128 characters; a file far larger is not one the game wrote.
+constexpr size_t kMaxDeviceIdFile = 4096;
+
 bool validId(const std::string& id) {
     if (id.empty() || id.size() > 128) return false;
     for (unsigned char c : id) {
@@ -360,22 +631,20 @@ std::string deviceId(const std::string& dataDir) {
     if (auto it = cache.find(dataDir); it != cache.end()) return it->second;
 
     const std::string path = (fs::path(dataDir) / "device-id").string();
-    std::error_code ec;
-    bool exists = fs::exists(path, ec);
-    if (exists) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            // Keep the file as it is: a later run that can read it gets the old id back.
-            std::string id = makeId();
-            Log::error("Device id in " + path + " could not be read; using a new id for this session");
-            return cache[dataDir] = id;
+    std::string text, why;
+    switch (readSmallFile(path, kMaxDeviceIdFile, text, why, {.followLinks = false})) {
+        case ReadStatus::Missing: break;
+        case ReadStatus::Refused:
+            // Keep what is there as it is: the game did not make it, or a later run that
+            // can read it gets the old id back.
+            Log::error("Device id in " + path + " is not read: it " + why + "; using a new id for this session");
+            return cache[dataDir] = makeId();
+        case ReadStatus::Ok: {
+            while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+            if (validId(text)) return cache[dataDir] = text;
+            Log::error("Device id in " + path + " is not valid; a new one replaces it");
+            break;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string id = ss.str();
-        while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
-        if (validId(id)) return cache[dataDir] = id;
-        Log::error("Device id in " + path + " is not valid; a new one replaces it");
     }
 
     std::string id = makeId();

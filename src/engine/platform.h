@@ -8,19 +8,54 @@ namespace eng::platform {
 
 // The default data directory: $XDG_DATA_HOME/tiletrio, else ~/.local/share/tiletrio.
 std::string defaultDataDir(const std::string& appFolder);
+// Makes `dir` and any missing parent. Every folder it makes is private to the player
+// (0700, whatever the umask), as is everything the game keeps in them.
 bool makeDirs(const std::string& dir, std::string& error);
+// Empty when `dir` belongs to the player (or root), else one line that says whose it is:
+// another user can change what is kept there.
+std::string foreignOwner(const std::string& dir);
 
-// Reads a regular file of at most `maxBytes` bytes into `out`. A FIFO, a device or a
-// directory of that name is refused without waiting on it, and so is a larger file.
+// How a file is read. In the data directory a link is never followed (a link planted
+// there could point anywhere); a file the player names on the command line may be one.
+struct ReadOptions {
+    bool followLinks = true;
+    // A pipe is read to its end instead of refused (a script from another program). A
+    // FIFO nobody writes to reads as empty at once.
+    bool pipes = false;
+};
+
+// Every file the game reads goes through one of these two. A regular file of at most
+// `maxBytes` bytes is read into `out`. A FIFO, a device or a directory of that name is
+// refused without waiting on it, and so is a larger file.
 // Missing: there is no such file. Refused: `error` says why, in a few words that fit
 // after "it " ("is not a regular file", "is larger than 65536 bytes", "cannot be read: ...").
 enum class ReadStatus { Ok, Missing, Refused };
-ReadStatus readSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error);
+ReadStatus readSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error,
+                         ReadOptions options = {});
+
+// Reads at most `headBytes + tailBytes` of a regular file: all of it when it is no larger
+// (`whole` set, all in `head`), else its first `headBytes` and last `tailBytes` bytes.
+struct FileEnds {
+    std::string head, tail;
+    bool whole = true;
+    unsigned long long size = 0;
+};
+ReadStatus readFileEnds(const std::string& path, size_t headBytes, size_t tailBytes, FileEnds& out,
+                        std::string& error, ReadOptions options = {});
 
 // Replaces `path` with `content` so that a crash at any moment leaves either the old
-// or the new file: writes "<path>.tmp", syncs it, renames it over `path`, syncs the
-// directory. On failure the old file is untouched and `error` says why.
+// or the new file: writes a temporary file of a name nobody else uses ("<path>.tmp-<pid>-<n>",
+// made new, never through a link), syncs it, renames it over `path`, syncs the directory.
+// A link at `path` is replaced, never followed. On failure the old file is untouched and
+// `error` says why.
 bool writeFileAtomic(const std::string& path, const std::string& content, std::string& error);
+// Removes what writeFileAtomic leaves in `dir` when a run is killed mid-write (and the
+// "<name>.tmp" of older versions): only files and links, never a folder, and never this
+// process's own. Call it while holding the directory.
+void removeStaleTemporaries(const std::string& dir);
+// Appends `text` to the end of `path` in one write, making it if missing. A link, a
+// FIFO, a device or a file of another user's at `path` is refused, not written through.
+bool appendToFile(const std::string& path, const std::string& text, std::string& error);
 
 // Opens a web address in the system browser. Only http, https and market schemes
 // pass; the address goes to the opener as one argument, never through a shell.

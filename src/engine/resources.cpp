@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -55,15 +54,28 @@ std::optional<std::string> checkedPath(const std::string& path) {
 
 fs::path fullPath(const ResourceState& s, const std::string& rel) { return fs::path(s.root) / rel; }
 
+// Settings and data assets are small; a larger file is not one of ours.
+constexpr size_t kMaxTextAsset = 1 << 20;
+
+std::optional<std::string> readTextAsset(const fs::path& file) {
+    std::string text, why;
+    switch (platform::readSmallFile(file.string(), kMaxTextAsset, text, why)) {
+        case platform::ReadStatus::Ok: return text;
+        case platform::ReadStatus::Missing: return std::nullopt;
+        case platform::ReadStatus::Refused: break;
+    }
+    Log::error("Not read: " + file.string() + " " + why);
+    return std::nullopt;
+}
+
 // Nine-slice borders for named sprites, from "ui/slices.json": {"panel": 48, ...}.
 void loadSlices(ResourceState& s) {
     if (s.slicesLoaded) return;
     s.slicesLoaded = true;
     const fs::path path = fullPath(s, "ui/slices.json");
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const std::optional<std::string> text = readTextAsset(path);
+    if (!text) return;
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_object()) {
         Log::error("Nine-slice borders in " + path.string() + " could not be read; sprites stretch instead");
         return;
@@ -171,29 +183,6 @@ ClipRef Resources::clip(const std::string& path) {
     return nullptr;
 }
 
-namespace {
-
-// Settings and data assets are small; a larger file is not one of ours.
-constexpr std::uintmax_t kMaxTextAsset = 1 << 20;
-
-std::optional<std::string> readTextAsset(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    if (fs::file_size(file, ec) > kMaxTextAsset) {
-        Log::error("Not read: " + file.string() + " is larger than " + std::to_string(kMaxTextAsset) + " bytes");
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        Log::error("Could not read " + file.string());
-        return std::nullopt;
-    }
-    return text;
-}
-
-}  // namespace
 
 std::optional<std::string> Resources::loadText(const std::string& path) {
     fs::path file;

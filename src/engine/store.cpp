@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -74,13 +75,14 @@ int lockDirectory(const std::string& dir, std::string& error) {
 #else
     // flock belongs to the open file description, so even a second open inside this
     // same process is refused; the kernel drops it when the process dies.
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link: a planted one would make (or lock) a file anywhere.
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         // A read-only directory that already holds the lock file can still be locked
         // (and played in; saving then fails and the player is told). Without one, the
         // reason is that it could not be created, not that it is missing.
         const int createError = errno;
-        fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
             error = "cannot create " + lockPath + " (" + std::strerror(createError) + ")";
             return -2;
@@ -140,10 +142,22 @@ std::string quoted(const std::string& key) {
 }
 
 // Fills `out` from the file's text; returns why it is unusable, empty when it is fine.
+// The game writes each key once and no NUL byte; a file that holds either would lose
+// something on the next save (the parser stops at a NUL, a repeated key keeps one value).
 std::string parseValues(const std::string& text, std::map<std::string, int32_t>& out) {
+    if (size_t at = text.find('\0'); at != std::string::npos)
+        return "it holds a NUL byte at byte " + std::to_string(at);
+    std::set<std::string> keys;
+    std::string repeated;
+    auto noteKey = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::key && depth == 1 && !keys.insert(parsed.get<std::string>()).second &&
+            repeated.empty())
+            repeated = parsed.get<std::string>();
+        return true;
+    };
     json doc;
     try {
-        doc = json::parse(text);
+        doc = json::parse(text, noteKey);
     } catch (const json::parse_error& e) {
         return "it is not valid JSON, error at byte " + std::to_string(e.byte);
     } catch (const json::out_of_range&) {
@@ -152,6 +166,7 @@ std::string parseValues(const std::string& text, std::map<std::string, int32_t>&
         return "it is not valid JSON (error " + std::to_string(e.id) + ")";
     }
     if (!doc.is_object()) return "it does not hold a JSON object";
+    if (const std::string& key = repeated; !key.empty()) return "it holds the key " + quoted(key) + " more than once";
     constexpr int64_t lo = std::numeric_limits<int32_t>::min();
     constexpr int64_t hi = std::numeric_limits<int32_t>::max();
     for (const auto& [key, value] : doc.items()) {
@@ -181,21 +196,27 @@ std::unique_ptr<FileStore> FileStore::open(const std::string& dataDir, std::stri
         error = "Cannot use data directory " + dataDir + ": " + why;
         return nullptr;
     }
+    if (const std::string owner = platform::foreignOwner(dataDir); !owner.empty()) {
+        // Nothing there is followed through a link or reused, so its owner cannot make the
+        // game write elsewhere; but they can change the progress kept there.
+        Log::error("Data directory " + dataDir + " is not private: " + owner + ", who can change the progress kept there");
+    }
     std::unique_ptr<FileStore> store(new FileStore());
     store->lockHandle_ = handle;
     store->dir_ = dataDir;
     store->path_ = (fs::path(dataDir) / kFileName).string();
-    // A temporary file left by a killed run never became the real file; we hold the
-    // lock, so nobody else is writing it.
-    std::error_code ec;
-    fs::remove(store->path_ + ".tmp", ec);
+    // Temporary files left by a killed run never became real files; we hold the lock,
+    // so nobody else is writing them.
+    platform::removeStaleTemporaries(dataDir);
     store->load();
     return store;
 }
 
 void FileStore::load() {
     std::string text, why;
-    switch (platform::readSmallFile(path_, kMaxFileBytes, text, why)) {
+    // A link is never followed: the game writes a plain file, so a link is one it did not
+    // write, and a dangling one (its drive not mounted) must not become a fresh game's file.
+    switch (platform::readSmallFile(path_, kMaxFileBytes, text, why, {.followLinks = false})) {
     case platform::ReadStatus::Missing:
         return;
     case platform::ReadStatus::Refused:

@@ -11,6 +11,8 @@ namespace eng {
 namespace {
 constexpr const char* kFileName = "/window.json";
 constexpr int kMaxSide = 16384;
+// The game writes some thirty bytes.
+constexpr size_t kMaxFileBytes = 4096;
 }  // namespace
 
 ScreenRect ChooseWindowRect(const ScreenRect& usable, std::optional<WindowSize> remembered) {
@@ -43,7 +45,7 @@ ScreenRect ChooseWindowRect(const ScreenRect& usable, std::optional<WindowSize> 
 std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string& error) {
     const std::string path = dataDir + kFileName;
     std::string text, why;
-    switch (platform::readSmallFile(path, 4096, text, why)) {
+    switch (platform::readSmallFile(path, kMaxFileBytes, text, why, {.followLinks = false})) {
         case platform::ReadStatus::Ok: break;
         case platform::ReadStatus::Missing: return std::nullopt;  // a first run: not worth a word
         case platform::ReadStatus::Refused:

@@ -78,7 +78,8 @@ TEST_F(FileStoreTest, AbsentKeysReadZeroAndValuesSurviveReopen) {
         store->commit();
         store->setInt("Hint", 3);  // left to the destructor
     }
-    EXPECT_FALSE(fs::exists(file() + ".tmp"));
+    for (auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "a temporary was left: " << e.path();
     auto store = open();
     EXPECT_EQ(store->all(), (std::map<std::string, int32_t>{
                                 {"Hint", 3}, {"Level", 7}, {"TotalCoins", -2147483647 - 1}, {"Undo", 2147483647}}));
@@ -207,8 +208,8 @@ TEST_F(FileStoreTest, BoundaryValuesAreAccepted) {
 
 TEST_F(FileStoreTest, FailedWriteKeepsValuesAndRetries) {
     auto store = open();
-    // A directory where the temporary file goes makes every write fail, even as root.
-    fs::create_directories(file() + ".tmp/block");
+    // A folder in the store's place cannot be replaced by a file, even by root.
+    fs::create_directories(file() + "/block");
     EXPECT_FALSE(store->savesFailing());
     store->setInt("Level", 5);
     store->commit();
@@ -216,9 +217,10 @@ TEST_F(FileStoreTest, FailedWriteKeepsValuesAndRetries) {
     EXPECT_TRUE(store->savesFailing());
     EXPECT_TRUE(store->hasUnsavedChanges());
     EXPECT_EQ(store->getInt("Level"), 5);
-    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_TRUE(fs::is_directory(file() + "/block"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "only the lock and the folder";
     EXPECT_EQ(errors().size(), 1u) << "a failing disk is reported once, not every frame";
-    fs::remove_all(file() + ".tmp");
+    fs::remove_all(file());
     store->commit();
     EXPECT_FALSE(store->savesFailing());
     EXPECT_FALSE(store->hasUnsavedChanges());

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/backend.h"
+#include "engine/platform.h"
 
 namespace dev {
 
@@ -86,31 +87,17 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
 }
 
 std::optional<std::vector<ScriptLine>> loadScript(const std::string& path, std::string& error) {
-    // A pipe is fine (a script can come from another program); a directory opens
-    // as an empty stream and would run as an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read script file " + path + ": it is a directory";
-        return std::nullopt;
-    }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read script file " + path;
-        return std::nullopt;
-    }
-    std::string text;
-    char buf[4096];
-    while (f.read(buf, sizeof buf) || f.gcount() > 0) {
-        text.append(buf, static_cast<size_t>(f.gcount()));
-        if (text.size() > kMaxScriptBytes) {
-            error = "cannot read script file " + path + ": it is larger than " + std::to_string(kMaxScriptBytes) +
-                    " bytes";
+    // A pipe is fine (a script can come from another program); a device or a directory
+    // is refused rather than run as an endless or an empty script.
+    std::string text, why;
+    switch (eng::platform::readSmallFile(path, kMaxScriptBytes, text, why, {.pipes = true})) {
+        case eng::platform::ReadStatus::Ok: break;
+        case eng::platform::ReadStatus::Missing:
+            error = "cannot read script file " + path + ": there is no such file";
             return std::nullopt;
-        }
-    }
-    if (f.bad()) {
-        error = "cannot read script file " + path;
-        return std::nullopt;
+        case eng::platform::ReadStatus::Refused:
+            error = "cannot read script file " + path + ": it " + why;
+            return std::nullopt;
     }
     return parseScript(text, error);
 }

@@ -1,6 +1,7 @@
 // The game binary as a newcomer or a tool runs it: options, pictures, dumps, the store.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,19 @@ namespace {
 int run(const std::string& args, const std::string& errFile) {
     std::string cmd = std::string("\"") + TT_BINARY + "\" " + args + " > /dev/null 2> \"" + errFile + "\"";
     int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the game where no file may grow past 0 bytes, so every write fails, even as
+// root, as on a full disk; its error lines come back through a pipe, which the limit spares.
+int runOnAFullDisk(const std::string& args, std::string& err) {
+    const std::string cmd =
+        std::string("ulimit -f 0; trap '' XFSZ; exec \"") + TT_BINARY + "\" " + args + " 2>&1 > /dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return -1;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) err.append(buf, n);
+    int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -103,7 +117,7 @@ TEST(CommandLine, BadValuesAreNamed) {
     TempDir tmp;
     for (auto [bad, says] : std::vector<std::pair<std::string, std::string>>{
              {"--autoplay-pace nan", "not 'nan'"}, {"--script /", "/: it is a directory"},
-             {"--ad-network /", "/: it is not a regular file"}}) {
+             {"--ad-network /", "/: it is a directory, not a regular file"}}) {
         EXPECT_EQ(run("--headless --data-dir \"" + tmp.str() + "/data\" " + bad, tmp.str() + "/err"), 2) << bad;
         EXPECT_NE(slurp(tmp.str() + "/err").find(says), std::string::npos) << slurp(tmp.str() + "/err");
     }
@@ -113,12 +127,10 @@ TEST(CommandLine, BadValuesAreNamed) {
 TEST(CommandLine, ARunWhoseLastWriteFailsExitsNonZero) {
     TempDir tmp;
     const std::string dir = tmp.str() + "/data";
-    // A directory where the temporary file goes makes every write fail, even as root.
-    std::filesystem::create_directories(dir + "/store.json.tmp/block");
-    EXPECT_EQ(run("--headless --frames 5 --level 3 --data-dir \"" + dir + "\"", tmp.str() + "/err"), 1);
-    EXPECT_NE(slurp(tmp.str() + "/err").find("could not be saved"), std::string::npos) << slurp(tmp.str() + "/err");
+    std::string err;
+    EXPECT_EQ(runOnAFullDisk("--headless --frames 5 --level 3 --data-dir \"" + dir + "\"", err), 1);
+    EXPECT_NE(err.find("could not be saved"), std::string::npos) << err;
     // Once the disk works again the same run succeeds.
-    std::filesystem::remove_all(dir + "/store.json.tmp");
     EXPECT_EQ(run("--headless --frames 5 --level 3 --data-dir \"" + dir + "\"", tmp.str() + "/err"), 0)
         << slurp(tmp.str() + "/err");
 }

@@ -17,7 +17,9 @@ TEST(SaveNotice, ShownWhileSavingFailsAndGoneOnceASaveWorks) {
     h.frames(2);
     EXPECT_FALSE(strip->activeInHierarchy());
 
-    const std::string blocker = h.dir().str() + "/data/store.json.tmp";
+    // A folder in the store's place cannot be replaced by a file, even by root.
+    const std::string blocker = h.dir().str() + "/data/store.json";
+    std::filesystem::remove(blocker);
     std::filesystem::create_directories(blocker + "/block");
     h.store().setInt("TotalCoins", 5);
     h.frames(2);

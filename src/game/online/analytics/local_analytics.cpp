@@ -4,9 +4,10 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "engine/log.h"
@@ -40,6 +41,7 @@ struct Worker {
     // The SDK's state, touched only under `mutex` or on the worker thread.
     Options options;
     bool up = false;
+    bool hasFirstOpen = false;  // what the last check found
     std::string eventsPath;
 
     // Continuations log: the log's state is made first, so that it is destroyed
@@ -112,40 +114,89 @@ namespace {
 
 std::string eventsFile(const std::string& dataDir) { return (fs::path(dataDir) / "analytics" / "events.jsonl").string(); }
 
-// Every line an event object with a name: anything else is a file this SDK did not write.
-bool readable(const std::string& path, bool& hasFirstOpen) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+// The event file is kept small: once it grows past kMaxEventBytes it is cut back to its
+// first line (first_open, which the status needs) and its most recent kKeptEventBytes.
+// Only that much is ever read, so a file that grew huge elsewhere costs no more.
+constexpr size_t kMaxEventBytes = 64 * 1024;
+constexpr size_t kKeptEventBytes = 32 * 1024;
+constexpr size_t kFirstLineBytes = 1024;
+
+// The event's name, or nothing when the line is not an event object this SDK wrote.
+std::optional<std::string> eventName(const std::string& line) {
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("event") || !j["event"].is_string()) return std::nullopt;
+    return j["event"].get<std::string>();
+}
+
+// Every line in `text` an event; notes a first_open.
+bool allEvents(const std::string& text, bool& hasFirstOpen) {
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("event") || !j["event"].is_string()) return false;
-        if (j["event"] == "first_open") hasFirstOpen = true;
+        const std::optional<std::string> name = eventName(line);
+        if (!name) return false;
+        if (*name == "first_open") hasFirstOpen = true;
     }
-    return !in.bad();
+    return true;
 }
 
-DependencyStatus check(const Options& o) {
-    if (!o.enabled) return DependencyStatus::UnavailableDisabled;
-    if (o.dataDir.empty()) return DependencyStatus::UnavailableStorageMissing;
-    std::error_code ec;
-    const fs::path dir = fs::path(o.dataDir) / "analytics";
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) return DependencyStatus::UnavailableStorageMissing;
-    const std::string path = eventsFile(o.dataDir);
-    if (!fs::exists(path, ec)) return DependencyStatus::Available;
-    bool firstOpen = false;
-    if (!fs::is_regular_file(path, ec) || !readable(path, firstOpen)) return DependencyStatus::UnavailableStorageCorrupt;
+// Reads the event file bounded and cuts it back when it has grown past its cap. Any
+// line that is not an event makes it a file this SDK did not write: it is left as it is.
+DependencyStatus checkEvents(const std::string& path, bool& hasFirstOpen) {
+    namespace platform = eng::platform;
+    platform::FileEnds ends;
+    std::string why;
+    switch (platform::readFileEnds(path, kFirstLineBytes, kMaxEventBytes - kFirstLineBytes, ends, why,
+                                   {.followLinks = false})) {
+        case platform::ReadStatus::Missing: return DependencyStatus::Available;
+        case platform::ReadStatus::Refused:
+            eng::Log::error("Analytics events in " + path + " are not read: it " + why);
+            return DependencyStatus::UnavailableStorageCorrupt;
+        case platform::ReadStatus::Ok: break;
+    }
+    if (ends.whole) return allEvents(ends.head, hasFirstOpen) ? DependencyStatus::Available
+                                                             : DependencyStatus::UnavailableStorageCorrupt;
+    // Too large: its first line, and whole lines from the end.
+    const size_t firstEnd = ends.head.find('\n');
+    const size_t tailStart = ends.tail.find('\n');
+    if (firstEnd == std::string::npos || tailStart == std::string::npos)
+        return DependencyStatus::UnavailableStorageCorrupt;
+    const std::string first = ends.head.substr(0, firstEnd + 1);
+    bool firstIsOpen = false;
+    std::string recent = ends.tail.substr(tailStart + 1);
+    if (recent.size() > kKeptEventBytes) {
+        const size_t cut = recent.find('\n', recent.size() - kKeptEventBytes);
+        recent = cut == std::string::npos ? std::string() : recent.substr(cut + 1);
+    }
+    if (!allEvents(first, firstIsOpen) || !allEvents(recent, hasFirstOpen))
+        return DependencyStatus::UnavailableStorageCorrupt;
+    hasFirstOpen |= firstIsOpen;
+    if (!platform::writeFileAtomic(path, (firstIsOpen ? first : std::string()) + recent, why)) {
+        eng::Log::error("Could not cut back the analytics events in " + path + " (" + why + ")");
+    } else {
+        eng::Log::info("Analytics events in " + path + " were cut back from " + std::to_string(ends.size) +
+                       " bytes to the most recent ones");
+    }
     return DependencyStatus::Available;
 }
 
-void record(const std::string& path, const std::string& event) {
+DependencyStatus check(const Options& o, bool& hasFirstOpen) {
+    if (!o.enabled) return DependencyStatus::UnavailableDisabled;
+    if (o.dataDir.empty()) return DependencyStatus::UnavailableStorageMissing;
+    const std::string dir = (fs::path(o.dataDir) / "analytics").string();
+    std::string why;
+    if (!eng::platform::makeDirs(dir, why)) return DependencyStatus::UnavailableStorageMissing;
+    // The SDK is the only writer in its folder, and it writes only from this thread.
+    eng::platform::removeStaleTemporaries(dir);
+    return checkEvents(eventsFile(o.dataDir), hasFirstOpen);
+}
+
+std::string eventLine(const std::string& event) {
     using namespace std::chrono;
     nlohmann::json line = {{"event", event},
                            {"time", duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()}};
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    out << line.dump() << "\n";
+    return line.dump() + "\n";
 }
 
 }  // namespace
@@ -169,9 +220,11 @@ std::shared_ptr<PendingStatus> CheckAndFixDependenciesAsync(const Options& optio
     auto pending = std::make_shared<PendingStatus>();
     Worker& w = Worker::get();
     w.post([pending, options] {
-        DependencyStatus status = check(options);
+        bool hasFirstOpen = false;
+        DependencyStatus status = check(options, hasFirstOpen);
         std::lock_guard<std::mutex> lock(Worker::get().mutex);
         Worker::get().options = options;
+        Worker::get().hasFirstOpen = hasFirstOpen;
         pending->status_ = status;
     });
     return pending;
@@ -182,19 +235,21 @@ App& App::DefaultInstance() {
     static App& app = *new App;
     Worker& w = Worker::get();
     Options o;
-    bool first;
+    bool first, hasFirstOpen;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
         o = w.options;
         first = !w.up;
+        hasFirstOpen = w.hasFirstOpen;
         w.up = true;
     }
     if (first && o.enabled && !o.dataDir.empty()) {
+        // What the check read is enough: the file is not read again.
         const std::string path = eventsFile(o.dataDir);
-        bool hasFirstOpen = false;
-        readable(path, hasFirstOpen);
-        if (!hasFirstOpen) record(path, "first_open");
-        record(path, "session_start");
+        std::string why;
+        if (!eng::platform::appendToFile(path, (hasFirstOpen ? "" : eventLine("first_open")) + eventLine("session_start"),
+                                         why))
+            eng::Log::error("Could not record analytics events: " + why);
         std::lock_guard<std::mutex> lock(w.mutex);
         app.eventsPath_ = path;
     }
@@ -212,6 +267,7 @@ void ResetForTests() {
     Worker& w = Worker::get();
     std::lock_guard<std::mutex> lock(w.mutex);
     w.up = false;
+    w.hasFirstOpen = false;
     w.options = {};
 }
 

@@ -447,7 +447,7 @@ TEST_F(LocalAdsTest, BrokenSettingsGiveOneErrorLineAndTheDefaults) {
         LocalAdNetworkSettings::LoadFrom((dir_ / name).string());
         EXPECT_EQ(LocalAdNetworkSettings::Current().rewardedVideoSeconds, 5);
         ASSERT_EQ(errorLines().size(), 1u);
-        EXPECT_NE(errorLines()[0].find("is not a regular file"), std::string::npos) << errorLines()[0];
+        EXPECT_NE(errorLines()[0].find("not a regular file"), std::string::npos) << errorLines()[0];
     }
 #endif
 }
