@@ -452,6 +452,8 @@ bool writeFileAtomic(const std::string& path, const std::string& content, std::s
         ::unlink(tmp.c_str());
         return false;
     };
+    // The umask may have taken the player's own access away too.
+    ::fchmod(fd, 0600);
     size_t done = 0;
     while (done < content.size()) {
         ssize_t n = ::write(fd, content.data() + done, content.size() - done);
@@ -511,6 +513,7 @@ bool appendToFile(const std::string& path, const std::string& text, std::string&
         ::close(fd);
         return false;
     }
+    if (st.st_size == 0) ::fchmod(fd, 0600);  // just made: the umask may have taken the player's access
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);

@@ -23,6 +23,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -77,6 +78,9 @@ int lockDirectory(const std::string& dir, std::string& error) {
     // same process is refused; the kernel drops it when the process dies.
     // Never through a link: a planted one would make (or lock) a file anywhere.
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // The umask must not leave a lock file the next run cannot open.
+    if (struct stat st {}; fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0600) != 0600)
+        ::fchmod(fd, 0644);
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         // A read-only directory that already holds the lock file can still be locked
         // (and played in; saving then fails and the player is told). Without one, the

@@ -151,6 +151,10 @@ TEST_F(FileStoreTest, CorruptFileIsKeptAsideAndNothingIsWrittenUntilAChange) {
         // Numbers past a double make the JSON library throw something other than a parse error.
         {"beyond a double", R"({"Level": 1e400})"},
         {"below a double", R"({"FirstTimeGame": 1, "TotalCoins": -1e400})"},
+        // The parser would stop at the NUL and the next save would drop what follows it.
+        {"bytes after a NUL", std::string(R"({"Level": 3})") + '\0' + R"({"TotalCoins": 900})"},
+        // One of the two values would be lost on the next save.
+        {"repeated key", R"({"Level": 3, "TotalCoins": 5, "Level": 1})"},
         // Far more than the game ever writes, even though it is valid.
         {"far too large", [] {
              std::string big = "{";
@@ -276,6 +280,75 @@ TEST_F(FileStoreTest, OnlyARegularFileIsRead) {
         fs::remove(file());
         fs::remove_all(aside);
     }
+}
+
+// A link in the store's place is not a file the game wrote (it writes plain files). It
+// is kept aside as the link it is, and what it points at is never read or written: a
+// dangling one (a drive not mounted yet) must not become a fresh game's file when the
+// drive comes back.
+TEST_F(FileStoreTest, ALinkIsKeptAsideAsALinkAndWhatItPointsAtIsNeverWritten) {
+    const std::string elsewhere = dir_ + "/elsewhere";
+    fs::create_directories(elsewhere);
+    write(elsewhere + "/good.json", R"({"Level": 7})");
+    for (const std::string& target : {elsewhere + "/good.json", elsewhere + "/unmounted/store.json"}) {
+        SCOPED_TRACE(target);
+        Log::clear();
+        fs::create_symlink(target, file());
+        {
+            auto store = open();
+            const std::string aside = store->quarantinedPath();
+            ASSERT_FALSE(aside.empty());
+            EXPECT_TRUE(fs::is_symlink(aside));
+            EXPECT_EQ(fs::read_symlink(aside), target);
+            EXPECT_TRUE(store->all().empty());
+            auto errs = errors();
+            ASSERT_EQ(errs.size(), 1u);
+            EXPECT_NE(errs[0].text.find(aside), std::string::npos) << errs[0].text;
+            EXPECT_NE(errs[0].text.find("is a link to " + target), std::string::npos) << errs[0].text;
+            store->setInt("Level", 2);
+            store->commit();
+            fs::remove(aside);
+        }
+        EXPECT_FALSE(fs::is_symlink(file()));
+        EXPECT_EQ(open()->getInt("Level"), 2);
+        EXPECT_EQ(read(elsewhere + "/good.json"), R"({"Level": 7})");
+        EXPECT_FALSE(fs::exists(elsewhere + "/unmounted"));
+        fs::remove(file());
+    }
+}
+
+// Progress is the player's alone: every folder the game makes is 0700 and every file
+// 0600 whatever the umask; a folder the player made keeps the mode they gave it.
+TEST_F(FileStoreTest, TheFoldersTheGameMakesArePrivateWhateverTheUmask) {
+    chmod(dir_.c_str(), 0755);
+    for (mode_t mask : {mode_t(0), mode_t(0077), mode_t(0777)}) {
+        SCOPED_TRACE(mask);
+        const std::string data = dir_ + "/made-" + std::to_string(mask) + "/data";
+        const mode_t saved = umask(mask);
+        {
+            std::string error;
+            auto store = FileStore::open(data, error);
+            ASSERT_NE(store, nullptr) << error;
+            store->setInt("Level", 3);
+            store->commit();
+        }
+        umask(saved);
+        EXPECT_EQ(fs::status(data).permissions(), fs::perms::owner_all);
+        EXPECT_EQ(fs::status(fs::path(data).parent_path()).permissions(), fs::perms::owner_all);
+        EXPECT_EQ(fs::status(data + "/store.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(fs::status(dir_).permissions() & fs::perms::all, fs::perms(0755));
+}
+
+TEST_F(FileStoreTest, ADataDirectoryOfAnotherUsersIsNamedInOneLine) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a folder away";
+    ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].text.find("Data directory " + dir_ + " is not private"), std::string::npos) << errs[0].text;
+    EXPECT_NE(errs[0].text.find("uid 65534"), std::string::npos) << errs[0].text;
 }
 
 // Runs `body` as a user that file permissions bind (nobody, when the tests run as root)

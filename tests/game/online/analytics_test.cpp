@@ -2,6 +2,7 @@
 // statuses, the events it keeps, and the engine log taking lines from any thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,37 @@ TEST_F(AnalyticsTest, AvailableStorageGetsFirstOpenOnceAndASessionStartPerRun) {
     startUp((dir_.path() / "data").string());
     EXPECT_EQ(events(file), (std::vector<std::string>{"first_open", "session_start", "session_start"}));
     EXPECT_TRUE(errors().empty());
+}
+
+// A file that grew far past its cap (an older game, years of sessions) is read only
+// at its ends and cut back to its first_open and its most recent events.
+TEST_F(AnalyticsTest, AGrownEventFileIsCutBackKeepingFirstOpenAndTheMostRecentEvents) {
+    const fs::path file = dir_.path() / "data" / "analytics" / "events.jsonl";
+    fs::create_directories(file.parent_path());
+    {
+        std::ofstream out(file);
+        out << "{\"event\":\"first_open\",\"time\":1}\n";
+        for (int i = 0; i < 200000; ++i) out << "{\"event\":\"session_start\",\"time\":" << 100 + i << "}\n";
+    }
+    startUp((dir_.path() / "data").string());
+    EXPECT_TRUE(errors().empty());
+    EXPECT_LE(fs::file_size(file), 64u * 1024);
+    const std::vector<std::string> kept = events(file);
+    ASSERT_GT(kept.size(), 500u);
+    EXPECT_EQ(kept.front(), "first_open");
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), "first_open"), 1);
+    std::vector<int64_t> times;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) times.push_back(nlohmann::json::parse(line)["time"]);
+    EXPECT_EQ(times[times.size() - 2], 100 + 199999) << "the most recent events stay, in order";
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+
+    // Under its cap the file is only appended to.
+    const auto size = fs::file_size(file);
+    app::ResetProcessState();
+    startUp((dir_.path() / "data").string());
+    EXPECT_EQ(events(file).size(), kept.size() + 1);
+    EXPECT_GT(fs::file_size(file), size);
 }
 
 TEST_F(AnalyticsTest, UnavailableStatusesAreLoggedByName) {
