@@ -430,6 +430,7 @@ void World::step() {
         render();
         ++presentedFrames_;
         presentedThisFrame_ = true;
+        lastPresentReal_ = backend_.realTime();
     }
 }
 
@@ -438,11 +439,22 @@ double World::idleWait(double framePeriod, double maxWait) const {
     // Anything that may change the picture on the next frame keeps the frame rate.
     bool busy = presentedThisFrame_ || screenChanged_ || !tweens_.empty() || !endOfFrame_.empty() ||
                 !destroyQueue_.empty() || pendingScene_ >= 0 || !injected_.empty() || !pumps_.empty() ||
-                !starts_.empty() || pointerDown_;
-    for (size_t i = 0; i < updates_.size() && !busy; ++i)
-        busy = updates_[i] && !updates_[i]->dead_ && updates_[i]->isActiveAndEnabled();
+                pointerDown_;
+    // A start waits for its object to be shown: only one that runs next frame counts.
+    for (size_t i = 0; i < starts_.size() && !busy; ++i)
+        busy = starts_[i] && !starts_[i]->dead_ && !starts_[i]->started_ && starts_[i]->isActiveAndEnabled();
     if (busy) return untilTick;
     double next = maxWait;
+    bool polling = false;
+    for (size_t i = 0; i < updates_.size() && !polling; ++i)
+        polling = updates_[i] && !updates_[i]->dead_ && updates_[i]->isActiveAndEnabled();
+    if (polling) {
+        // Code that runs every frame keeps the frame rate while it changes the screen;
+        // once it has shown nothing new for a while it is asked less often. What it
+        // shows next starts at most one rest period late, then runs at the full rate.
+        if (backend_.realTime() - lastPresentReal_ < kRestAfter) return untilTick;
+        next = std::min(next, frameStartReal_ + kRestPeriod - backend_.realTime());
+    }
     auto scaled = [&](double due) {
         if (time_.timeScale > 0) next = std::min(next, (due - time_.time) / time_.timeScale);
     };

@@ -147,8 +147,10 @@ public:
     // Frames drawn and presented by `step` since the world was made.
     long presentedFrames() const { return presentedFrames_; }
     // Seconds of real time from now until the world next needs a step when no input
-    // arrives: the rest of the frame while anything moves or runs every frame, else the
-    // time to the next delayed call (capped by `maxWait`).
+    // arrives: the rest of the frame while anything moves, or while code that runs
+    // every frame has changed the screen in the last half second; a tenth of a second
+    // while such code runs with nothing new to show; else the time to the next delayed
+    // call (capped by `maxWait`).
     double idleWait(double framePeriod, double maxWait) const;
 
     // The topmost raycast target under a canvas point (null when none).
@@ -251,6 +253,10 @@ private:
     bool presentedThisFrame_ = false;
     long presentedFrames_ = 0;
     double frameStartReal_ = 0;
+    double lastPresentReal_ = 0;
+    // Frames run at the full rate for this long after the last presented one, then at
+    // one per rest period while only polling code runs (see idleWait).
+    static constexpr double kRestAfter = 0.5, kRestPeriod = 0.1;
     bool quit_ = false;
     bool backUp_ = false;
     std::vector<KeyPress> keys_;

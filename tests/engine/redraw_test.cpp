@@ -151,6 +151,14 @@ TEST_F(RedrawTest, TweenPresentsEveryFrameUntilItEnds) {
 TEST_F(RedrawTest, TimeToTheNextStepFollowsWhatIsPending) {
     constexpr double kFrame = 1.0 / 60.0;
     // Headless time stands still between steps, so the rest of the frame is a whole frame.
+    // A start that waits for its object to be shown runs nothing meanwhile.
+    struct Starter : Component {
+        void Start() override {}
+    };
+    GameObject& hidden = world.createObject("hidden");
+    hidden.setActive(false);
+    hidden.addComponent<Starter>();
+    world.step();
     world.step();
     EXPECT_DOUBLE_EQ(world.idleWait(kFrame, 5), 5);
     struct Owner : Component {};
@@ -166,9 +174,18 @@ TEST_F(RedrawTest, TimeToTheNextStepFollowsWhatIsPending) {
     EXPECT_DOUBLE_EQ(world.idleWait(kFrame, 5), 5);
     world.time().timeScale = 1;
     // Anything that runs every frame keeps the frame rate.
-    world.find("o")->addComponent<EveryFrame>()->fn = [](GameObject&) {};
+    auto* poller = world.find("o")->addComponent<EveryFrame>();
+    poller->fn = [](GameObject&) {};
     world.step();
-    EXPECT_DOUBLE_EQ(world.idleWait(kFrame, 5), kFrame);
+    EXPECT_NEAR(world.idleWait(kFrame, 5), kFrame, 1e-9);
+    // ... until it has shown nothing new for half a second: then ten times a second.
+    for (int i = 0; i < 25; ++i) world.step();
+    EXPECT_NEAR(world.idleWait(kFrame, 5), kFrame, 1e-9);
+    for (int i = 0; i < 10; ++i) world.step();
+    EXPECT_NEAR(world.idleWait(kFrame, 5), 0.1, 1e-9);
+    poller->fn = [](GameObject& o) { o.localPosition.x += 1; };  // it shows something again
+    world.step();
+    EXPECT_NEAR(world.idleWait(kFrame, 5), kFrame, 1e-9);
 }
 
 // The real game scene: a level waiting for its first tap, and the pause panel, draw
