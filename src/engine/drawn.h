@@ -3,6 +3,7 @@
 // drawn. They read like the plain values they hold (a Drawn<float> is a float, a
 // DrawnVec3 has x, y and z). A copy is a value of its own: writing to it marks the
 // screen changed too, so take the plain value (Vec3 p = o.localPosition) to work on.
+// They are made from a value only explicitly, so `c ? value : drawn` is the value.
 #pragma once
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ template <class T>
 class Drawn {
 public:
     constexpr Drawn() = default;
-    constexpr Drawn(T v) : v_(std::move(v)) {}
+    constexpr explicit Drawn(T v) : v_(std::move(v)) {}
     Drawn(const Drawn&) = default;
     Drawn& operator=(const Drawn& o) { return *this = o.v_; }
     Drawn& operator=(const T& v) {
@@ -44,7 +45,7 @@ private:
 struct DrawnVec2 {
     Drawn<float> x, y;
     constexpr DrawnVec2() = default;
-    constexpr DrawnVec2(Vec2 v) : x(v.x), y(v.y) {}
+    constexpr explicit DrawnVec2(Vec2 v) : x(v.x), y(v.y) {}
     DrawnVec2(const DrawnVec2&) = default;
     DrawnVec2& operator=(const DrawnVec2& o) { return *this = o.value(); }
     DrawnVec2& operator=(Vec2 v) {
@@ -59,7 +60,7 @@ struct DrawnVec2 {
 struct DrawnVec3 {
     Drawn<float> x, y, z;
     constexpr DrawnVec3() = default;
-    constexpr DrawnVec3(Vec3 v) : x(v.x), y(v.y), z(v.z) {}
+    constexpr explicit DrawnVec3(Vec3 v) : x(v.x), y(v.y), z(v.z) {}
     DrawnVec3(const DrawnVec3&) = default;
     DrawnVec3& operator=(const DrawnVec3& o) { return *this = o.value(); }
     DrawnVec3& operator=(Vec3 v) {
@@ -82,7 +83,7 @@ struct DrawnVec3 {
 struct DrawnColor {
     Drawn<uint8_t> r{255}, g{255}, b{255}, a{255};
     constexpr DrawnColor() = default;
-    constexpr DrawnColor(Color c) : r(c.r), g(c.g), b(c.b), a(c.a) {}
+    constexpr explicit DrawnColor(Color c) : r(c.r), g(c.g), b(c.b), a(c.a) {}
     DrawnColor(const DrawnColor&) = default;
     DrawnColor& operator=(const DrawnColor& o) { return *this = o.value(); }
     DrawnColor& operator=(Color c) {
@@ -103,7 +104,7 @@ struct DrawnTextStyle {
     Drawn<HAlign> align{HAlign::Center};
     Drawn<bool> bold{true};
     constexpr DrawnTextStyle() = default;
-    DrawnTextStyle(const TextStyle& s) : size(s.size), color(s.color), align(s.align), bold(s.bold) {}
+    explicit DrawnTextStyle(const TextStyle& s) : size(s.size), color(s.color), align(s.align), bold(s.bold) {}
     DrawnTextStyle(const DrawnTextStyle&) = default;
     DrawnTextStyle& operator=(const DrawnTextStyle& o) { return *this = o.value(); }
     DrawnTextStyle& operator=(const TextStyle& s) {

@@ -136,7 +136,7 @@ public:
     // Positions: y up, centre of the canvas at 0,0. Local is relative to the parent.
     DrawnVec3 localPosition;
     DrawnVec2 size;              // canvas units, before scale
-    Drawn<float> scale = 1.0f;   // uniform local scale
+    Drawn<float> scale{1.0f};    // uniform local scale
     // Recomputed from the parent chain: game code may move any object at any time.
     // The render and hit-test walks carry the parents' transform down instead.
     Vec3 worldPosition() const;
@@ -152,7 +152,7 @@ public:
     uint64_t descendantsVersion() const { return descendantsVersion_; }
 
     // Roots draw in ascending order (ads above everything, for example).
-    Drawn<int> sortOrder = 0;
+    Drawn<int> sortOrder{0};
     bool dontDestroyOnLoad = false;
     bool destroyPending() const { return destroyPending_; }
 

@@ -50,7 +50,7 @@ namespace {
 // Puts a laid-out child in its place, telling the measures kept of its parent only
 // when that moves it.
 void putChild(GameObject& c, float x, float y, Vec2 cellSize) {
-    const Vec2 size = cellSize.x > 0 ? cellSize : c.size;
+    const Vec2 size = cellSize.x > 0 ? cellSize : c.size.value();
     if (c.localPosition.x == x && c.localPosition.y == y && c.size.x == size.x && c.size.y == size.y) return;
     c.localPosition.x = x;
     c.localPosition.y = y;

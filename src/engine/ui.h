@@ -29,7 +29,7 @@ public:
     // Horizontal fill from the left, clamped to 0..1.
     void setFillAmount(float f);
     // Keep the sprite square inside a non-square rect (icons).
-    Drawn<bool> preserveAspect = false;
+    Drawn<bool> preserveAspect{false};
     void draw(Renderer& r, const Rect& px, float pixelScale) override;
 
 private:
