@@ -69,7 +69,7 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
         auto* button = t->getComponent<Button>();
         if (!button || !button->enabled() || !button->interactable) continue;  // the tutorial holds it
         if (!anyTile) anyTile = t;
-        const Vec3 p = parent ? parentPos + t->localPosition * parentScale : t->localPosition;
+        const Vec3 p = parent ? parentPos + t->localPosition * parentScale : t->localPosition.value();
         if (view.contains(p.x, p.y)) {
             shown[tile::iconName(*t)].push_back(t);
         } else if (inTray.count(tile::iconName(*t)) &&
