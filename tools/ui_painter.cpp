@@ -150,6 +150,26 @@ void paintSlot(Canvas& c)
     c.innerShadow(s, 0, 6, 5, rgb(0x2A1606, 0.42f));
 }
 
+// The keyboard's highlight: a warm ring around a whole tile, clear inside.
+void paintFocus(Canvas& c)
+{
+    const Shape ring = roundRect(3, 2, 157, 165, 32);
+    c.fill(outline(ring, 10), solid(rgb(0xFF8A00)));
+    c.fill(outline(inflate(ring, -10), 3), solid(rgb(0xFFFFFF, 0.95f)));
+}
+
+// A tip's pointers: rounded triangles, down from the panel's lower edge (its tan
+// body) and up from its upper edge (its cream face).
+void paintTipTailDown(Canvas& c)
+{
+    c.fill(polygon({{4, 2}, {60, 2}, {32, 44}}, 4), solid(rgb(0xD8AF74)));
+}
+
+void paintTipTailUp(Canvas& c)
+{
+    c.fill(polygon({{4, 46}, {60, 46}, {32, 4}}, 4), solid(rgb(0xFFFCF5)));
+}
+
 void paintTray(Canvas& c)
 {
     const Shape outer = roundRect(8, 6, 248, 242, 44);
@@ -773,6 +793,9 @@ int run(int argc, char** argv)
     const std::vector<Sprite> sprites = {
         {"tile", 160, 168, 0, paintTile},
         {"slot", 160, 160, 0, paintSlot},
+        {"focus", 160, 168, 0, paintFocus},
+        {"tip_tail_down", 64, 48, 0, paintTipTailDown},
+        {"tip_tail_up", 64, 48, 0, paintTipTailUp},
         {"tray", 256, 256, 64, paintTray},
         {"panel", 256, 256, 80, paintPanel},
         {"button_green", 320, 144, 56, [&](Canvas& c) { paintButton(c, green); }},

@@ -49,6 +49,8 @@ struct HarnessOptions {
     // services, a stand-in version, a URL opener); runs after the process-state reset.
     std::function<void()> configure;
     dev::SessionOptions session;
+    // The one-time tips: off unless a test is about them (their layer takes taps).
+    bool tips = false;
 };
 
 class Harness {
@@ -69,6 +71,7 @@ public:
         for (auto& [k, v] : o.preset) store_->setInt(k, v);
         o.session.level = o.level;
         o.session.straightIntoPlay = !o.playerFlow;
+        o.session.tips = o.tips;
         // Each harness starts as a new process would, then gets its command line's settings.
         app::ResetProcessState();
         if (o.configure) o.configure();

@@ -12,6 +12,7 @@
 #include "game/online/analytics/local_analytics.h"
 #include "game/online/online_services.h"
 #include "game/online/version_manager.h"
+#include "game/play/tips.h"
 #include "game/shell/audio_singletons.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/star_fx_controller.h"
@@ -23,6 +24,7 @@ void ResetProcessState() {
     CanvasManager::flag = false;
     CanvasManager::reloadedIntoPlay = false;
     Objectscript::Nonclickable = false;
+    Tips::enabled = true;
     SingletonScriptMusic::instance = nullptr;
     SingletonScriptSound::instance = nullptr;
     starFxController::myStarFxController = nullptr;

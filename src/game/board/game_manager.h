@@ -23,6 +23,8 @@ public:
     float DropTimeSpeed = 0;
     float Hintcooldowntime = 0;
     bool TimeCountdownStart = false;
+    // The clock stands while a tip is up (the tip's reader loses no time).
+    bool ClockHeld = false;
     bool BonusTimeAddedBool = false;
     std::vector<eng::SpriteRef> Objects;
     eng::SpriteRef TempSprite;
@@ -120,6 +122,8 @@ public:
     bool TutorialReady() const;
     // The tutorial hand is leading the first triple.
     bool TutorialActive() const;
+    // A tap on a tile the tutorial holds back: the pointer bobs toward the player.
+    void NudgeHand();
     // play/clock.cpp: the draining clock and its stars.
     void TimeCounter();
     // Pause and resume: a decided board's clock does not start again.

@@ -1,10 +1,9 @@
 // The first level's pointing hand: one tappable tile at a time until the first triple.
-#include <algorithm>
-
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/common/scene_config.h"
 #include "game/common/prefs.h"
+#include "game/shell/sounds_manager.h"
 
 using namespace eng;
 
@@ -14,21 +13,19 @@ void setButtonEnabled(GameObject& t, bool on) {
     if (auto* b = t.getComponent<Button>()) b->setEnabled(on);
 }
 
-// The caption goes above the tile it points at, or below the pointer when the board
-// area has no room above, and never past the area's sides.
-void placeCaption(GameObject& desc, GameObject& target, GameObject* area) {
-    const Vec3 at = target.worldPosition();
-    const float tileHalf = target.size.y * target.worldScale() / 2;
-    const float halfW = desc.size.x / 2, halfH = desc.size.y / 2;
-    float y = tileHalf + scene::kCaptionGap + halfH;
-    float x = 0;
+// The caption never covers a tile: it sits above the board's container, or below it
+// when the board area has no room above, centred on the board and inside the area.
+void placeCaption(GameObject& desc, GameObject& board, GameObject* area) {
+    const Rect b = board.worldRect();
+    const float halfH = desc.size.y / 2;
+    float y = b.y + b.h + scene::kCaptionGap + halfH;
     if (area) {
         const Rect r = area->worldRect();
-        if (at.y + y + halfH > r.y + r.h) y = -(scene::kPointerReach + scene::kCaptionGap + halfH);
-        const float lo = r.x + halfW + scene::kCaptionGap, hi = r.x + r.w - halfW - scene::kCaptionGap;
-        if (lo <= hi) x = std::clamp(at.x, lo, hi) - at.x;
+        if (y + halfH > r.y + r.h) y = b.y - scene::kCaptionGap - halfH;
+        // A board that fills its area leaves no clear room: the area's top edge it is.
+        if (y - halfH < r.y) y = r.y + r.h - halfH;
     }
-    desc.localPosition = {x, y, 0};
+    desc.setWorldPosition({b.x + b.w / 2, y, 0});
 }
 
 }  // namespace
@@ -86,5 +83,13 @@ void GameManager::PointHandAt(GameObject& target, const std::string& caption) {
     desc->setActive(true);
     if (GameObject* label = desc->childCount() > 0 ? desc->child(0) : nullptr)
         if (auto* text = label->getComponent<Text>()) text->text = caption;
-    placeCaption(*desc, target, Gridobjectparent ? Gridobjectparent->parent() : nullptr);
+    if (Gridobjectparent) placeCaption(*desc, *Gridobjectparent, Gridobjectparent->parent());
+}
+
+void GameManager::NudgeHand() {
+    if (!TutorialActive() || Hand->childCount() == 0) return;
+    GameObject* pointer = Hand->child(0);
+    if (!pointer->activeInHierarchy()) return;
+    if (auto* tw = pointer->getComponent<TweenAnimation>()) tw->playById("Nudge");
+    if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->ButtonClick);
 }

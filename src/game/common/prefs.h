@@ -5,7 +5,7 @@
 
 #include "engine/world.h"
 
-// The eleven stored keys. Their spelling is what the saved progress holds: never rename.
+// The stored keys. Their spelling is what the saved progress holds: never rename.
 namespace keys {
 inline constexpr const char* FirstTimeGame = "FirstTimeGame";
 inline constexpr const char* Level = "Level";
@@ -18,6 +18,8 @@ inline constexpr const char* Shuffle = "Shuffle";
 inline constexpr const char* Music = "Music";
 inline constexpr const char* Sound = "Sound";
 inline constexpr const char* Restarted = "Restarted";
+// One bit a one-time tip the player has read (Tips::Tip): 0 for a new player.
+inline constexpr const char* TipsSeen = "TipsSeen";
 }  // namespace keys
 
 namespace prefs {

@@ -8,6 +8,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/autoplay.h"
+#include "game/play/tips.h"
 #include "game/shell/canvas_manager.h"
 #include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
@@ -20,6 +21,7 @@ namespace dev {
 Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options)
     : game_(backend, store, options), world_(&game_.world()), options_(std::move(options)) {
     nextTap_ = options_.autoplayPace;
+    Tips::enabled = options_.tips && !options_.autoplay;
 }
 
 Session::~Session() = default;

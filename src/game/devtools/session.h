@@ -23,6 +23,7 @@ struct SessionOptions : app::StartOptions {
     bool autoplayBoosters = false;  // the built-in player may use its stored boosters
     double autoplayHold = 0;        // seconds the run goes on after the level has ended
     int backgroundEffect = -1;      // >= 0: every game scene starts with this background effect shown
+    bool tips = true;               // the one-time tips (never for the built-in player)
 };
 
 class Session : public app::Runnable {

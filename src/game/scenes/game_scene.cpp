@@ -3,6 +3,8 @@
 
 #include "game/board/game_manager.h"
 #include "game/common/scene_config.h"
+#include "game/play/keyboard_play.h"
+#include "game/play/tips.h"
 #include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
 #include "game/scenes/templates.h"
@@ -91,6 +93,23 @@ void buildLevelController(World& world, const Refs& refs) {
     gm->starempty = Resources::sprite("ui/starempty");
 }
 
+// The tips and the keyboard, on an object of their own that stays shown while the
+// level is covered (a pause must be undone by its key, a tip withdrawn under a result).
+void buildGuideObject(World& world, const Refs& refs, CanvasManager& cm) {
+    GameObject& guide = world.createObject("Guide");
+    auto* tips = guide.addComponent<Tips>();
+    tips->layer = refs.tipLayer;
+    tips->card = refs.tipCard;
+    tips->ring = refs.tipRing;
+    tips->tray = refs.trayBack;
+    tips->stars = refs.clockBack;
+    auto* keys = guide.addComponent<KeyboardPlay>();
+    keys->highlight = refs.highlight;
+    keys->pauseButton = refs.pause;
+    if (cm.pausepanel) keys->resumeButton = ObjectRef(cm.pausepanel->findPath("Image/Resume"));
+    for (int i = 0; i < 3; ++i) tips->boosters[i] = keys->boosters[i] = refs.boosterButtons[i];
+}
+
 }  // namespace
 
 void BuildGameScene(World& world) {
@@ -124,6 +143,7 @@ void BuildGameScene(World& world) {
     buildTray(ui, refs);
     buildBoosters(ui, refs, click);
     buildHand(ui, refs);
+    buildGuide(ui, refs);
     buildPausePanel(canvas, *cm, sm, click);
     buildBoosterOffer(canvas, *cm, click);
     buildPanels(canvas, *cm, refs, click);
@@ -135,6 +155,7 @@ void BuildGameScene(World& world) {
     decorateMenus(*cm, click);
     buildSaveNotice(canvas);
     buildLevelController(world, refs);
+    buildGuideObject(world, refs, *cm);
 }
 
 void RegisterScenes(World& world) {

@@ -39,7 +39,7 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     }
 
     GameObject& badge = kit::image(ui, "LevelBadge", {.sprite = "ui/panel", .pos = {0, 20, 0}, .size = {330, 260}});
-    GameObject& level = kit::text(badge, "LevelNumber", {.text = "1\nLevel", .pos = {0, 0, 0}, .size = {290, 220},
+    GameObject& level = kit::text(badge, "LevelNumber", {.text = "Level\n1", .pos = {0, 0, 0}, .size = {290, 220},
                                                         .fontSize = 72});
     kit::button(ui, "Play", {.pos = {0, -260, 0}, .size = {640, 200}, .label = "Play", .fontSize = 96, .icon = "ui/icon_play",
                              .onClick = flow(cmh, click, &CanvasManager::StartButton)});

@@ -8,6 +8,7 @@
 #include "game/play/booster_button.h"
 #include "game/play/clock_warning.h"
 #include "game/play/store_item.h"
+#include "game/play/tips.h"
 #include "game/scenes/scene_parts.h"
 #include "game/common/ui_kit.h"
 #include "game/shell/level_caption.h"
@@ -63,8 +64,9 @@ void buildBoard(GameObject& ui, Refs& refs) {
 
 // HUD: pause, level, coins, clock bar with its stars.
 void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, const Click& click) {
-    kit::button(ui, "Pause", {.sprite = "ui/circle_button", .pos = {-430, kHudY, 0}, .size = {128, 128},
-                              .icon = "ui/icon_pause", .onClick = flow(cmh, click, &CanvasManager::Pause)});
+    GameObject& pause = kit::button(ui, "Pause", {.sprite = "ui/circle_button", .pos = {-430, kHudY, 0}, .size = {128, 128},
+                                                  .icon = "ui/icon_pause", .onClick = flow(cmh, click, &CanvasManager::Pause)});
+    refs.pause = ObjectRef(&pause);
     GameObject& levelLabel = kit::text(ui, "LevelLabel", {.text = "", .pos = {0, kHudY, 0}, .size = {420, 80},
                                                           .fontSize = 60, .color = kit::kInk});
     GameObject& coinGroup = kit::empty(ui, "CoinGroup", {370, kHudY, 0}, {260, 90});
@@ -100,6 +102,7 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
     warning->goingFill = Resources::sprite("ui/bar_fill_warn");
     warning->goneFill = Resources::sprite("ui/bar_fill_out");
     refs.fill = ObjectRef(&fill);
+    refs.clockBack = ObjectRef(&clockBack);
     refs.coinText = labelOf(coinText);
     levelLabel.addComponent<LevelCaption>();
 
@@ -111,6 +114,7 @@ void buildTray(GameObject& ui, Refs& refs) {
     const float trayCentre = kSlotStart + 3 * kSlotPitch;
     GameObject& trayBack =
         kit::image(trayFrame, "TrayBack", {.sprite = "ui/tray", .pos = {trayCentre, kSlotY, 0}, .size = {1076, 212}});
+    refs.trayBack = ObjectRef(&trayBack);
     auto* warning = trayFrame.addComponent<TrayWarning>();
     warning->frame = ObjectRef(&trayBack);
     for (int s = 0; s < 7; ++s)
@@ -151,6 +155,7 @@ void buildBoosters(GameObject& ui, Refs& refs, const Click& click) {
         kit::text(plus, "Label", {.text = "+", .pos = {0, 3, 0}, .size = {80, 54}, .fontSize = 52, .color = kit::kWhite});
         plus.setActive(false);
         refs.boosters[i] = labelOf(label);
+        refs.boosterButtons[i] = ObjectRef(&b);
         auto* look = b.addComponent<BoosterButton>();
         look->kind = kinds[i];
         look->badge = refs.boosters[i];
@@ -175,7 +180,9 @@ void buildHand(GameObject& ui, Refs& refs) {
                                                        .preserveAspect = true});
     pointer.addComponent<TweenAnimation>(std::vector<TweenDef>{
         {.id = "Tap", .kind = TweenKind::PunchScale, .endValue = {-0.12f, 0, 0}, .duration = 0.8f, .ease = Ease::Linear,
-         .autoPlay = true}});
+         .autoPlay = true},
+        // A tap on a tile the hand holds back: the hand bobs, as if to say "this one".
+        {.id = "Nudge", .kind = TweenKind::Hop, .endValue = {0, 36, 0}, .duration = 0.3f, .ease = Ease::Linear}});
     pointer.setActive(false);
     GameObject& desc = kit::image(hand, "Desc", {.sprite = "ui/panel", .pos = {0, 190, 0}, .size = {560, 120}});
     kit::text(desc, "Caption", {.text = "", .size = {520, 90}, .fontSize = 50});
@@ -183,6 +190,43 @@ void buildHand(GameObject& ui, Refs& refs) {
     hand.setActive(false);
 
     refs.hand = ObjectRef(&hand);
+}
+
+void buildGuide(GameObject& ui, Refs& refs) {
+    World& world = ui.world();
+    // The tips' layer takes every tap on the level while a tip is up: that tap reads
+    // the tip and reaches no tile or booster.
+    GameObject& layer = kit::image(ui, "TipLayer", {.size = {kCanvasWidth, kCanvasHeight}, .color = {255, 255, 255, 0},
+                                                    .raycast = true});
+    layer.addComponent<Button>()->addListener([&world] {
+        if (auto* tips = world.findComponent<Tips>()) tips->Dismiss();
+    });
+    GameObject& ring = kit::image(layer, "Ring", {.sprite = "ui/focus", .size = {200, 200}});
+    ring.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Glow", .kind = TweenKind::PunchScale,
+                                                             .endValue = {0.08f, 0, 0}, .duration = 0.9f,
+                                                             .ease = Ease::Linear, .autoPlay = true, .loops = -1}});
+    ring.setActive(false);
+    GameObject& card = kit::image(layer, "TipCard", {.sprite = "ui/panel", .size = {960, 300}});
+    kit::text(card, "Text", {.pos = {0, 28, 0}, .size = {900, 190}, .fontSize = 46});
+    kit::text(card, "More", {.text = "Tap to continue", .pos = {0, -104, 0}, .size = {600, 48}, .fontSize = 34,
+                             .color = {140, 104, 70, 255}});
+    kit::image(card, "TailDown", {.sprite = "ui/tip_tail_down", .size = {64, 48}}).setActive(false);
+    kit::image(card, "TailUp", {.sprite = "ui/tip_tail_up", .size = {64, 48}}).setActive(false);
+    card.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
+    card.setActive(false);
+    layer.setActive(false);
+    // Pausing stays in reach with a tip up.
+    if (refs.pause) refs.pause->setAsLastSibling();
+    refs.tipLayer = ObjectRef(&layer);
+    refs.tipCard = ObjectRef(&card);
+    refs.tipRing = ObjectRef(&ring);
+
+    // The keyboard's highlight, parked hidden on the board until a key marks a tile.
+    GameObject* area = refs.grid ? refs.grid->parent() : nullptr;
+    GameObject& highlight = kit::image(area ? *area : ui, "KeyHighlight", {.sprite = "ui/focus"});
+    highlight.tag = "ScrollIgnore";
+    highlight.setActive(false);
+    refs.highlight = ObjectRef(&highlight);
 }
 
 }  // namespace scene

@@ -15,6 +15,9 @@ namespace scene {
 struct Refs {
     eng::ObjectRef grid, stack, animPoint, fill, hand, doubleCoins;
     eng::ObjectRef stars[3];
+    // What the tips point at and the keys press, and their own views.
+    eng::ObjectRef pause, trayBack, clockBack, boosterButtons[3];
+    eng::ObjectRef tipLayer, tipCard, tipRing, highlight;
     eng::Handle<eng::Text> coinText, earned, total, boosters[3];
 };
 
@@ -36,6 +39,9 @@ void buildHud(eng::GameObject& ui, Refs& refs, const eng::Handle<CanvasManager>&
 void buildTray(eng::GameObject& ui, Refs& refs);
 void buildBoosters(eng::GameObject& ui, Refs& refs, const Click& click);
 void buildHand(eng::GameObject& ui, Refs& refs);
+// The tips' layer and card over the level (the pause button stays above them) and the
+// keyboard's highlight; last of the in-level interface.
+void buildGuide(eng::GameObject& ui, Refs& refs);
 
 // The coin store's entries into the "Shop" and "Gold" tabs' content (store_entries.cpp).
 void buildStoreEntries(eng::GameObject& shopContent, eng::GameObject& goldContent, const Click& click);

@@ -32,6 +32,11 @@ Template GridObjectTemplate() {
                 button->addListener([h] {
                     if (h && boardTakesPresses(*h)) h->selectButton();
                 });
+                // A tile the tutorial holds back takes no tap: the hand says which one will.
+                button->onRefused.push_back([h] {
+                    if (h && boardTakesPresses(*h))
+                        if (GameManager* gm = h->GMobject.get()) gm->NudgeHand();
+                });
                 auto* tw = root.addComponent<TweenAnimation>(std::vector<TweenDef>{
                     {.id = "Move", .kind = TweenKind::Move, .duration = kMoveDuration, .ease = Ease::OutQuad},
                     {.id = "Destroy", .kind = TweenKind::ScaleTo, .endValue = {0, 0, 0}, .duration = kDestroyDuration,

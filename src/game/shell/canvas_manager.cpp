@@ -176,7 +176,7 @@ void CanvasManager::constructor() {
     const std::string coins = std::to_string(prefs::GetInt(keys::TotalCoins));
     if (TotalCoins) TotalCoins->text = coins;
     if (TotalCoinsStore) TotalCoinsStore->text = coins;
-    if (LevelNumber) LevelNumber->text = std::to_string(prefs::GetInt(keys::Level)) + "\nLevel";
+    if (LevelNumber) LevelNumber->text = "Level\n" + std::to_string(prefs::GetInt(keys::Level));
 }
 
 void CanvasManager::StartButton() {

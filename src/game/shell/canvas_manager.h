@@ -75,6 +75,8 @@ public:
     static constexpr double kBoardSettleSeconds = 0.35;
     // The board is in sight and has been for that moment.
     bool BoardTakesPresses() const;
+    // The gameplay panel is up with nothing over it (no panel, dialog or full-screen ad).
+    bool BoardInSight() const { return boardInSight(); }
 
 private:
     void applyBackKey();

@@ -115,7 +115,7 @@ TEST(Tutorial, AHintCountsAsATapAndTheShuffleWaitsForTheEnd) {
     for (auto& t : gm.AllObjects) EXPECT_TRUE(tappable(t));
 }
 
-TEST(Tutorial, CaptionStaysInsideTheBoardAreaAndClearOfItsTile) {
+TEST(Tutorial, CaptionStaysInsideTheBoardAreaAndClearOfEveryTile) {
     Harness h;
     h.advance(1.1);
     GameManager& gm = h.gm();
@@ -126,6 +126,11 @@ TEST(Tutorial, CaptionStaysInsideTheBoardAreaAndClearOfItsTile) {
         Rect c = desc->worldRect(), a = area->worldRect(), t = target.worldRect();
         EXPECT_TRUE(a.contains(c.x, c.y) && a.contains(c.x + c.w, c.y + c.h)) << "step " << step;
         EXPECT_FALSE(c.overlaps(t)) << "step " << step;
+        for (auto& other : gm.AllObjects) {
+            if (other->activeSelf()) {
+                EXPECT_FALSE(c.overlaps(other->worldRect())) << "step " << step;
+            }
+        }
         auto* rec = target.getComponent<Objectscript>();
         h.tap(rec->posx, rec->posy);
         h.advance(0.35);

@@ -250,7 +250,7 @@ TEST_F(Flow, TestingFuncAddsBoostersAndCoinsAndRefreshesOnlyTheCoinLabels) {
     EXPECT_EQ(h->store().getInt("TotalCoins"), 1007);
     EXPECT_EQ(cm().TotalCoins->text, "1007");
     EXPECT_EQ(cm().TotalCoinsStore->text, "1007");
-    EXPECT_EQ(cm().LevelNumber->text, "3\nLevel");
+    EXPECT_EQ(cm().LevelNumber->text, "Level\n3");
     // At the 32-bit limit the balance stays there rather than wrapping negative.
     h->store().setInt("TotalCoins", INT32_MAX - 10);
     cm().TestingFunc();

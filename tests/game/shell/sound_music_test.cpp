@@ -131,7 +131,7 @@ TEST_F(Audio, FirstRunWritesItsValuesShowsThePrivacyNoticeAndRefreshesTheLabels)
     EXPECT_TRUE(shown(cm().privacypanel));
     EXPECT_FALSE(shown(cm().updatepanel));  // no version service is set
     EXPECT_EQ(cm().TotalCoins->text, "0");
-    EXPECT_EQ(cm().LevelNumber->text, "1\nLevel");
+    EXPECT_EQ(cm().LevelNumber->text, "Level\n1");
     EXPECT_FLOAT_EQ(sm().Sounds->volume(), 1.0f);
     EXPECT_FLOAT_EQ(sm().BG->volume(), 0.2f);
     EXPECT_FALSE(sm().BG->isPlaying());

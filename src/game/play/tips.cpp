@@ -1,0 +1,218 @@
+#include "game/play/tips.h"
+
+#include <algorithm>
+
+#include "engine/world.h"
+#include "game/board/game_manager.h"
+#include "game/common/prefs.h"
+#include "game/play/booster_button.h"
+#include "game/shell/canvas_manager.h"
+
+using namespace eng;
+
+bool Tips::enabled = true;
+
+namespace {
+
+constexpr double kLayerSettle = 0.35;  // as the board's own settling moment
+constexpr float kTailGap = 10;          // between a tail's point and what it points at
+
+bool seenBit(int32_t bits, int tip) { return (bits >> tip) & 1; }
+
+// Landed copies in the tray, without one an undo is taking back.
+std::vector<GameObject*> trayCopies(GameManager& gm) {
+    std::vector<GameObject*> out;
+    for (auto& c : gm.StackObjects)
+        if (c && c != gm.ReturningCopy && !c->destroyPending()) out.push_back(c.get());
+    return out;
+}
+
+bool boardShows(GameManager& gm, const std::string& icon, const Rect* view) {
+    for (auto& t : gm.AllObjects) {
+        if (!t || !t->activeInHierarchy() || tile::iconName(*t) != icon) continue;
+        if (!view) return true;
+        const Vec3 p = t->worldPosition();
+        if (view->contains(p.x, p.y)) return true;
+    }
+    return false;
+}
+
+// Each booster's moment: the tray holds a pair whose third is on the board (hint);
+// the tray is two from full and its latest copy can go back (undo); the tray holds
+// three or more and no tile in view carries any of their icons (shuffle).
+bool helps(Tips::Tip tip, GameManager& gm) {
+    const std::vector<GameObject*> copies = trayCopies(gm);
+    switch (tip) {
+        case Tips::Hint:
+            for (GameObject* c : copies) {
+                const std::string& name = tile::iconName(*c);
+                const auto n = std::count_if(copies.begin(), copies.end(),
+                                             [&](GameObject* o) { return tile::iconName(*o) == name; });
+                if (n == 2 && boardShows(gm, name, nullptr)) return true;
+            }
+            return false;
+        case Tips::Undo: {
+            const bool lastInTray = std::find(copies.begin(), copies.end(), gm.LastStackedObject.get()) != copies.end();
+            return copies.size() >= 5 && lastInTray;
+        }
+        case Tips::Shuffle: {
+            if (copies.size() < 3 || !gm.Gridobjectparent || !gm.Gridobjectparent->parent()) return false;
+            const Rect view = gm.Gridobjectparent->parent()->worldRect();
+            for (GameObject* c : copies)
+                if (boardShows(gm, tile::iconName(*c), &view)) return false;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool Tips::Seen(Tip tip) { return seenBit(prefs::GetInt(keys::TipsSeen), tip); }
+
+std::string Tips::TextOf(Tip tip) {
+    switch (tip) {
+        case Tray: return "The tray holds seven tiles.\nThree alike clear away; seven\nwith no three lose the level.";
+        case Stars: return "The stars follow the clock.\nFinish with a star still lit to win;\neach triple wins back time.";
+        case Keys: return "Keys: the arrows pick a tile,\nEnter or Space taps it. U undo,\nH hint, S shuffle, P pause.";
+        case Undo: return "Undo (U) sends your last tile\nback to the board.";
+        case Hint: return "Hint (H) taps the tile that\ncompletes your pair.";
+        case Shuffle: return "Shuffle (S) swaps the icons\non the board for new matches.";
+        case kTipCount: break;
+    }
+    return "";
+}
+
+GameManager* Tips::game() {
+    if (!game_) game_ = Handle<GameManager>(world().findComponent<GameManager>(true));
+    return game_.get();
+}
+
+CanvasManager* Tips::flow() {
+    if (!flow_) flow_ = Handle<CanvasManager>(world().findComponent<CanvasManager>(true));
+    return flow_.get();
+}
+
+bool Tips::mayShow() {
+    GameManager* gm = game();
+    CanvasManager* cm = flow();
+    if (!gm || !cm || !layer) return false;
+    // Live play only: a decided board, a fail on its way or a full tray is no moment.
+    if (gm->boardEnd != GameManager::BoardEnd::Open || gm->BoardEndDue || gm->TrayFull() ||
+        gm->IsInvoking("LevelFailed"))
+        return false;
+    if (!gm->TutorialReady() || gm->TutorialActive()) return false;
+    return cm->BoardInSight();
+}
+
+int Tips::boosterThatHelps() {
+    GameManager* gm = game();
+    for (int i = 0; i < 3; ++i) {
+        const Tip tip = static_cast<Tip>(Undo + i);
+        if (Seen(tip) || !boosters[i]) continue;
+        auto* look = boosters[i]->getComponent<BoosterButton>();
+        if (look && look->Usable() && helps(tip, *gm)) return tip;
+    }
+    return -1;
+}
+
+void Tips::Update() {
+    GameManager* gm = game();
+    const double now = world().time().realtimeSinceStartup;
+    if (showing_ < 0 && layer && layer->activeSelf() && now >= layerUntil_) layer->setActive(false);
+    if (!enabled || !gm) return;
+
+    const int coins = gm->GainedCoins;
+    const bool triple = coins > coinsSeen_;
+    coinsSeen_ = coins;
+
+    if (showing_ >= 0) {
+        // A level that ends under a tip takes it away unread; a pause only covers it.
+        CanvasManager* cm = flow();
+        const bool covered = cm && (IsShown(cm->winpanel) || IsShown(cm->failpanel));
+        if (gm->boardEnd != GameManager::BoardEnd::Open || gm->BoardEndDue || covered) withdraw();
+        gm->ClockHeld = showing_ >= 0;
+        return;
+    }
+    gm->ClockHeld = false;
+    if (!mayShow()) return;
+    // The first triple opens the tips; the tray, the stars and the keys come one a
+    // triple, the boosters' whenever theirs can help (after the tray's).
+    if (triple)
+        for (Tip t : {Tray, Stars, Keys})
+            if (!Seen(t)) {
+                show(t);
+                return;
+            }
+    if (!Seen(Tray)) return;
+    if (int b = boosterThatHelps(); b >= 0) show(static_cast<Tip>(b));
+}
+
+void Tips::show(Tip tip) {
+    GameObject* c = card.get();
+    if (!c || !layer) return;
+    showing_ = tip;
+    layer->setActive(true);
+    c->setActive(true);
+    if (GameObject* label = c->findChild("Text"))
+        if (auto* t = label->getComponent<Text>()) t->text = TextOf(tip);
+    GameObject* down = c->findChild("TailDown");
+    GameObject* up = c->findChild("TailUp");
+    if (down) down->setActive(false);
+    if (up) up->setActive(false);
+    if (ring) ring->setActive(false);
+
+    const float halfH = c->size.y / 2;
+    // Where the tail points: the tray's top edge, a booster (through the tray's top
+    // edge, its ring round the booster), the stars' lower edge; the keys' card sits mid-board.
+    GameObject* tail = nullptr;
+    float pointX = 0, cardY = 0;
+    if ((tip == Tray || tip >= Undo) && tray) {
+        const Rect r = tray->worldRect();
+        tail = down;
+        cardY = r.y + r.h + kTailGap + (tail ? tail->size.y : 0) + halfH;
+        pointX = r.x + r.w / 2;
+        if (tip >= Undo && boosters[tip - Undo]) {
+            GameObject& b = *boosters[tip - Undo];
+            pointX = b.worldPosition().x;
+            if (ring) {
+                ring->setActive(true);
+                ring->setWorldPosition(b.worldPosition());
+            }
+        }
+    } else if (tip == Stars && stars) {
+        const Rect r = stars->worldRect();
+        tail = up;
+        cardY = r.y - kTailGap - (tail ? tail->size.y : 0) - halfH;
+        pointX = r.x + r.w / 2;
+    } else if (GameManager* gm = game(); gm && gm->Gridobjectparent && gm->Gridobjectparent->parent()) {
+        const Rect r = gm->Gridobjectparent->parent()->worldRect();
+        cardY = r.y + r.h / 2;
+    }
+    c->setWorldPosition({0, cardY, 0});
+    if (tail) {
+        tail->setActive(true);
+        const float ty = tail == down ? -halfH - tail->size.y / 2 + 4 : halfH + tail->size.y / 2 - 4;
+        const float reach = c->size.x / 2 - 70;
+        tail->localPosition = {std::clamp(pointX - c->worldPosition().x, -reach, reach), ty, 0};
+    }
+    if (GameManager* gm = game()) gm->ClockHeld = true;
+}
+
+void Tips::withdraw() {
+    showing_ = -1;
+    if (card) card->setActive(false);
+    if (ring) ring->setActive(false);
+    if (layer) layer->setActive(false);
+    if (GameManager* gm = game()) gm->ClockHeld = false;
+}
+
+void Tips::Dismiss() {
+    if (showing_ < 0) return;
+    prefs::SetInt(keys::TipsSeen, prefs::GetInt(keys::TipsSeen) | (1 << showing_));
+    showing_ = -1;
+    if (card) card->setActive(false);
+    if (ring) ring->setActive(false);
+    layerUntil_ = world().time().realtimeSinceStartup + kLayerSettle;
+    if (GameManager* gm = game()) gm->ClockHeld = false;
+}

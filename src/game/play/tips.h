@@ -1,0 +1,52 @@
+// One-time tips once the player has made a triple: what the tray holds, what the
+// stars follow, the keys, and each booster the first time it can help. Each shows
+// once per player (the stored "TipsSeen" bits), one at a time; the clock stands
+// while one is up, and a tap anywhere on the level dismisses it and does nothing else.
+#pragma once
+#include <string>
+
+#include "engine/object.h"
+#include "engine/ui.h"
+
+class GameManager;
+class CanvasManager;
+
+class Tips : public eng::Component {
+public:
+    enum Tip { Tray, Stars, Keys, Undo, Hint, Shuffle, kTipCount };
+    // Off for the built-in player and for the tests that leave tips out: a bot reads
+    // nothing, and a tip's layer would take its taps.
+    static bool enabled;
+
+    // Scene-set: the layer over the level that takes the dismissing tap (its Button),
+    // the card with its "Text" and its tails, the ring around a booster, and what the
+    // tips point at.
+    eng::ObjectRef layer, card, ring;
+    eng::ObjectRef tray, stars, boosters[3];
+
+    void Update() override;
+    // The tip up now, or -1.
+    int showing() const { return showing_; }
+    // The player's tap: the tip is read and never shows again.
+    void Dismiss();
+    static bool Seen(Tip tip);
+    static std::string TextOf(Tip tip);
+
+private:
+    GameManager* game();
+    CanvasManager* flow();
+    // A tip may come up now: live play, nothing over the level, the board open.
+    bool mayShow();
+    // The first unread booster tip whose booster can help now, or -1.
+    int boosterThatHelps();
+    void show(Tip tip);
+    // Away without being read (the level ended under it): it shows another time.
+    void withdraw();
+    eng::Handle<GameManager> game_;
+    eng::Handle<CanvasManager> flow_;
+    int showing_ = -1;
+    int coinsSeen_ = 0;
+    // After a dismissal the layer keeps taking taps for the board's settling moment,
+    // so the second click of a double click takes no tile.
+    double layerUntil_ = -1;
+};
