@@ -16,6 +16,8 @@ namespace {
 
 constexpr double kLayerSettle = 0.35;  // as the board's own settling moment
 constexpr float kTailGap = 10;          // between a tail's point and what it points at
+// A triple's tip waits for its payoff (the coin's flight, "+1", a combo) to play out.
+constexpr double kAfterTriple = 0.9;
 
 bool seenBit(int32_t bits, int tip) { return (bits >> tip) & 1; }
 
@@ -102,6 +104,10 @@ bool Tips::mayShow() {
         gm->IsInvoking("LevelFailed"))
         return false;
     if (!gm->TutorialReady() || gm->TutorialActive()) return false;
+    // A calm tray: nothing on its way in, nothing clearing, no undo under way.
+    if (!gm->Stackobjectparent || gm->Stackobjectparent->childCount() != static_cast<int>(gm->StackObjects.size()) ||
+        gm->AnimateBackNow)
+        return false;
     return cm->BoardInSight();
 }
 
@@ -123,7 +129,7 @@ void Tips::Update() {
     if (!enabled || !gm) return;
 
     const int coins = gm->GainedCoins;
-    const bool triple = coins > coinsSeen_;
+    if (coins > coinsSeen_) tripleTipAt_ = world().time().time + kAfterTriple;
     coinsSeen_ = coins;
 
     if (showing_ >= 0) {
@@ -138,12 +144,14 @@ void Tips::Update() {
     if (!mayShow()) return;
     // The first triple opens the tips; the tray, the stars and the keys come one a
     // triple, the boosters' whenever theirs can help (after the tray's).
-    if (triple)
+    if (tripleTipAt_ >= 0 && world().time().time >= tripleTipAt_) {
+        tripleTipAt_ = -1;
         for (Tip t : {Tray, Stars, Keys})
             if (!Seen(t)) {
                 show(t);
                 return;
             }
+    }
     if (!Seen(Tray)) return;
     if (int b = boosterThatHelps(); b >= 0) show(static_cast<Tip>(b));
 }
@@ -152,6 +160,10 @@ void Tips::show(Tip tip) {
     GameObject* c = card.get();
     if (!c || !layer) return;
     showing_ = tip;
+    // Over everything made on the level so far (a payoff's sparks), the pause button
+    // still above it.
+    layer->setAsLastSibling();
+    if (pauseButton) pauseButton->setAsLastSibling();
     layer->setActive(true);
     c->setActive(true);
     if (GameObject* label = c->findChild("Text"))

@@ -22,7 +22,7 @@ public:
     // the card with its "Text" and its tails, the ring around a booster, and what the
     // tips point at.
     eng::ObjectRef layer, card, ring;
-    eng::ObjectRef tray, stars, boosters[3];
+    eng::ObjectRef tray, stars, boosters[3], pauseButton;
 
     void Update() override;
     // The tip up now, or -1.
@@ -46,6 +46,8 @@ private:
     eng::Handle<CanvasManager> flow_;
     int showing_ = -1;
     int coinsSeen_ = 0;
+    // When the latest triple's tip is due (scaled time); -1 when none is.
+    double tripleTipAt_ = -1;
     // After a dismissal the layer keeps taking taps for the board's settling moment,
     // so the second click of a double click takes no tile.
     double layerUntil_ = -1;

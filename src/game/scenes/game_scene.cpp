@@ -103,6 +103,7 @@ void buildGuideObject(World& world, const Refs& refs, CanvasManager& cm) {
     tips->ring = refs.tipRing;
     tips->tray = refs.trayBack;
     tips->stars = refs.clockBack;
+    tips->pauseButton = refs.pause;
     auto* keys = guide.addComponent<KeyboardPlay>();
     keys->highlight = refs.highlight;
     keys->pauseButton = refs.pause;

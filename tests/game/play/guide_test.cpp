@@ -49,7 +49,7 @@ struct Guide {
             press("enter");
             h.advance(0.1);
         }
-        h.advance(0.4);
+        h.advance(1.3);  // the triple's payoff plays out first
     }
 };
 
@@ -98,6 +98,8 @@ TEST(Tips, EachShowsOnceStopsTheClockAndItsTapReachesNothingElse) {
         g.h.advance(0.1);
     }
     g.h.advance(0.4);
+    EXPECT_EQ(g.showing(), -1) << "not over the payoff";
+    g.h.advance(0.9);
     ASSERT_EQ(g.showing(), Tips::Stars);
     g.press("space");  // a key reads it as a tap would
     EXPECT_EQ(g.showing(), -1);
@@ -184,8 +186,8 @@ TEST(Tips, APauseCoversATipAndALevelEndingUnderOneLeavesItUnread) {
     g.press("enter");
     g.h.advance(0.4);
 
-    // The last six tiles in a burst: the first triple's landing brings the stars' tip
-    // up while the second is in flight; that one empties the board under it.
+    // The last six tiles in a burst: the first triple's tip waits for a calm tray, and
+    // the second triple empties the board before it comes. The stars' tip stays unread.
     std::vector<GameObject*> rest;
     for (auto& t : g.gm().AllObjects)
         if (t->activeInHierarchy()) rest.push_back(t.get());
@@ -193,16 +195,40 @@ TEST(Tips, APauseCoversATipAndALevelEndingUnderOneLeavesItUnread) {
     std::stable_sort(rest.begin(), rest.end(),
                      [](GameObject* a, GameObject* b) { return tile::iconName(*a) < tile::iconName(*b); });
     for (GameObject* t : rest) g.tapTile(*t);
-    bool stackedUnderTip = false;
+    bool tipShown = false;
     for (int i = 0; i < 600 && !IsShown(g.cm().winpanel); ++i) {
-        if (g.showing() == Tips::Stars && g.gm().StackObjects.size() > 0) stackedUnderTip = true;
+        tipShown = tipShown || g.showing() >= 0;
         g.h.frames(1);
     }
-    EXPECT_TRUE(stackedUnderTip);
+    EXPECT_FALSE(tipShown);
     EXPECT_TRUE(IsShown(g.cm().winpanel));
-    EXPECT_EQ(g.showing(), -1);
     EXPECT_FALSE(g.tips().layer->activeSelf());
     EXPECT_EQ(g.seen(), 1 << Tips::Tray) << "the stars' tip comes another time";
+}
+
+// A tip waits while copies fly into the tray, and over its card nothing lands.
+TEST(Tips, ATipWaitsForACalmTray) {
+    Guide g({.level = 5, .preset = {{"FirstTimeGame", 1}, {"Level", 5}}});
+    const std::string a = tile::iconName(*g.gm().AllObjects[0]);
+    std::vector<GameObject*> burst = g.shownWith(a);
+    burst.resize(3);
+    for (auto& t : g.gm().AllObjects)
+        if (burst.size() < 6 && t->activeInHierarchy() && tile::iconName(*t) != a) burst.push_back(t.get());
+    for (GameObject* t : burst) g.tapTile(*t);
+    for (int i = 0; i < 40; ++i) {
+        g.h.frames(1);
+        if (g.showing() >= 0) {
+            EXPECT_EQ(g.gm().Stackobjectparent->childCount(), static_cast<int>(g.gm().StackObjects.size()));
+        }
+    }
+    g.h.advance(1.0);
+    ASSERT_EQ(g.showing(), Tips::Tray);
+    EXPECT_EQ(g.gm().StackObjects.size(), 3u);
+    // A tap on a tile while it is up reads it; the tile stays.
+    GameObject* t = g.shownWith(tile::iconName(*g.gm().StackObjects[0]))[0];
+    g.tapTile(*t);
+    EXPECT_TRUE(t->activeSelf());
+    EXPECT_EQ(g.gm().Stackobjectparent->childCount(), 3);
 }
 
 TEST(Keys, OnTheMenuAndInTheMomentAfterAScreenChangeTheyTakeNothing) {
