@@ -100,7 +100,7 @@ void KeyboardPlay::mark(GameObject* tile) {
     // over its icon.
     if (h->parent() != tile) h->setParent(tile, false);
     h->setAsLastSibling();
-    h->localPosition = {};
+    h->localPosition = Vec3{};
     h->size = tile->size;
     h->setActive(true);
     lastAt_ = tile->worldPosition();

@@ -182,7 +182,7 @@ void Tips::show(Tip tip) {
     if ((tip == Tray || tip >= Undo) && tray) {
         const Rect r = tray->worldRect();
         tail = down;
-        cardY = r.y + r.h + kTailGap + (tail ? tail->size.y : 0) + halfH;
+        cardY = r.y + r.h + kTailGap + (tail ? float(tail->size.y) : 0.0f) + halfH;
         pointX = r.x + r.w / 2;
         if (tip >= Undo && boosters[tip - Undo]) {
             GameObject& b = *boosters[tip - Undo];
@@ -195,7 +195,7 @@ void Tips::show(Tip tip) {
     } else if (tip == Stars && stars) {
         const Rect r = stars->worldRect();
         tail = up;
-        cardY = r.y - kTailGap - (tail ? tail->size.y : 0) - halfH;
+        cardY = r.y - kTailGap - (tail ? float(tail->size.y) : 0.0f) - halfH;
         pointX = r.x + r.w / 2;
     } else if (GameManager* gm = game(); gm && gm->Gridobjectparent && gm->Gridobjectparent->parent()) {
         const Rect r = gm->Gridobjectparent->parent()->worldRect();
