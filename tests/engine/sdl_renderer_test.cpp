@@ -363,3 +363,90 @@ TEST(RendererChoice, NamesAndSoftwareRasterisersAreKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window drawn in software draws again only where its picture changed; frame after
+// frame of moves, new colours, order changes, removals, clips and texts it must look
+// as a frame drawn whole does.
+TEST_F(SdlRendererTest, ASoftwareWindowRedrawsOnlyWhatChangedAndLooksDrawnWhole) {
+    constexpr int kW = 200, kH = 300;
+    eng::sdl::WindowOptions wo;
+    wo.width = kW;
+    wo.height = kH;
+    wo.audio = false;
+    wo.fontPath = kFont;
+    wo.renderer = eng::sdl::RendererChoice::Software;
+    std::string error;
+    auto backend = eng::sdl::makeWindowBackend(wo, error);
+    if (!backend) GTEST_SKIP() << error;
+    Renderer& window = *backend->renderer();
+    ASSERT_EQ(window.outputSize().x, kW);
+    auto whole = offscreen(kW, kH, kFont);
+    auto picture = std::make_shared<Sprite>(Sprite{.name = "framed", .path = framedPng()});
+    auto sliced = std::make_shared<Sprite>(Sprite{.name = "sliced", .path = framedPng(), .sliceBorder = 8});
+
+    struct Item {
+        const Sprite* sprite;
+        Rect at;
+        Color tint;
+        std::string text;
+        bool clipped;
+    };
+    std::mt19937 rng(5);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto anyRect = [&] { return Rect{float(pick(-20, kW)), float(pick(-20, kH)), float(pick(4, 90)), float(pick(4, 90))}; };
+    auto anyItem = [&] {
+        const Sprite* sprites[] = {nullptr, picture.get(), sliced.get()};
+        const Color colours[] = {kRed, kGreen, kBlue, kWhite, Color{200, 100, 50, 128}};
+        Item it{sprites[pick(0, 2)], anyRect(), colours[pick(0, 4)], "", pick(0, 3) == 0};
+        if (pick(0, 4) == 0) it.text = pick(0, 1) ? "Tile" : "Two\nlines";
+        return it;
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < 12; ++i) items.push_back(anyItem());
+    const Rect clip{30, 40, 120, 150};
+    auto draw = [&](Renderer& r) {
+        r.beginFrame(Color{20, 30, 40, 255});
+        for (const Item& it : items) {
+            if (it.clipped) r.setClip(&clip);
+            if (it.text.empty())
+                r.drawImage(it.sprite, it.at, it.tint, 1);
+            else
+                r.drawText(it.text, it.at, eng::TextStyle{.size = 24, .color = it.tint}, 24);
+            if (it.clipped) r.setClip(nullptr);
+        }
+        r.endFrame();
+    };
+    for (int f = 0; f < 80; ++f) {
+        const int change = f < 4 ? -1 : pick(0, 5);  // the first frames let scaled copies settle
+        const size_t k = static_cast<size_t>(pick(0, static_cast<int>(items.size()) - 1));
+        if (change == 0) items[k].at = anyRect();
+        if (change == 1) items[k].tint = Color{uint8_t(pick(0, 255)), 90, 200, 255};
+        if (change == 2) std::swap(items[k], items.back());
+        if (change == 3 && items.size() > 4) items.erase(items.begin() + static_cast<long>(k));
+        if (change == 4) items.insert(items.begin() + static_cast<long>(k), anyItem());
+        if (change == 5) items[k].at.x += 3;  // a small step: a small redraw
+        window.keepNextFrame();
+        draw(window);
+        draw(*whole);
+        const eng::sdl::FramePixels a = eng::sdl::readFrame(window), b = eng::sdl::readFrame(*whole);
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        int wrong = 0, wx = 0, wy = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (!near(a.at(x, y), b.at(x, y), 24)) ++wrong, wx = x, wy = y;
+        ASSERT_EQ(wrong, 0) << "frame " << f << ", change " << change << ", last at " << wx << "," << wy << ": "
+                            << show(a.at(wx, wy)) << " drawn whole " << show(b.at(wx, wy));
+        if (change == 5 && !items[k].clipped && items[k].text.empty()) {
+            EXPECT_LT(eng::sdl::drawnPixels(window), kW * kH / 4) << "frame " << f;
+        }
+    }
+    // Nothing new: once what was drawn scaled has its copy, nothing is drawn and the
+    // picture is shown again as it was.
+    draw(window);
+    draw(window);
+    EXPECT_EQ(eng::sdl::drawnPixels(window), 0);
+}
+
+}  // namespace

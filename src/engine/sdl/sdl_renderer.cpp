@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "engine/log.h"
 #include "engine/sdl/sdl_backend.h"
@@ -48,6 +50,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Target ta
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    partial_ = software_ && target_ == Target::Window && SDL_RenderGetWindow(renderer) != nullptr;
     Vec2 size = outputSize();
     canvasScale_ = std::min(size.x / kCanvasWidth, size.y / kCanvasHeight);
 }
@@ -70,16 +73,39 @@ void SdlRenderer::beginFrame(Color clear) {
     SDL_RenderSetClipRect(r, nullptr);
     Vec2 size = outputSize();
     canvasScale_ = std::min(size.x / kCanvasWidth, size.y / kCanvasHeight);
+    inFrame_ = true;
+    if (partial_) {
+        frame_.clear();
+        clear_ = clear;
+        return;
+    }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    inFrame_ = true;
+    drawnPixels_ = static_cast<long>(size.x) * static_cast<long>(size.y);
 }
 
 void SdlRenderer::drawImage(const Sprite* sprite, const Rect& dst, Color tint, float fill) {
     // Written so that NaN sizes or fills draw nothing.
     if (clipEmpty_ || !(fill > 0.0f) || !(dst.w > 0.0f) || !(dst.h > 0.0f)) return;
+    if (partial_ && !redrawing_) {
+        Command c;
+        c.sprite = sprite;
+        if (sprite) {
+            c.serial = sprites_.get(*sprite).serial;
+            c.released = sprite->texture && sprite->texture->released();
+        }
+        c.dst = dst;
+        c.tint = tint;
+        c.fill = std::min(fill, 1.0f);
+        record(std::move(c), dst);
+        return;
+    }
+    drawNow(sprite, dst, tint, fill);
+}
+
+void SdlRenderer::drawNow(const Sprite* sprite, const Rect& dst, Color tint, float fill) {
     const SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
     if (fill >= 1.0f) {
         drawWhole(sprite, d, tint);
@@ -126,7 +152,10 @@ void SdlRenderer::drawWhole(const Sprite* sprite, const SDL_FRect& dst, Color ti
                                         static_cast<int>(sprite->rect.w), static_cast<int>(sprite->rect.h)}
                              : SDL_Rect{0, 0, t.width, t.height};
     if (software_ && w > 0 && h > 0 && (w != src.w || h != src.h || sprite->sliceBorder > 0)) {
-        if (SDL_Texture* copy = scaledCopy(*sprite, t, src, dst, SDL_Point{x0, y0}, w, h)) {
+        bool later = false;
+        SDL_Texture* copy = scaledCopy(*sprite, t, src, dst, SDL_Point{x0, y0}, w, h, later);
+        if (later && drawing_) drawing_->provisional = true;
+        if (copy) {
             SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(copy, tint.a);
             SDL_SetTextureBlendMode(copy, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -147,7 +176,7 @@ void SdlRenderer::drawWhole(const Sprite* sprite, const SDL_FRect& dst, Color ti
 }
 
 SDL_Texture* SdlRenderer::scaledCopy(const Sprite& sprite, const SpriteCache::Texture& t, const SDL_Rect& src,
-                                     const SDL_FRect& box, SDL_Point origin, int w, int h) {
+                                     const SDL_FRect& box, SDL_Point origin, int w, int h, bool& later) {
     // A size that changes every frame (an animation) is drawn scaled as it goes.
     constexpr int kMaxSide = 4096;
     if (w > kMaxSide || h > kMaxSide) return nullptr;
@@ -165,7 +194,10 @@ SDL_Texture* SdlRenderer::scaledCopy(const Sprite& sprite, const SpriteCache::Te
     if (e.lastUsed == 0) e.firstSeen = frameNumber_ + 1;
     e.lastUsed = frameNumber_ + 1;
     if (e.texture || e.failed) return e.texture;
-    if (e.firstSeen > frameNumber_) return nullptr;  // first seen this frame
+    if (e.firstSeen > frameNumber_) {  // first seen this frame
+        later = true;
+        return nullptr;
+    }
     SDL_Renderer* r = renderer_.get();
     SDL_Texture* copy = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     SDL_Texture* previous = SDL_GetRenderTarget(r);
@@ -204,8 +236,14 @@ SDL_Texture* SdlRenderer::scaledCopy(const Sprite& sprite, const SpriteCache::Te
 void SdlRenderer::sweepScaled() {
     // Sizes not drawn for a while (a finished animation, a resized window) go.
     constexpr uint64_t kIdleFrames = 120;
+    // A window drawn in part still shows what it did not draw again.
+    std::vector<const Sprite*> shown;
+    for (const Command& c : last_)
+        if (c.sprite) shown.push_back(c.sprite);
+    std::sort(shown.begin(), shown.end());
     for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (frameNumber_ - it->second.lastUsed > kIdleFrames) {
+        if (frameNumber_ - it->second.lastUsed > kIdleFrames &&
+            !std::binary_search(shown.begin(), shown.end(), it->first.sprite)) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = scaled_.erase(it);
         } else {
@@ -242,15 +280,34 @@ void SdlRenderer::drawNineSlice(SDL_Texture* texture, int texW, int texH, int bo
 
 void SdlRenderer::drawText(const std::string& utf8, const Rect& box, const TextStyle& style, float pixelSize) {
     if (clipEmpty_) return;
+    if (partial_ && !redrawing_) {
+        if (utf8.empty() || !(pixelSize >= 1.0f)) return;
+        Command c;
+        c.text = true;
+        c.utf8 = utf8;
+        c.dst = box;
+        c.style = style;
+        c.pixelSize = pixelSize;
+        // Lines shrink to the box's width but not its height: a taller text overflows it,
+        // centred; a box of no width does not bound the text at all.
+        const float lines = 1.0f + static_cast<float>(std::count(utf8.begin(), utf8.end(), '\n'));
+        const float h = std::max(box.h, lines * pixelSize * 1.5f);
+        Rect reach{box.x, box.y + box.h / 2 - h / 2, box.w, h};
+        if (!(box.w > 0.0f)) reach = {-1e6f, reach.y, 2e6f, reach.h};
+        record(std::move(c), reach);
+        return;
+    }
     text_.draw(utf8, box, style, pixelSize);
 }
 
 bool SdlRenderer::applyClip(const std::optional<Rect>& clip) {
-    if (!clip) {
+    if (partial_ && !redrawing_) return !clip || (clip->w > 0.0f && clip->h > 0.0f);  // recorded, not drawn
+    if (!clip && !redrawing_) {
         SDL_RenderSetClipRect(renderer_.get(), nullptr);
         return true;
     }
-    SDL_Rect rect = toPixels(*clip);
+    SDL_Rect rect = clip ? toPixels(*clip) : *redrawing_;
+    if (clip && redrawing_ && !SDL_IntersectRect(&rect, &*redrawing_, &rect)) return false;
     if (rect.w <= 0 || rect.h <= 0) {
         // SDL treats an empty clip differently per driver; draw nothing at all instead.
         return false;
@@ -271,7 +328,13 @@ void SdlRenderer::endFrame() {
     clip_.reset();
     clipEmpty_ = false;
     SDL_RenderSetClipRect(r, nullptr);
-    if (target_ == Target::Window) {
+    if (partial_) {
+        presentChanges();
+        if (keepNext_) {
+            keepNext_ = false;
+            if (!readTarget(SDL_PIXELFORMAT_RGBA32, 4, kept_, keptW_, keptH_)) kept_.clear();
+        }
+    } else if (target_ == Target::Window) {
         // The back buffer is undefined once presented: a frame to be read back is
         // copied aside first. Only screenshots pay for that.
         if (keepNext_) {
@@ -354,7 +417,156 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
     return true;
 }
 
+namespace {
+uint64_t mixHash(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
+uint64_t floatBits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+bool sameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+long area(const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; }
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+}  // namespace
+
+bool SdlRenderer::Command::same(const Command& o) const {
+    auto sameClip = [](const std::optional<Rect>& a, const std::optional<Rect>& b) {
+        return a.has_value() == b.has_value() && (!a || sameRect(*a, *b));
+    };
+    return text == o.text && sprite == o.sprite && serial == o.serial && released == o.released &&
+           sameRect(dst, o.dst) && tint == o.tint && fill == o.fill && utf8 == o.utf8 && style.size == o.style.size &&
+           style.color == o.style.color && style.align == o.style.align && style.bold == o.style.bold &&
+           pixelSize == o.pixelSize && sameClip(clip, o.clip);
+}
+
+void SdlRenderer::record(Command c, const Rect& reach) {
+    // Sampling and rounding reach a pixel beyond the rectangle given.
+    Rect r{reach.x - 1, reach.y - 1, reach.w + 2, reach.h + 2};
+    if (clip_) r = r.intersect(*clip_);
+    const Vec2 size = outputSize();
+    const int x0 = std::max(0, static_cast<int>(std::floor(r.x))), y0 = std::max(0, static_cast<int>(std::floor(r.y)));
+    const int x1 = std::min(static_cast<int>(size.x), static_cast<int>(std::ceil(r.x + r.w)));
+    const int y1 = std::min(static_cast<int>(size.y), static_cast<int>(std::ceil(r.y + r.h)));
+    if (x1 <= x0 || y1 <= y0) return;  // nothing of it shows
+    c.bounds = {x0, y0, x1 - x0, y1 - y0};
+    c.clip = clip_;
+    uint64_t h = mixHash(1469598103934665603ull, reinterpret_cast<uintptr_t>(c.sprite));
+    for (float f : {c.dst.x, c.dst.y, c.dst.w, c.dst.h, c.fill, c.pixelSize}) h = mixHash(h, floatBits(f));
+    h = mixHash(h, std::hash<std::string>{}(c.utf8));
+    h = mixHash(h, (uint64_t{c.tint.r} << 24) | (uint64_t{c.tint.g} << 16) | (uint64_t{c.tint.b} << 8) | c.tint.a);
+    c.hash = h;
+    frame_.push_back(std::move(c));
+}
+
+std::vector<SDL_Rect> SdlRenderer::damage() const {
+    // The two frames' commands are paired in order; a pixel no unpaired command touches
+    // is made by the same commands in the same order, so it is as it was.
+    std::unordered_map<uint64_t, std::vector<int>> before;
+    for (int i = 0; i < static_cast<int>(last_.size()); ++i) before[last_[i].hash].push_back(i);
+    std::vector<char> paired(last_.size(), 0);
+    std::vector<SDL_Rect> out;
+    int lastPaired = -1;
+    for (const Command& c : frame_) {
+        bool found = false;
+        if (auto it = before.find(c.hash); it != before.end()) {
+            const std::vector<int>& v = it->second;
+            for (auto k = std::upper_bound(v.begin(), v.end(), lastPaired); k != v.end(); ++k) {
+                if (paired[*k] || last_[*k].provisional || !last_[*k].same(c)) continue;
+                paired[*k] = 1;
+                lastPaired = *k;
+                found = true;
+                break;
+            }
+        }
+        if (!found) out.push_back(c.bounds);
+    }
+    for (size_t i = 0; i < last_.size(); ++i)
+        if (!paired[i]) out.push_back(last_[i].bounds);
+    // Few rectangles: those that overlap or nearly fill their union become one.
+    for (bool merged = true; merged && out.size() > 1;) {
+        merged = false;
+        for (size_t i = 0; i < out.size() && !merged; ++i)
+            for (size_t j = i + 1; j < out.size() && !merged; ++j) {
+                const SDL_Rect u = unite(out[i], out[j]);
+                if (SDL_HasIntersection(&out[i], &out[j]) || area(u) <= (area(out[i]) + area(out[j])) * 3 / 2) {
+                    out[i] = u;
+                    out.erase(out.begin() + static_cast<long>(j));
+                    merged = true;
+                }
+            }
+        if (out.size() > 16) {
+            for (size_t i = 1; i < out.size(); ++i) out[0] = unite(out[0], out[i]);
+            out.resize(1);
+        }
+    }
+    return out;
+}
+
+void SdlRenderer::redraw(const SDL_Rect& area) {
+    SDL_Renderer* r = renderer_.get();
+    redrawing_ = area;
+    SDL_RenderSetClipRect(r, &area);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, clear_.r, clear_.g, clear_.b, clear_.a);
+    SDL_RenderFillRect(r, &area);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (Command& c : frame_) {
+        if (!SDL_HasIntersection(&c.bounds, &area)) continue;
+        drawing_ = &c;
+        clip_ = c.clip;
+        clipEmpty_ = !applyClip(clip_);
+        if (clipEmpty_) continue;
+        if (c.text)
+            text_.draw(c.utf8, c.dst, c.style, c.pixelSize);
+        else
+            drawNow(c.sprite, c.dst, c.tint, c.fill);
+    }
+    drawing_ = nullptr;
+    redrawing_.reset();
+    clip_.reset();
+    clipEmpty_ = false;
+}
+
+void SdlRenderer::presentChanges() {
+    SDL_Renderer* r = renderer_.get();
+    SDL_Window* window = SDL_RenderGetWindow(r);
+    const Vec2 size = outputSize();
+    const SDL_Rect all{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    std::vector<SDL_Rect> areas;
+    const bool whole = !lastValid_ || size.x != lastSize_.x || size.y != lastSize_.y || !(clear_ == lastClear_);
+    if (!whole) {
+        areas = damage();
+        long changed = 0;
+        for (const SDL_Rect& a : areas) changed += area(a);
+        if (changed * 2 > area(all)) areas.clear();  // most of it: drawn whole
+        else if (areas.empty()) areas.push_back(SDL_Rect{0, 0, 0, 0});  // nothing new: shown again as it is
+    }
+    if (areas.empty()) areas.push_back(all);
+    drawnPixels_ = 0;
+    for (const SDL_Rect& a : areas)
+        if (a.w > 0 && a.h > 0) {
+            redraw(a);
+            drawnPixels_ += area(a);
+        }
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderFlush(r);
+    // Asked to draw a picture that has not changed: the window lost it (uncovered).
+    if (areas.size() == 1 && areas[0].w == 0)
+        SDL_UpdateWindowSurface(window);
+    else
+        SDL_UpdateWindowSurfaceRects(window, areas.data(), static_cast<int>(areas.size()));
+    last_.swap(frame_);
+    lastClear_ = clear_;
+    lastSize_ = size;
+    lastValid_ = true;
+}
+
 void SdlRenderer::onDeviceReset() {
+    lastValid_ = false;
     for (auto& [key, e] : scaled_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     scaled_.clear();
@@ -366,6 +578,11 @@ FramePixels readFrame(Renderer& renderer) {
     if (auto* sdl = dynamic_cast<SdlRenderer*>(&renderer)) return sdl->readFrame();
     Log::error("readFrame: this renderer was not made by the SDL backend");
     return {};
+}
+
+long drawnPixels(Renderer& renderer) {
+    auto* sdl = dynamic_cast<SdlRenderer*>(&renderer);
+    return sdl ? sdl->drawnPixels() : 0;
 }
 
 size_t scaledCopies(Renderer& renderer) {

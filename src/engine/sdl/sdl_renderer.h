@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/backend.h"
 #include "engine/sdl/sdl_backend.h"
@@ -53,6 +54,7 @@ public:
     // The GPU lost its textures: drop them all; they are made again on next use.
     void onDeviceReset();
     SDL_Renderer* sdl() const { return renderer_.get(); }
+    long drawnPixels() const { return drawnPixels_; }
 
 private:
     // SDL_ttf counts its users; the last one shuts it down.
@@ -68,7 +70,34 @@ private:
         void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
     };
 
+    void drawNow(const Sprite* sprite, const Rect& dst, Color tint, float fill);
     void drawWhole(const Sprite* sprite, const SDL_FRect& dst, Color tint);
+    // A window drawn in software keeps its picture between frames: a frame is recorded,
+    // compared with the one before, and only where they differ drawn again and handed
+    // to the window.
+    struct Command {
+        bool text = false;
+        const Sprite* sprite = nullptr;
+        uint64_t serial = 0;              // the decoded picture: an address can come back
+        bool released = false;
+        Rect dst;
+        Color tint;
+        float fill = 1;
+        std::string utf8;
+        TextStyle style;
+        float pixelSize = 0;
+        std::optional<Rect> clip;
+        SDL_Rect bounds{};                // the pixels it may touch
+        uint64_t hash = 0;
+        // Drawn scaled while its scaled copy was not made yet: drawn again next frame,
+        // with the copy, as a frame drawn whole would be.
+        bool provisional = false;
+        bool same(const Command& o) const;
+    };
+    void record(Command c, const Rect& reach);
+    std::vector<SDL_Rect> damage() const;
+    void redraw(const SDL_Rect& area);
+    void presentChanges();
     void drawNineSlice(SDL_Texture* texture, int texW, int texH, int border, const SDL_FRect& dst,
                        SDL_Point origin = {0, 0});
     // The sprite already scaled to `w` x `h` pixels, once it has been drawn at that size
@@ -76,7 +105,7 @@ private:
     // `src` is the part of the texture shown, `box` where it is drawn, `origin` the
     // whole pixel the copy is placed at.
     SDL_Texture* scaledCopy(const Sprite& sprite, const SpriteCache::Texture& t, const SDL_Rect& src,
-                            const SDL_FRect& box, SDL_Point origin, int w, int h);
+                            const SDL_FRect& box, SDL_Point origin, int w, int h, bool& later);
     void sweepScaled();
     // Sets the SDL clip; false when it leaves nothing to draw into.
     bool applyClip(const std::optional<Rect>& clip);
@@ -121,6 +150,14 @@ private:
     std::optional<Rect> clip_;         // the caller's clip, in pixels
     bool clipEmpty_ = false;
     float canvasScale_ = 1.0f;
+    bool partial_ = false;             // a software window: see Command
+    long drawnPixels_ = 0;
+    std::vector<Command> frame_, last_;
+    Color clear_, lastClear_;
+    Vec2 lastSize_;
+    bool lastValid_ = false;
+    std::optional<SDL_Rect> redrawing_;  // the area being drawn again, which bounds every clip
+    Command* drawing_ = nullptr;         // the command being drawn again
 };
 
 }  // namespace eng::sdl
