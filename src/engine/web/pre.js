@@ -11,6 +11,7 @@ if (typeof process == 'object' && process.versions && process.versions.node) {
 } else {
   Module['arguments'] = Module['arguments'] || ttOptionsFromAddress(location.search);
   Module['preRun'].push(function() {
+    ENV['TILETRIO_STARTUP_TIME'] = '1';  // "first frame after N ms" in the console
     FS.mkdir('/data');
     FS.mount(IDBFS, {}, '/data');
     addRunDependency('tt-data');
