@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/sdl/sdl_backend.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -193,10 +194,19 @@ private:
         if (clip.path.empty()) {
             Log::error("audio clip '" + clip.name + "' has no file");
         } else {
-            // Opened here so a missing file is reported as such, not as a decoder error.
-            SDL_RWops* file = SDL_RWFromFile(clip.path.c_str(), "rb");
-            chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
-            if (!chunk) Log::error("cannot load audio clip '" + clip.path + "': " + Mix_GetError());
+            // Read here so a missing file is reported as such, not as a decoder error, and
+            // a FIFO or a device of that name is refused, not waited on.
+            constexpr size_t kMaxClipFile = 32 << 20;
+            std::string file, why;
+            const platform::ReadStatus status = platform::readSmallFile(clip.path, kMaxClipFile, file, why);
+            if (status == platform::ReadStatus::Ok) {
+                SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+                chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+                if (!chunk) why = Mix_GetError();
+            } else {
+                why = status == platform::ReadStatus::Missing ? "there is no such file" : "it " + why;
+            }
+            if (!chunk) Log::error("cannot load audio clip '" + clip.path + "': " + why);
         }
         chunks_.emplace(clip.path, chunk);
         return chunk;

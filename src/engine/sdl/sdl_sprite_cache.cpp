@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace eng::sdl {
 namespace {
@@ -120,9 +121,20 @@ SpriteCache::Texture SpriteCache::decode(const Sprite& sprite) const {
             return {};
         }
     } else if (!sprite.path.empty()) {
-        surface = IMG_Load(sprite.path.c_str());
+        // Through the platform's reader: a FIFO or a device under a picture's name is
+        // refused, not waited on or read for ever.
+        constexpr size_t kMaxPictureFile = 32 << 20;
+        std::string file, why;
+        const platform::ReadStatus status = platform::readSmallFile(sprite.path, kMaxPictureFile, file, why);
+        if (status == platform::ReadStatus::Ok) {
+            SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+            surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+            if (!surface) why = IMG_GetError();
+        } else {
+            why = status == platform::ReadStatus::Missing ? "there is no such file" : "it " + why;
+        }
         if (!surface) {
-            Log::error(what + ": cannot load '" + sprite.path + "': " + IMG_GetError());
+            Log::error(what + ": cannot load '" + sprite.path + "': " + why);
             return {};
         }
     } else {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace eng::sdl {
 namespace {
@@ -38,12 +39,15 @@ bool containsBold(const char* style) {
 }  // namespace
 
 bool TextCache::loadFile(const std::string& path, std::vector<uint8_t>& out) {
-    size_t size = 0;
-    void* data = SDL_LoadFile(path.c_str(), &size);
-    if (!data) return false;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out.assign(bytes, bytes + size);
-    SDL_free(data);
+    // A font file is a few megabytes at the most.
+    constexpr size_t kMaxFontBytes = 64 << 20;
+    std::string bytes, why;
+    switch (platform::readSmallFile(path, kMaxFontBytes, bytes, why)) {
+        case platform::ReadStatus::Ok: break;
+        case platform::ReadStatus::Missing: SDL_SetError("there is no such file"); return false;
+        case platform::ReadStatus::Refused: SDL_SetError("it %s", why.c_str()); return false;
+    }
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 

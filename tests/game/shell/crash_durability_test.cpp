@@ -166,6 +166,8 @@ TEST(CrashDurability, KilledAtRandomMomentsEveryFileIsWholeAndProgressNeverGoesB
             EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
             EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
         }
+    RecordProperty("kills", killed);
+    RecordProperty("kills_in_a_window", killedWindowed);
     EXPECT_GT(killed, 10) << "most runs should be cut short";
     EXPECT_GT(killedWindowed, 2) << "windowed runs too";
     EXPECT_GT(level, 2) << "some runs should win levels";
