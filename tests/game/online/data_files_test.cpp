@@ -160,6 +160,24 @@ TEST_F(DataFilesTest, FifosDevicesLinksAndOversizedFilesAreRefusedAndLeftAsTheyA
     }
 }
 
+// The analytics folder is not followed through a link either: events are neither
+// appended nor cut back where it points.
+TEST_F(DataFilesTest, AnAnalyticsFolderThatIsALinkIsNotFollowed) {
+    const fs::path elsewhere = tmp_.path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string events = "{\"event\":\"first_open\",\"time\":1}\n";
+    std::ofstream(elsewhere / "events.jsonl") << events;
+    fs::create_directories(tmp_.path() / "data");
+    fs::create_symlink(elsewhere, tmp_.path() / "data" / "analytics");
+    startAnalytics((tmp_.path() / "data").string());
+    EXPECT_EQ(read(elsewhere / "events.jsonl"), events);
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+    const std::vector<std::string> lines = errors();
+    ASSERT_EQ(lines.size(), 2u) << joined(lines);
+    EXPECT_NE(lines[0].find((tmp_.path() / "data" / "analytics").string() + " is a link"), std::string::npos)
+        << lines[0];
+}
+
 // Runs the game (windowed, on SDL's dummy driver) until it wins level 1, so that it
 // writes every file it keeps; `plant` runs in the child just before the game starts,
 // with the game's own pid.

@@ -187,6 +187,12 @@ DependencyStatus check(const Options& o, bool& hasFirstOpen) {
     const std::string dir = (fs::path(o.dataDir) / "analytics").string();
     std::string why;
     if (!eng::platform::makeDirs(dir, why)) return DependencyStatus::UnavailableStorageMissing;
+    std::error_code ec;
+    if (fs::is_symlink(dir, ec)) {
+        // Like every file in the data directory, the SDK's folder is not followed through a link.
+        eng::Log::error("Analytics folder " + dir + " is a link, not a folder, and is not followed");
+        return DependencyStatus::UnavailableStorageCorrupt;
+    }
     // The SDK is the only writer in its folder, and it writes only from this thread.
     eng::platform::removeStaleTemporaries(dir);
     return checkEvents(eventsFile(o.dataDir), hasFirstOpen);
