@@ -19,6 +19,28 @@ namespace {
 using namespace ras;
 using kit::rgb;
 
+// Half the width and height, each pixel the mean of the four it covers (the pixels
+// are premultiplied, so edges keep their colour).
+Image halved(const Image& img)
+{
+    Image out((img.w + 1) / 2, (img.h + 1) / 2);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) {
+            Rgba sum{0, 0, 0, 0};
+            int n = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = 2 * x + dx, sy = 2 * y + dy;
+                    if (sx >= img.w || sy >= img.h) continue;
+                    const Rgba& p = img.at(sx, sy);
+                    sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b, sum.a + p.a};
+                    ++n;
+                }
+            out.at(x, y) = kit::scaled(sum, 1.0f / static_cast<float>(n));
+        }
+    return out;
+}
+
 constexpr int kSS = 4;
 
 // ---- shared looks ---------------------------------------------------------
@@ -849,7 +871,11 @@ int run(int argc, char** argv)
         drawn.push_back(std::async(std::launch::async, [&s] { return ras::render(s.w, s.h, s.draw, kSS); }));
     std::map<std::string, int> slices;
     for (size_t i = 0; i < sprites.size(); ++i) {
-        kit::savePng(drawn[i].get(), out / (sprites[i].name + ".png"));
+        const Image img = drawn[i].get();
+        kit::savePng(img, out / (sprites[i].name + ".png"));
+        // Full-screen pictures also at half size: a window of about 540 x 960 decodes a
+        // quarter of the pixels (the game picks it by the size it draws at).
+        if (img.w >= 1080 && sprites[i].slice == 0) kit::savePng(halved(img), out / (sprites[i].name + ".half.png"));
         slices[sprites[i].name] = sprites[i].slice;
     }
     kit::savePng(bakeHand(emojiFont), out / "hand.png");

@@ -450,3 +450,25 @@ TEST_F(SdlRendererTest, ASoftwareWindowRedrawsOnlyWhatChangedAndLooksDrawnWhole)
 }
 
 }  // namespace
+
+namespace {
+
+// A picture baked also at half size is decoded at that size while it is drawn small
+// enough for it, and whole once it is drawn larger.
+TEST_F(SdlRendererTest, AHalfSizePictureStandsInWhileDrawnSmall) {
+    const std::string whole = makePng("big", 64, 64, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 64, 64}, kRed, 1); });
+    const std::string half = makePng("big.half", 32, 32, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 32, 32}, kGreen, 1); });
+    ASSERT_EQ(half, (dir_ / "big.half.png").string());
+    auto sprite = std::make_shared<Sprite>(Sprite{.name = "big", .path = whole});
+    auto r = offscreen(80, 80);
+    for (auto [side, colour] : {std::pair{32.0f, kGreen}, {35.0f, kGreen}, {64.0f, kRed}, {32.0f, kRed}}) {
+        const auto f = frame(*r, [&](Renderer& r) { r.drawImage(sprite.get(), {0, 0, side, side}, kWhite, 1); });
+        EXPECT_PIXEL(f, 10, 10, colour) << "drawn at " << side;
+    }
+    // Nine slices keep their border in the whole picture's pixels: never the half one.
+    auto sliced = std::make_shared<Sprite>(Sprite{.name = "big", .path = whole, .sliceBorder = 4});
+    const auto f = frame(*r, [&](Renderer& r) { r.drawImage(sliced.get(), {0, 0, 32, 32}, kWhite, 1); });
+    EXPECT_PIXEL(f, 10, 10, kRed);
+}
+
+}  // namespace

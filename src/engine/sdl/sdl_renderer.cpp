@@ -93,7 +93,7 @@ void SdlRenderer::drawImage(const Sprite* sprite, const Rect& dst, Color tint, f
         Command c;
         c.sprite = sprite;
         if (sprite) {
-            c.serial = sprites_.get(*sprite).serial;
+            c.serial = sprites_.get(*sprite, static_cast<int>(dst.w), static_cast<int>(dst.h)).serial;
             c.released = sprite->texture && sprite->texture->released();
         }
         c.dst = dst;
@@ -124,7 +124,7 @@ void SdlRenderer::drawWhole(const Sprite* sprite, const SDL_FRect& dst, Color ti
         fillRect(r, dst, tint);
         return;
     }
-    const SpriteCache::Texture& t = sprites_.get(*sprite);
+    const SpriteCache::Texture& t = sprites_.get(*sprite, static_cast<int>(dst.w), static_cast<int>(dst.h));
     if (sprite->texture && sprite->texture->released()) return;  // its owner let it go
     if (!t.texture) {
         Color c = kPlaceholder;

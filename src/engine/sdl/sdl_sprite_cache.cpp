@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <string_view>
+#include <utility>
+
 #include "engine/log.h"
 #include "engine/platform.h"
 
@@ -80,7 +83,36 @@ bool SpriteCache::matches(const Entry& entry, const Sprite& sprite) {
            (bytes.empty() || entry.encodedSample == sampleHash(bytes));
 }
 
-const SpriteCache::Texture& SpriteCache::get(const Sprite& sprite) {
+namespace {
+
+// Width and height from a PNG file's header; 0 x 0 when it is not one.
+std::pair<int, int> pngFileSize(const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return {0, 0};
+    unsigned char b[24] = {};
+    const bool read = SDL_RWread(rw, b, 1, sizeof b) == sizeof b;
+    SDL_RWclose(rw);
+    if (!read || b[0] != 0x89 || b[1] != 'P' || b[12] != 'I' || b[13] != 'H') return {0, 0};
+    auto be = [&](int at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
+    return {be(16), be(20)};
+}
+
+// The half-size picture baked beside a file sprite's, when it is drawn small enough
+// for it (a tenth larger still looks right); empty otherwise.
+std::string halfPicture(const Sprite& sprite, int drawnW, int drawnH) {
+    constexpr std::string_view kPng = ".png";
+    const std::string& p = sprite.path;
+    if (drawnW <= 0 || drawnH <= 0 || sprite.sliceBorder > 0 || sprite.texture || !sprite.encoded.empty() ||
+        p.size() <= kPng.size() || p.compare(p.size() - kPng.size(), kPng.size(), kPng) != 0)
+        return "";
+    std::string half = p.substr(0, p.size() - kPng.size()) + ".half.png";
+    const auto [w, h] = pngFileSize(half);
+    return drawnW * 10 <= w * 11 && drawnH * 10 <= h * 11 ? half : "";
+}
+
+}  // namespace
+
+const SpriteCache::Texture& SpriteCache::get(const Sprite& sprite, int drawnW, int drawnH) {
     static const Texture kNone;
     auto it = entries_.find(&sprite);
     if (sprite.texture && sprite.texture->released()) {
@@ -91,7 +123,10 @@ const SpriteCache::Texture& SpriteCache::get(const Sprite& sprite) {
         }
         return kNone;
     }
-    if (it != entries_.end() && !matches(it->second, sprite)) {
+    // Drawn larger than its half-size picture holds: the whole one from now on.
+    const bool outgrown = it != entries_.end() && it->second.half && drawnW > 0 &&
+                          (drawnW * 10 > it->second.texture.width * 11 || drawnH * 10 > it->second.texture.height * 11);
+    if (it != entries_.end() && (outgrown || !matches(it->second, sprite))) {
         if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
         entries_.erase(it);
         it = entries_.end();
@@ -101,14 +136,17 @@ const SpriteCache::Texture& SpriteCache::get(const Sprite& sprite) {
         entry.path = sprite.path;
         entry.encodedSize = bytesOf(sprite).size();
         entry.encodedSample = bytesOf(sprite).empty() ? 0 : sampleHash(bytesOf(sprite));
-        entry.texture = decode(sprite);
+        const std::string half = halfPicture(sprite, drawnW, drawnH);
+        entry.texture = decode(sprite, half);
+        entry.half = !half.empty() && entry.texture.texture;
+        if (!half.empty() && !entry.texture.texture) entry.texture = decode(sprite, "");
         it = entries_.emplace(&sprite, std::move(entry)).first;
     }
     it->second.lastUsed = frame_;
     return it->second.texture;
 }
 
-SpriteCache::Texture SpriteCache::decode(const Sprite& sprite) const {
+SpriteCache::Texture SpriteCache::decode(const Sprite& sprite, const std::string& halfPath) const {
     const std::string what = "sprite '" + sprite.name + "'";
     SDL_Surface* surface = nullptr;
     const std::vector<uint8_t>& bytes = bytesOf(sprite);
@@ -118,6 +156,12 @@ SpriteCache::Texture SpriteCache::decode(const Sprite& sprite) const {
         if (!surface) {
             Log::error(what + ": cannot decode its " + std::to_string(bytes.size()) +
                        " bytes: " + IMG_GetError());
+            return {};
+        }
+    } else if (!halfPath.empty()) {
+        surface = IMG_Load(halfPath.c_str());
+        if (!surface) {
+            Log::error(what + ": cannot load '" + halfPath + "': " + IMG_GetError() + "; the whole picture stands in");
             return {};
         }
     } else if (!sprite.path.empty()) {

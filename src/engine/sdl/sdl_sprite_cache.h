@@ -27,8 +27,11 @@ public:
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     // The texture for `sprite`, decoding it the first time. A picture that cannot be
-    // decoded logs one error and yields a null texture from then on.
-    const Texture& get(const Sprite& sprite);
+    // decoded logs one error and yields a null texture from then on. `drawnW` x
+    // `drawnH` is the size it is drawn at: a picture from a file that was also baked at
+    // half its size (NAME.half.png beside NAME.png) is decoded at that size, a quarter
+    // of the pixels, while it is drawn no larger than that, and in full once it is.
+    const Texture& get(const Sprite& sprite, int drawnW = 0, int drawnH = 0);
     // Call once per frame: forgets run-time sprites not drawn for a while, so pictures
     // downloaded and dropped again do not pile up as textures.
     void endFrame();
@@ -44,10 +47,11 @@ private:
         uint64_t encodedSample = 0;
         Texture texture;
         uint64_t lastUsed = 0;
+        bool half = false;                // decoded from the half-size picture
     };
 
     static bool matches(const Entry& entry, const Sprite& sprite);
-    Texture decode(const Sprite& sprite) const;
+    Texture decode(const Sprite& sprite, const std::string& halfPath) const;
 
     SDL_Renderer* renderer_;
     std::unordered_map<const Sprite*, Entry> entries_;
