@@ -13,7 +13,9 @@ using namespace eng;
 
 namespace {
 
-constexpr float kViewMargin = 12;  // the highlighted tile stays this far inside the view
+// The highlighted tile stays this far inside the view: at the top clear of the fade
+// that says rows are hidden above.
+constexpr float kViewMargin = 12, kViewMarginTop = 100;
 
 bool shown(const ObjectRef& t) { return t && t->activeInHierarchy() && !t->destroyPending(); }
 
@@ -111,8 +113,8 @@ void KeyboardPlay::scrollIntoView(GameManager& gm, GameObject& tile) {
     ScrollView* scroll = area ? area->getComponent<ScrollView>() : nullptr;
     if (!scroll) return;
     const Rect v = area->worldRect(), t = tile.worldRect();
-    if (t.y + t.h > v.y + v.h - kViewMargin)
-        scroll->scrollBy(t.y + t.h - (v.y + v.h - kViewMargin));
+    if (t.y + t.h > v.y + v.h - kViewMarginTop)
+        scroll->scrollBy(t.y + t.h - (v.y + v.h - kViewMarginTop));
     else if (t.y < v.y + kViewMargin)
         scroll->scrollBy(t.y - (v.y + kViewMargin));
 }

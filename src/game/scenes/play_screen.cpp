@@ -182,7 +182,7 @@ void buildHand(GameObject& ui, Refs& refs) {
         {.id = "Tap", .kind = TweenKind::PunchScale, .endValue = {-0.12f, 0, 0}, .duration = 0.8f, .ease = Ease::Linear,
          .autoPlay = true},
         // A tap on a tile the hand holds back: the hand bobs, as if to say "this one".
-        {.id = "Nudge", .kind = TweenKind::Hop, .endValue = {0, 36, 0}, .duration = 0.3f, .ease = Ease::Linear}});
+        {.id = "Nudge", .kind = TweenKind::Hop, .endValue = {0, 60, 0}, .duration = 0.35f, .ease = Ease::Linear}});
     pointer.setActive(false);
     GameObject& desc = kit::image(hand, "Desc", {.sprite = "ui/panel", .pos = {0, 190, 0}, .size = {560, 120}});
     kit::text(desc, "Caption", {.text = "", .size = {520, 90}, .fontSize = 50});
