@@ -47,8 +47,8 @@ double processCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// One drawn and presented frame of the resting level-449 board in a 540 x 960 window,
-// vsync off.
+// One frame of the resting level-449 board drawn whole and presented in a 540 x 960
+// window, vsync off, on the renderer the game picks (software where GL is llvmpipe).
 void BM_WindowFrame449(benchmark::State& state) {
     if (!haveDisplay()) {
         state.SkipWithError("needs a display");
@@ -86,6 +86,8 @@ void BM_WindowFrame449(benchmark::State& state) {
     }
     const double cpu0 = processCpuSeconds();
     for (auto _ : state) {
+        // Drawn whole: a window drawn in software would otherwise draw nothing new.
+        eng::sdl::drawWholeNextFrame(*w->backend->renderer());
         w->session->world().markScreenChanged();
         w->session->world().step();
     }
@@ -139,8 +141,9 @@ double firstFrameMs(const std::string& errFile) {
 }
 #endif
 
-// The windowed game from start to quit after its first frame: wall time, time to the
-// first presented frame, and peak resident memory.
+// A returning player's windowed start of level 449 to quit after its first frame: wall
+// time, time to the first presented frame, and peak resident memory. The data
+// directory has seen one windowed start before (window size and GL found kept).
 void BM_WindowedStart(benchmark::State& state) {
 #if defined(__unix__)
     if (!haveDisplay()) {
@@ -150,13 +153,15 @@ void BM_WindowedStart(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("tiletrio-bench-window-" + std::to_string(getpid()));
     long peakKb = 0;
     double first = 0;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::vector<std::string> args{"--level", "449", "--frames", "1", "--data-dir", (dir / "data").string(),
+                                        "--seed", "1"};
+    Run before = spawnGame(args, (dir / "err.txt").string());
+    int beforeStatus = 0;
+    if (before.pid > 0) waitpid(before.pid, &beforeStatus, 0);
     for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        state.ResumeTiming();
-        Run r = spawnGame({"--frames", "1", "--data-dir", (dir / "data").string(), "--seed", "1"},
-                          (dir / "err.txt").string());
+        Run r = spawnGame(args, (dir / "err.txt").string());
         if (r.pid < 0) {
             state.SkipWithError("cannot start the game");
             break;

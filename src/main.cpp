@@ -261,6 +261,7 @@ int main(int argc, char** argv) {
         eng::sdl::WindowOptions wo;
         wo.fontPath = font;
         wo.renderer = opt.renderer;
+        wo.dataDir = dataDir;
         std::string why;
         wo.remembered = eng::ReadWindowSize(dataDir, why);
         if (!why.empty()) eng::Log::error(why);

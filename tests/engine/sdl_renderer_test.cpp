@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -469,6 +470,36 @@ TEST_F(SdlRendererTest, AHalfSizePictureStandsInWhileDrawnSmall) {
     auto sliced = std::make_shared<Sprite>(Sprite{.name = "big", .path = whole, .sliceBorder = 4});
     const auto f = frame(*r, [&](Renderer& r) { r.drawImage(sliced.get(), {0, 0, 32, 32}, kWhite, 1); });
     EXPECT_PIXEL(f, 10, 10, kRed);
+}
+
+}  // namespace
+
+namespace {
+
+// The GL found on an earlier start of this machine decides at once; a note that is not
+// one is said and checked again, and the window opens all the same.
+TEST_F(SdlRendererTest, TheGlNotedOnAnEarlierStartIsUsedAndABrokenNoteIsCheckedAgain) {
+    eng::sdl::WindowOptions wo;
+    wo.width = 90;
+    wo.height = 160;
+    wo.audio = false;
+    wo.dataDir = dir_.string();
+    auto opens = [&](const std::string& note, const std::string& said) {
+        std::ofstream(dir_ / "renderer.json") << note;
+        eng::Log::clear();
+        std::string error;
+        auto backend = eng::sdl::makeWindowBackend(wo, error);
+        ASSERT_TRUE(backend) << error;
+        bool found = false;
+        for (const eng::LogLine& l : eng::Log::lines()) found |= l.text.find(said) != std::string::npos;
+        EXPECT_TRUE(found) << note;
+    };
+    const std::string key = eng::sdl::GlMachineKey();
+    const std::string now = std::to_string(std::time(nullptr));
+    opens("{\"machine\": \"" + key + "\", \"gl\": \"llvmpipe (LLVM 15)\", \"checked\": " + now + "}",
+          "noted on an earlier start");
+    opens("{\"machine\": \"" + key + "\", \"gl\": 7}", "is not a note of the GL found");
+    opens("not json", "is not a note of the GL found");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ enum class RendererChoice { Auto, Software, Accelerated };
 std::optional<RendererChoice> ParseRendererChoice(const std::string& name);
 // True for a GL_RENDERER string naming a rasteriser that runs on the CPU.
 bool IsSoftwareRasteriser(const std::string& glRenderer);
+// What the GL found depends on (the video driver, the display, the graphics devices),
+// as kept with it in renderer.json.
+std::string GlMachineKey();
 
 struct WindowOptions {
     std::string title = "Tile Trio";
@@ -32,6 +35,10 @@ struct WindowOptions {
     bool vsync = true;                 // false: present as fast as possible
     bool audio = true;                 // false: a silent audio device
     RendererChoice renderer = RendererChoice::Auto;
+    // Where Auto keeps the GL it found (renderer.json), so a machine whose GL draws on
+    // the CPU starts without loading it again: checked anew each week, and whenever
+    // the display or the graphics devices differ. Empty: checked every start.
+    std::string dataDir;
 };
 
 // A resizable, high-DPI aware window with an accelerated renderer (software when
@@ -83,5 +90,7 @@ size_t scaledCopies(Renderer& renderer);
 // Pixels the last frame drew (a window drawn in software draws only where the picture
 // changed); 0 for a renderer not made here.
 long drawnPixels(Renderer& renderer);
+// The next frame is drawn whole, as if nothing of the last one were known (benchmarks).
+void drawWholeNextFrame(Renderer& renderer);
 
 }  // namespace eng::sdl

@@ -585,6 +585,10 @@ long drawnPixels(Renderer& renderer) {
     return sdl ? sdl->drawnPixels() : 0;
 }
 
+void drawWholeNextFrame(Renderer& renderer) {
+    if (auto* sdl = dynamic_cast<SdlRenderer*>(&renderer)) sdl->drawWholeNextFrame();
+}
+
 size_t scaledCopies(Renderer& renderer) {
     auto* sdl = dynamic_cast<SdlRenderer*>(&renderer);
     return sdl ? sdl->scaledCopies() : 0;

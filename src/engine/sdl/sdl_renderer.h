@@ -55,6 +55,7 @@ public:
     void onDeviceReset();
     SDL_Renderer* sdl() const { return renderer_.get(); }
     long drawnPixels() const { return drawnPixels_; }
+    void drawWholeNextFrame() { lastValid_ = false; }
 
 private:
     // SDL_ttf counts its users; the last one shuts it down.

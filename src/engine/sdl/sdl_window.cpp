@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
+#include <filesystem>
 #include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/sdl/sdl_backend.h"
 #include "engine/sdl/sdl_renderer.h"
 
@@ -296,11 +302,71 @@ SDL_Renderer* makeSoftwareRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// The GL found on an earlier start, kept beside the progress.
+constexpr const char* kGlNoteFile = "/renderer.json";
+constexpr long long kGlNoteSeconds = 7 * 24 * 3600;
+
+}  // namespace
+
+std::string GlMachineKey() {
+    const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return "";
+    std::string key = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = SDL_getenv(name)) key += std::string("|") + name + "=" + v;
+    std::vector<std::string> devices;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/dev/dri", ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        devices.push_back(it->path().filename().string());
+    std::sort(devices.begin(), devices.end());
+    for (const std::string& d : devices) key += "|" + d;
+    return key;
+}
+
+namespace {
+
+// The GL noted for this machine within the week; empty when there is none.
+std::string notedGl(const std::string& dataDir) {
+    if (dataDir.empty()) return "";
+    const std::string path = dataDir + kGlNoteFile;
+    std::string text, why;
+    if (platform::readSmallFile(path, 4096, text, why, {.followLinks = false}) != platform::ReadStatus::Ok) return "";
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.value("machine", nlohmann::json()).is_string() || !j.value("gl", nlohmann::json()).is_string() ||
+        !j.value("checked", nlohmann::json()).is_number_integer()) {
+        Log::info(path + " is not a note of the GL found; it is checked again");
+        return "";
+    }
+    const long long age = static_cast<long long>(std::time(nullptr)) - j["checked"].get<long long>();
+    if (j["machine"].get<std::string>() != GlMachineKey() || age < 0 || age > kGlNoteSeconds) return "";
+    return j["gl"].get<std::string>();
+}
+
+void noteGl(const std::string& dataDir, const std::string& gl) {
+    if (dataDir.empty() || gl.empty()) return;
+    const nlohmann::json j = {{"machine", GlMachineKey()}, {"gl", gl}, {"checked", static_cast<long long>(std::time(nullptr))}};
+    std::string error;
+    if (!platform::writeFileAtomic(dataDir + kGlNoteFile, j.dump() + "\n", error))
+        Log::info("cannot keep the GL found for the next start: " + error);
+}
+
 // The renderer the options and this machine call for; `why` says how it was chosen.
 SDL_Renderer* makeRenderer(SDL_Window* window, const WindowOptions& options, std::string& why) {
     if (options.renderer == RendererChoice::Software) {
         why = "asked for";
         return makeSoftwareRenderer(window);
+    }
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool automatic = options.renderer == RendererChoice::Auto && !(asked && *asked);
+    if (automatic) {
+        const std::string noted = notedGl(options.dataDir);
+        if (IsSoftwareRasteriser(noted)) {
+            why = "GL here is " + noted + ", which draws on the CPU (noted on an earlier start); --renderer accelerated "
+                  "uses it";
+            if (SDL_Renderer* r = makeSoftwareRenderer(window)) return r;
+        }
     }
     const Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
@@ -309,14 +375,15 @@ SDL_Renderer* makeRenderer(SDL_Window* window, const WindowOptions& options, std
         return makeSoftwareRenderer(window);
     }
     const std::string gl = glRendererName(renderer);
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const char* driver = asked;
+    if (automatic) noteGl(options.dataDir, gl);
     if (options.renderer == RendererChoice::Accelerated) {
         why = "asked for" + (gl.empty() ? "" : "; GL is " + gl);
     } else if (driver && *driver) {
         why = std::string("SDL_RENDER_DRIVER asks for ") + driver;
     } else if (IsSoftwareRasteriser(gl)) {
         SDL_DestroyRenderer(renderer);
-        why = "GL is " + gl + ", which draws on the CPU; --renderer accelerated keeps it";
+        why = "GL is " + gl + ", which draws on the CPU; --renderer accelerated uses it";
         renderer = makeSoftwareRenderer(window);
     } else {
         why = gl.empty() ? "accelerated" : "GL is " + gl;
