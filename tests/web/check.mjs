@@ -156,13 +156,11 @@ try {
   check(page.log.some(l => l.startsWith('first frame after')), `first frame drawn (${figures.firstFrameAfterLoadMs} ms after the page began loading)`);
   await sleep(4200);
   await shot(page, 'privacy');
-  await page.mouse.click(270, 664);  // Accept
+  await page.mouse.click(270, 664, {delay: 90});  // Accept
   await sleep(7000);
   await shot(page, 'menu');
   check((await stored(page)) !== null, 'Accept by mouse: the first run is stored in IndexedDB');
-  figures.idleMenuMainThreadBusy = Number((await busyShare(page, 5000)).toFixed(3));
-  check(figures.idleMenuMainThreadBusy < 0.5, `an idle menu keeps the main thread ${(100 * figures.idleMenuMainThreadBusy).toFixed(1)} % busy`);
-  await page.mouse.click(270, 608);  // Play
+  await page.mouse.click(270, 608, {delay: 90});  // Play
   await sleep(2500);
   await shot(page, 'play');
   const peak = await page.evaluate(() => window.ttPeak);
@@ -189,9 +187,14 @@ try {
   page = await open(context, `${base}?level=1&seed=7`, desk);
   await firstFrame(page);
   await sleep(2500);
-  for (const t of tiles) {
-    await page.mouse.click(t.screen.x, t.screen.y);
-    await sleep(1200);
+  // A tap the game did not take (one landing while a tile still flies) is tapped again
+  // on the next pass; with two kinds of tile the tray can never fill.
+  for (let pass = 0; pass < 3; pass++) {
+    for (const t of tiles) {
+      await page.mouse.click(t.screen.x, t.screen.y, {delay: 90});
+      await sleep(900);
+    }
+    if (lookup(await storedKeys(page), 'Level') === 2) break;
   }
   await sleep(5000);
   await shot(page, 'win');
@@ -207,6 +210,16 @@ try {
   await sleep(10000);
   await shot(page, 'reloaded');
   check(lookup(await storedKeys(page), 'Level') === 2, 'the progress is kept across a reload');
+  await page.close();
+
+  // A level nobody touches: only its clock changes the picture.
+  page = await open(context, `${base}?level=5&seed=7`, desk);
+  await firstFrame(page);
+  await sleep(8000);
+  figures.idleLevelMainThreadBusy = Number((await busyShare(page, 5000)).toFixed(3));
+  await shot(page, 'idle-level');
+  check(figures.idleLevelMainThreadBusy < 0.25,
+        `an idle level keeps the page's main thread ${(100 * figures.idleLevelMainThreadBusy).toFixed(1)} % busy`);
   await page.close();
   await context.close();
 
