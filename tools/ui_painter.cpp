@@ -873,9 +873,11 @@ int run(int argc, char** argv)
     for (size_t i = 0; i < sprites.size(); ++i) {
         const Image img = drawn[i].get();
         kit::savePng(img, out / (sprites[i].name + ".png"));
-        // Full-screen pictures also at half size: a window of about 540 x 960 decodes a
-        // quarter of the pixels (the game picks it by the size it draws at).
-        if (img.w >= 1080 && sprites[i].slice == 0) kit::savePng(halved(img), out / (sprites[i].name + ".half.png"));
+        // The first frame's wide pictures also at half size: a window of about 540 x 960
+        // decodes a quarter of the pixels (the game picks it by the size it draws at).
+        // The ads' full-screen pictures come later and stay whole, to keep the download small.
+        if (sprites[i].name == "background" || sprites[i].name == "ad_banner")
+            kit::savePng(halved(img), out / (sprites[i].name + ".half.png"));
         slices[sprites[i].name] = sprites[i].slice;
     }
     kit::savePng(bakeHand(emojiFont), out / "hand.png");
