@@ -85,14 +85,14 @@ bool SpriteCache::matches(const Entry& entry, const Sprite& sprite) {
 
 namespace {
 
-// Width and height from a PNG file's header; 0 x 0 when it is not one.
+// Width and height from a PNG file's header; 0 x 0 when it is not one (or not a
+// regular file: the platform's reader waits on no FIFO).
 std::pair<int, int> pngFileSize(const std::string& path) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return {0, 0};
-    unsigned char b[24] = {};
-    const bool read = SDL_RWread(rw, b, 1, sizeof b) == sizeof b;
-    SDL_RWclose(rw);
-    if (!read || b[0] != 0x89 || b[1] != 'P' || b[12] != 'I' || b[13] != 'H') return {0, 0};
+    platform::FileEnds ends;
+    std::string why;
+    if (platform::readFileEnds(path, 24, 0, ends, why) != platform::ReadStatus::Ok || ends.head.size() < 24) return {0, 0};
+    const auto* b = reinterpret_cast<const unsigned char*>(ends.head.data());
+    if (b[0] != 0x89 || b[1] != 'P' || b[12] != 'I' || b[13] != 'H') return {0, 0};
     auto be = [&](int at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
     return {be(16), be(20)};
 }
@@ -158,18 +158,13 @@ SpriteCache::Texture SpriteCache::decode(const Sprite& sprite, const std::string
                        " bytes: " + IMG_GetError());
             return {};
         }
-    } else if (!halfPath.empty()) {
-        surface = IMG_Load(halfPath.c_str());
-        if (!surface) {
-            Log::error(what + ": cannot load '" + halfPath + "': " + IMG_GetError() + "; the whole picture stands in");
-            return {};
-        }
     } else if (!sprite.path.empty()) {
         // Through the platform's reader: a FIFO or a device under a picture's name is
         // refused, not waited on or read for ever.
         constexpr size_t kMaxPictureFile = 32 << 20;
+        const std::string& path = halfPath.empty() ? sprite.path : halfPath;
         std::string file, why;
-        const platform::ReadStatus status = platform::readSmallFile(sprite.path, kMaxPictureFile, file, why);
+        const platform::ReadStatus status = platform::readSmallFile(path, kMaxPictureFile, file, why);
         if (status == platform::ReadStatus::Ok) {
             SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
             surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -178,7 +173,8 @@ SpriteCache::Texture SpriteCache::decode(const Sprite& sprite, const std::string
             why = status == platform::ReadStatus::Missing ? "there is no such file" : "it " + why;
         }
         if (!surface) {
-            Log::error(what + ": cannot load '" + sprite.path + "': " + why);
+            Log::error(what + ": cannot load '" + path + "': " + why +
+                       (halfPath.empty() ? "" : "; the whole picture stands in"));
             return {};
         }
     } else {
