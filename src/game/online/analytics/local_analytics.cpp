@@ -74,16 +74,7 @@ struct Worker {
     // Without threads: the jobs in order, on the thread that posted the first.
     void runQueued() {
         std::unique_lock<std::mutex> lock(mutex);
-        while (!jobs.empty()) {
-            auto job = std::move(jobs.front());
-            jobs.pop_front();
-            busy = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            busy = false;
-        }
-        idle.notify_all();
+        while (!jobs.empty()) runNext(lock);
     }
 
     void run() {
@@ -91,15 +82,20 @@ struct Worker {
         for (;;) {
             wake.wait(lock, [&] { return stopping || !jobs.empty(); });
             if (jobs.empty()) return;  // stopping, and nothing left
-            auto job = std::move(jobs.front());
-            jobs.pop_front();
-            busy = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            busy = false;
-            if (jobs.empty()) idle.notify_all();
+            runNext(lock);
         }
+    }
+
+    // The first job, run with the lock let go.
+    void runNext(std::unique_lock<std::mutex>& lock) {
+        auto job = std::move(jobs.front());
+        jobs.pop_front();
+        busy = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        busy = false;
+        if (jobs.empty()) idle.notify_all();
     }
 
     bool onWorker() const { return threaded ? std::this_thread::get_id() == thread.get_id() : busy; }
