@@ -698,4 +698,12 @@ bool backgroundThreads() {
 #endif
 }
 
+bool keyboardExpected() {
+#ifdef __ANDROID__
+    return false;
+#else
+    return true;
+#endif
+}
+
 }  // namespace eng::platform

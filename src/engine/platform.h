@@ -92,4 +92,8 @@ void endOfRun(int exitCode);
 // background thread then runs on the caller's.
 bool backgroundThreads();
 
+// False where a player is not expected to have a keyboard (a phone): what the game
+// says about keys is left out there.
+bool keyboardExpected();
+
 }  // namespace eng::platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
 #include "game/common/prefs.h"
@@ -20,6 +21,11 @@ constexpr float kTailGap = 10;          // between a tail's point and what it po
 constexpr double kAfterTriple = 0.9;
 
 bool seenBit(int32_t bits, int tip) { return (bits >> tip) & 1; }
+
+// A booster's name with its key where players have a keyboard.
+std::string keyed(const char* name, const char* key, const char* rest) {
+    return std::string(name) + (platform::keyboardExpected() ? std::string(" (") + key + ")" : "") + rest;
+}
 
 // Landed copies in the tray, without one an undo is taking back.
 std::vector<GameObject*> trayCopies(GameManager& gm) {
@@ -77,9 +83,9 @@ std::string Tips::TextOf(Tip tip) {
         case Tray: return "The tray holds seven tiles.\nThree alike clear away; seven\nwith no three lose the level.";
         case Stars: return "The stars follow the clock.\nFinish with a star still lit to win;\neach triple wins back time.";
         case Keys: return "Keys: the arrows pick a tile,\nEnter or Space taps it. U undo,\nH hint, S shuffle, P pause.";
-        case Undo: return "Undo (U) sends your last tile\nback to the board.";
-        case Hint: return "Hint (H) taps the tile that\ncompletes your pair.";
-        case Shuffle: return "Shuffle (S) swaps the icons\non the board for new matches.";
+        case Undo: return keyed("Undo", "U", " sends your last tile\nback to the board.");
+        case Hint: return keyed("Hint", "H", " taps the tile that\ncompletes your pair.");
+        case Shuffle: return keyed("Shuffle", "S", " swaps the icons\non the board for new matches.");
         case kTipCount: break;
     }
     return "";
@@ -147,7 +153,7 @@ void Tips::Update() {
     if (tripleTipAt_ >= 0 && world().time().time >= tripleTipAt_) {
         tripleTipAt_ = -1;
         for (Tip t : {Tray, Stars, Keys})
-            if (!Seen(t)) {
+            if (!Seen(t) && (t != Keys || platform::keyboardExpected())) {
                 show(t);
                 return;
             }
