@@ -138,6 +138,8 @@ public:
     const Sprite* get() const { return v_.get(); }
     const Sprite* operator->() const { return v_.get(); }
     explicit operator bool() const { return v_ != nullptr; }
+    // Its own comparison, so comparing two of them is not ambiguous with the reversed one.
+    bool operator==(const DrawnSprite& o) const { return v_ == o.v_; }
     bool operator==(const SpriteRef& o) const { return v_ == o; }
     bool operator==(std::nullptr_t) const { return v_ == nullptr; }
 
