@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/backend.h"
 #include "fuzz_check.h"
 #include "game/devtools/script.h"
 
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(l.action == "tap-tile" || l.action == "click" || l.action == "key" || l.action == "dump" ||
                        l.action == "screenshot" || l.action == "quit",
                    "only known actions");
-        if (l.action == "key") FUZZ_CHECK(l.arg == "back" || l.arg == "down", "only known keys");
+        if (l.action == "key")
+            FUZZ_CHECK(l.arg == "back" || eng::keyNamed(l.arg) != eng::Key::None, "only known keys");
     }
     return 0;
 }
