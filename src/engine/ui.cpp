@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/backend.h"
 #include "engine/world.h"
@@ -91,7 +92,7 @@ void ScrollView::scrollBy(float dy) {
 // Lowest and highest edge of the content's shown children, in the content's local frame.
 static void extent(const GameObject& o, float& lo, float& hi) {
     for (const GameObject* c : o.children()) {
-        if (!c->activeSelf() || c->tag == "ScrollIgnore" || c->size.y <= 0) continue;
+        if (!c->activeSelf() || c->size.y <= 0 || std::string_view(c->tag) == std::string_view("ScrollIgnore")) continue;
         float h = c->size.y * c->scale / 2;
         lo = std::min(lo, c->localPosition.y - h);
         hi = std::max(hi, c->localPosition.y + h);

@@ -25,9 +25,13 @@ const char* BoosterButton::StoredKey(Kind k) {
     return "";
 }
 
-bool BoosterButton::Usable() const {
+bool BoosterButton::Usable() const { return UsableWith(prefs::GetInt(StoredKey(kind))); }
+
+bool BoosterButton::Offerable() const { return OfferableWith(prefs::GetInt(StoredKey(kind))); }
+
+bool BoosterButton::UsableWith(int stored) const {
     GameManager* gm = game.get();
-    if (!gm || prefs::GetInt(StoredKey(kind)) < 1 || !gm->TutorialReady()) return false;
+    if (!gm || stored < 1 || !gm->TutorialReady()) return false;
     switch (kind) {
         case Kind::Undo: return !gm->AnimateBackNow;
         case Kind::Hint: return gm->Hintcooldowntime <= 0;
@@ -36,9 +40,9 @@ bool BoosterButton::Usable() const {
     return true;
 }
 
-bool BoosterButton::Offerable() const {
+bool BoosterButton::OfferableWith(int stored) const {
     GameManager* gm = game.get();
-    if (!gm || !offer || prefs::GetInt(StoredKey(kind)) >= 1 || !gm->TutorialReady()) return false;
+    if (!gm || !offer || stored >= 1 || !gm->TutorialReady()) return false;
     return kind != Kind::Shuffle || !gm->TutorialActive();
 }
 
@@ -54,12 +58,14 @@ void BoosterButton::Update() {
     if (!game) game = Handle<GameManager>(world().findComponent<GameManager>());
     if (!offer) offer = Handle<BoosterOffer>(world().findComponent<BoosterOffer>(true));
     // The badge follows the stored count, so coins spent in the store show at once.
+    // The stored count is read once a frame (nothing here changes it).
+    const int stored = prefs::GetInt(StoredKey(kind));
     if (Text* t = badge.get()) {
-        std::string count = std::to_string(prefs::GetInt(StoredKey(kind)));
+        std::string count = std::to_string(stored);
         if (t->text != count) t->text = std::move(count);
     }
-    const bool usable = Usable();
-    const bool offerable = !usable && Offerable();
+    const bool usable = UsableWith(stored);
+    const bool offerable = !usable && OfferableWith(stored);
     if (plus && plus->activeSelf() != offerable) plus->setActive(offerable);
     if (auto* b = gameObject().getComponent<Button>()) b->interactable = usable || offerable;
     if (static_cast<int>(usable) == shownUsable_) return;

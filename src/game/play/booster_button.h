@@ -33,5 +33,8 @@ public:
     static const char* StoredKey(Kind k);
 
 private:
+    // The same, with the stored count already read.
+    bool UsableWith(int stored) const;
+    bool OfferableWith(int stored) const;
     int shownUsable_ = -1;
 };
