@@ -462,9 +462,10 @@ TEST_F(SdlRendererTest, AHalfSizePictureStandsInWhileDrawnSmall) {
     ASSERT_EQ(half, (dir_ / "big.half.png").string());
     auto sprite = std::make_shared<Sprite>(Sprite{.name = "big", .path = whole});
     auto r = offscreen(80, 80);
-    for (auto [side, colour] : {std::pair{32.0f, kGreen}, {35.0f, kGreen}, {64.0f, kRed}, {32.0f, kRed}}) {
+    for (const std::pair<float, Color>& drawn : {std::pair{32.0f, kGreen}, {35.0f, kGreen}, {64.0f, kRed}, {32.0f, kRed}}) {
+        const float side = drawn.first;
         const auto f = frame(*r, [&](Renderer& r) { r.drawImage(sprite.get(), {0, 0, side, side}, kWhite, 1); });
-        EXPECT_PIXEL(f, 10, 10, colour) << "drawn at " << side;
+        EXPECT_PIXEL(f, 10, 10, drawn.second) << "drawn at " << side;
     }
     // Nine slices keep their border in the whole picture's pixels: never the half one.
     auto sliced = std::make_shared<Sprite>(Sprite{.name = "big", .path = whole, .sliceBorder = 4});
