@@ -77,6 +77,7 @@ struct DrawnVec3 {
     Vec3 operator-(const Vec3& o) const { return value() - o; }
     Vec3 operator*(float s) const { return value() * s; }
     bool operator==(const Vec3& o) const { return value() == o; }
+    bool operator==(const DrawnVec3& o) const { return value() == o.value(); }
     float length() const { return value().length(); }
 };
 
@@ -96,6 +97,7 @@ struct DrawnColor {
     operator Color() const { return value(); }
     Color value() const { return {r, g, b, a}; }
     bool operator==(const Color& o) const { return value() == o; }
+    bool operator==(const DrawnColor& o) const { return value() == o.value(); }
 };
 
 struct DrawnTextStyle {
@@ -141,6 +143,7 @@ public:
     // Its own comparison, so comparing two of them is not ambiguous with the reversed one.
     bool operator==(const DrawnSprite& o) const { return v_ == o.v_; }
     bool operator==(const SpriteRef& o) const { return v_ == o; }
+    bool operator==(const DrawnSprite& o) const { return v_ == o.v_; }
     bool operator==(std::nullptr_t) const { return v_ == nullptr; }
 
 private:
@@ -176,7 +179,9 @@ public:
     size_t find(std::string_view s, size_t pos = 0) const { return v_.find(s, pos); }
     size_t find(char c, size_t pos = 0) const { return v_.find(c, pos); }
     std::string substr(size_t pos, size_t n = std::string::npos) const { return v_.substr(pos, n); }
-    friend bool operator==(const DrawnString& a, std::string_view b) { return a.v_ == b; }
+    friend bool operator==(const DrawnString& a, const DrawnString& b) { return a.v_ == b.v_; }
+    friend bool operator==(const DrawnString& a, const std::string& b) { return a.v_ == b; }
+    friend bool operator==(const DrawnString& a, const char* b) { return a.v_ == b; }
     friend std::string operator+(const DrawnString& a, std::string_view b) { return a.v_ + std::string(b); }
     friend std::string operator+(std::string_view a, const DrawnString& b) { return std::string(a) + b.v_; }
 
