@@ -143,7 +143,6 @@ public:
     // Its own comparison, so comparing two of them is not ambiguous with the reversed one.
     bool operator==(const DrawnSprite& o) const { return v_ == o.v_; }
     bool operator==(const SpriteRef& o) const { return v_ == o; }
-    bool operator==(const DrawnSprite& o) const { return v_ == o.v_; }
     bool operator==(std::nullptr_t) const { return v_ == nullptr; }
 
 private:
