@@ -5,6 +5,8 @@
 #include "engine/log.h"
 #include "engine/store.h"
 #include "game/ads/ads_manager.h"
+#include "game/ads/local/local_ad_host.h"
+#include "game/ads/local/local_ad_screen.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/autoplay.h"
@@ -117,6 +119,21 @@ void Session::runScript() {
     }
 }
 
+bool Session::autoplayCloseAd() {
+    LocalAdHost* host = LocalAdHost::Live();
+    if (!host || !host->showingFullScreen()) return false;
+    const double now = world_->time().realtimeSinceStartup;
+    if (now + 1e-9 < nextPress_) return true;
+    const LocalAdScreen& ad = *host->screens().front();
+    for (GameObject* button : {ad.rewardCloseButton(), ad.closeButton()})
+        if (button && button->activeInHierarchy()) {
+            tapAt(button->worldPosition());
+            nextPress_ = now + 0.5;
+            break;
+        }
+    return true;
+}
+
 bool Session::autoplayIntoPlay() {
     auto* cm = world_->findComponent<CanvasManager>(true);
     if (!cm) return false;  // still on the splash
@@ -135,6 +152,7 @@ bool Session::autoplayIntoPlay() {
 }
 
 void Session::autoplayStep() {
+    if (autoplayCloseAd()) return;
     if (!autoplayIntoPlay()) return;
     GameManager* gm = game();
     if (!gm) return;

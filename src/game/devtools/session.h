@@ -63,6 +63,9 @@ private:
     void autoplayStep();
     // Without --level: gets through the notices and presses Play; true once playing.
     bool autoplayIntoPlay();
+    // A full-screen ad is up: closes it once its close button shows, as a player
+    // would; true while one is up (nothing else is pressed meanwhile).
+    bool autoplayCloseAd();
     void tapAt(eng::Vec3 worldPos);
     void pressBooster(const std::string& name, int& used);
     // The chosen background effect, once per game scene, as the settings' control would.

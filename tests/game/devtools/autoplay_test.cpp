@@ -2,6 +2,11 @@
 // the tiles it needs and, when allowed, spends its stored boosters.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "game/ads/local/local_ad_host.h"
+#include "game/app/game.h"
 #include "support/harness.h"
 
 using testing_support::Harness;
@@ -49,6 +54,28 @@ TEST(Autoplay, ALostLevelsLineNamesTheFailPanelsReason) {
         EXPECT_NE(r.find("outcome=failed"), std::string::npos) << r;
         EXPECT_NE(r.find(std::string("reason=") + c.reason), std::string::npos) << r;
     }
+}
+
+TEST(Autoplay, ClosesFullScreenAdsAsAPlayerWouldAndPlaysOn) {
+    // The shipped network with its pacing off: the loading interstitial opens over the
+    // menu, where a player closes it before pressing Play.
+    testing_support::TempDir dir;
+    nlohmann::json network = nlohmann::json::parse(std::ifstream(std::string(TT_ASSET_DIR) + "/LocalAdNetwork.json"));
+    network["interstitialPacing"] = {{"minSecondsBetween", 0}, {"noneDuringFirstLevel", false},
+                                     {"firstSessionQuietSeconds", 0}, {"showDelaySeconds", 0}};
+    const std::string path = dir.str() + "/network.json";
+    std::ofstream(path) << network.dump();
+    HarnessOptions o{.playerFlow = true, .preset = {{"FirstTimeGame", 1}, {"Level", 3}, {"LvlCounter", 3}}};
+    o.session.autoplay = true;
+    o.configure = [path] { app::UseLocalAds(path); };
+    Harness h(o);
+    bool adShown = false;
+    for (int i = 0; i < 600 * 60 && !h.session().finished(); ++i) {
+        h.frames(1);
+        if (LocalAdHost* host = LocalAdHost::Live()) adShown |= host->showingFullScreen();
+    }
+    EXPECT_TRUE(adShown);
+    EXPECT_NE(h.session().autoplayResult().find("level=3 outcome="), std::string::npos) << h.session().autoplayResult();
 }
 
 }  // namespace

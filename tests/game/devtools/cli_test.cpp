@@ -117,9 +117,14 @@ TEST(CommandLine, BadValuesAreNamed) {
     TempDir tmp;
     for (auto [bad, says] : std::vector<std::pair<std::string, std::string>>{
              {"--autoplay-pace nan", "not 'nan'"}, {"--script /", "/: it is a directory"},
-             {"--ad-network /", "/: it is a directory, not a regular file"}}) {
+             {"--ad-network /", "/: it is a directory, not a regular file"},
+             // A developer's option naming a file that is not there is a typo, not a
+             // wish for the defaults: it stops like a bad option.
+             {"--settings /no/such/settings.json", "cannot read the settings file /no/such/settings.json"},
+             {"--settings /", "/: it is a directory, not a regular file"}}) {
         EXPECT_EQ(run("--headless --data-dir \"" + tmp.str() + "/data\" " + bad, tmp.str() + "/err"), 2) << bad;
         EXPECT_NE(slurp(tmp.str() + "/err").find(says), std::string::npos) << slurp(tmp.str() + "/err");
+        EXPECT_FALSE(std::filesystem::exists(tmp.str() + "/data")) << bad;
     }
 }
 
