@@ -96,6 +96,9 @@ public:
     // animation frames), waitForInput only notes the time: false until it has run out
     // or input came, and the frame is skipped. Everywhere else: always true.
     virtual bool frameDue() { return true; }
+    // Every frame covers the same simulated time (headless): background work is
+    // waited for in the frame it is taken, so such a run plays out the same each time.
+    virtual bool fixedFrameTime() const { return false; }
 };
 
 }  // namespace eng

@@ -6,10 +6,15 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <thread>
 
 #include "engine/http_transport.h"
 #include "engine/world.h"
@@ -123,13 +128,16 @@ uint32_t be16(const std::string& b, size_t i) {
     return (static_cast<uint32_t>(static_cast<unsigned char>(b[i])) << 8) | static_cast<unsigned char>(b[i + 1]);
 }
 
-// Width and height from a PNG or JPEG header; false when the bytes are neither.
-bool imageSize(const std::string& b, uint32_t& w, uint32_t& h) {
+// Width and height from a PNG or JPEG header, and the bytes a pixel takes while it is
+// decoded (8 at 16 bits a sample, else 4); false when the bytes are neither.
+bool imageInfo(const std::string& b, uint32_t& w, uint32_t& h, uint32_t& bytesPerPixel) {
     static const char kPng[] = "\x89PNG\r\n\x1a\n";
+    bytesPerPixel = 4;
     if (b.size() >= 8 && b.compare(0, 8, kPng, 8) == 0) {
-        if (b.size() < 24 || b.compare(12, 4, "IHDR") != 0) return false;
+        if (b.size() < 26 || b.compare(12, 4, "IHDR") != 0) return false;
         w = be32(b, 16);
         h = be32(b, 20);
+        if (static_cast<unsigned char>(b[24]) == 16) bytesPerPixel = 8;
         return true;
     }
     if (b.size() < 3 || b.compare(0, 3, "\xFF\xD8\xFF") != 0) return false;
@@ -152,6 +160,7 @@ bool imageSize(const std::string& b, uint32_t& w, uint32_t& h) {
         bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
         if (frame) {
             if (i + 9 > b.size()) return false;
+            if (static_cast<unsigned char>(b[i + 4]) > 8) bytesPerPixel = 8;
             h = be16(b, i + 5);
             w = be16(b, i + 7);
             return true;
@@ -160,6 +169,14 @@ bool imageSize(const std::string& b, uint32_t& w, uint32_t& h) {
     }
     return false;
 }
+
+std::string mib(uint64_t bytes) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(bytes) / (1u << 20));
+    return buf;
+}
+
+std::atomic<long> decodeCount{0};
 
 Http::ImageDecoder& imageDecoder() {
     static Http::ImageDecoder decoder;
@@ -215,10 +232,114 @@ void Transfer::takeHeader(std::string_view line) {
 
 }  // namespace net
 
+// Pictures decoded on a thread of the client's own, one at a time, so a large one
+// never holds up a frame; results are taken back on the main thread by the pump.
+class DecodeWorker {
+public:
+    struct Job {
+        std::shared_ptr<HttpRequest> request;
+        std::vector<uint8_t> bytes;
+        Http::ImageDecoder decoder;  // a copy: the process-wide one may be replaced meanwhile
+        bool ok = false;
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+
+    ~DecodeWorker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void submit(std::unique_ptr<Job> job) {
+#ifdef __EMSCRIPTEN__
+        // The browser page runs no threads: the picture is decoded here and now.
+        decode(*job);
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.push_back(std::move(job));
+        ++pending_;
+#else
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        todo_.push_back(std::move(job));
+        ++pending_;
+        wake_.notify_all();
+#endif
+    }
+
+    // Jobs finished so far; with `wait`, every job submitted so far.
+    std::vector<std::unique_ptr<Job>> take(bool wait) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wait) finished_.wait(lock, [this] { return done_.size() == pending_; });
+        std::vector<std::unique_ptr<Job>> out;
+        for (auto& j : done_) out.push_back(std::move(j));
+        pending_ -= done_.size();
+        done_.clear();
+        return out;
+    }
+
+    size_t pending() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return pending_;
+    }
+
+private:
+    static void decode(Job& job) {
+        job.ok = job.decoder(job.bytes, job.width, job.height, job.rgba) && job.width > 0 && job.height > 0 &&
+                 job.rgba.size() == static_cast<size_t>(job.width) * static_cast<size_t>(job.height) * 4;
+        std::vector<uint8_t>().swap(job.bytes);
+        ++decodeCount;
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stop_ || !todo_.empty(); });
+            if (stop_) return;
+            std::unique_ptr<Job> job = std::move(todo_.front());
+            todo_.pop_front();
+            lock.unlock();
+            decode(*job);
+            lock.lock();
+            done_.push_back(std::move(job));
+            finished_.notify_all();
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::deque<std::unique_ptr<Job>> todo_;
+    std::vector<std::unique_ptr<Job>> done_;
+    size_t pending_ = 0;  // submitted and not yet taken
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 struct Http::Impl {
     std::unique_ptr<net::Transport> transport = net::makeTransport();
     std::map<net::Transfer*, std::unique_ptr<net::Transfer>> running;
     std::string caFile_;
+    DecodeWorker decoder;
+
+    // A decoded picture back on the main thread: the request finishes with its texture.
+    static void decoded(DecodeWorker::Job& job) {
+        HttpRequest& r = *job.request;
+        if (r.done()) return;  // cancelled meanwhile
+        if (!job.ok) {
+            r.finish("not an image", true);
+            return;
+        }
+        r.width_ = job.width;
+        r.height_ = job.height;
+        auto pixels = std::make_shared<const std::vector<uint8_t>>(std::move(job.rgba));
+        r.texture_ = std::make_shared<Texture>(r.url_, job.width, job.height, std::move(pixels));
+        std::string().swap(r.text_);
+        r.sprite_ = Sprite::create(r.texture_, Rect{0, 0, float(job.width), float(job.height)}, {0.5f, 0.5f}, 100.0f);
+        r.finish({});
+    }
 
     // Sends the transfer's current hop with the time it has left; empty on success.
     std::string begin(net::Transfer& t) {
@@ -294,23 +415,32 @@ struct Http::Impl {
             error = statusError(t.statusLine, o.status);
             refused = false;
         } else if (r.image_) {
-            uint32_t w = 0, h = 0;
-            if (!imageSize(r.text_, w, h) || w == 0 || h == 0) {
+            uint32_t w = 0, h = 0, bytesPerPixel = 4;
+            if (!imageInfo(r.text_, w, h, bytesPerPixel) || w == 0 || h == 0) {
                 error = "not an image";
             } else if (w > static_cast<uint32_t>(kHttpMaxImageSide) || h > static_cast<uint32_t>(kHttpMaxImageSide)) {
                 error = "image too large";
+            } else if (const uint64_t decoded = uint64_t(w) * h * bytesPerPixel; decoded > t.maxDecoded) {
+                // Refused from its header: a small file can hold a picture of gigabytes.
+                error = "image too large: " + std::to_string(w) + " x " + std::to_string(h) + " pixels" +
+                        (bytesPerPixel > 4 ? " at 16 bits" : "") + " take " + mib(decoded) + " decoded (at most " +
+                        mib(t.maxDecoded) + ")";
+            } else if (imageDecoder()) {
+                auto job = std::make_unique<DecodeWorker::Job>();
+                job->request = t.request;
+                job->bytes.assign(r.text_.begin(), r.text_.end());
+                std::string().swap(r.text_);
+                job->decoder = imageDecoder();
+                decoder.submit(std::move(job));
+                return;  // finished by the pump once decoded
             } else {
                 std::vector<uint8_t> bytes(r.text_.begin(), r.text_.end());
-                int dw = static_cast<int>(w), dh = static_cast<int>(h);
-                if (imageDecoder() && (!imageDecoder()(bytes, dw, dh) || dw <= 0 || dh <= 0)) {
-                    error = "not an image";
-                } else {
-                    r.width_ = dw;
-                    r.height_ = dh;
-                    r.texture_ = std::make_shared<Texture>(r.url_, dw, dh, std::move(bytes));
-                    std::string().swap(r.text_);  // the bytes live in the texture now
-                    r.sprite_ = Sprite::create(r.texture_, Rect{0, 0, float(dw), float(dh)}, {0.5f, 0.5f}, 100.0f);
-                }
+                const int dw = static_cast<int>(w), dh = static_cast<int>(h);
+                r.width_ = dw;
+                r.height_ = dh;
+                r.texture_ = std::make_shared<Texture>(r.url_, dw, dh, std::move(bytes));
+                std::string().swap(r.text_);  // the bytes live in the texture now
+                r.sprite_ = Sprite::create(r.texture_, Rect{0, 0, float(dw), float(dh)}, {0.5f, 0.5f}, 100.0f);
             }
         }
         r.finish(std::move(error), refused && !error.empty());
@@ -346,6 +476,9 @@ Http::~Http() {
         impl_->transport->end(*t);
         t->request->finish("cancelled");
     }
+    // Pictures being decoded: the worker finishes the one in hand, then stops.
+    for (auto& job : impl_->decoder.take(true))
+        if (!job->request->done()) job->request->finish("cancelled");
 }
 
 Http& Http::of(World& world) {
@@ -356,6 +489,7 @@ Http& Http::of(World& world) {
     // The pump owns the client, so the client goes when the world drops its pumps.
     auto http = std::make_shared<Http>();
     http->world_ = &world;
+    http->waitForDecodes_ = world.backend().fixedFrameTime();
     reg.clients[&world] = http.get();
     world.addFramePump([http] { http->pump(); });
     return *http;
@@ -405,6 +539,7 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, HttpHeaders hea
     std::unique_ptr<net::Transfer> t = impl_->transport->newTransfer();
     t->request = req;
     t->cap = opts.maxBytes ? opts.maxBytes : (image ? kHttpMaxImageBytes : kHttpMaxTextBytes);
+    t->maxDecoded = opts.maxDecodedBytes ? opts.maxDecodedBytes : kHttpMaxDecodedBytes;
     t->headers = std::move(headers);
     t->origin = originOf(target);
     t->connectMs = millis(opts.connectTimeoutSeconds);
@@ -426,11 +561,15 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, HttpHeaders hea
 void Http::setImageDecoder(ImageDecoder decoder) { imageDecoder() = std::move(decoder); }
 
 void Http::pump() {
-    if (impl_->running.empty()) return;
-    impl_->transport->poll([this](net::Transfer& t, const net::Outcome& o) { impl_->finished(t, o); });
+    if (!impl_->running.empty())
+        impl_->transport->poll([this](net::Transfer& t, const net::Outcome& o) { impl_->finished(t, o); });
+    if (impl_->decoder.pending() == 0) return;
+    for (auto& job : impl_->decoder.take(waitForDecodes_)) Impl::decoded(*job);
 }
 
-size_t Http::inFlight() const { return impl_->running.size(); }
+size_t Http::inFlight() const { return impl_->running.size() + impl_->decoder.pending(); }
+
+long Http::decodesDone() { return decodeCount.load(); }
 
 void Http::cancel(HttpRequest* request) {
     for (auto it = impl_->running.begin(); it != impl_->running.end(); ++it) {
@@ -441,6 +580,8 @@ void Http::cancel(HttpRequest* request) {
         request->finish("cancelled");
         return;
     }
+    // Being decoded: it finishes now; the pump drops the picture when it comes.
+    if (!request->done()) request->finish("cancelled");
 }
 
 }  // namespace eng

@@ -47,12 +47,18 @@ inline constexpr size_t kHttpMaxTextBytes = 1u << 20;   // 1 MiB
 inline constexpr size_t kHttpMaxImageBytes = 8u << 20;  // 8 MiB
 // Decoding a bigger picture could take gigabytes from a few compressed megabytes.
 inline constexpr int kHttpMaxImageSide = 8192;
+// A picture's decoded size, read from its header before any decoding: width x height
+// x 4 bytes (8 at 16 bits a sample, as the decoder works then).
+inline constexpr uint64_t kHttpMaxDecodedBytes = uint64_t(kHttpMaxImageSide) * kHttpMaxImageSide * 4;
 
 struct HttpOptions {
     double connectTimeoutSeconds = 10;
     double timeoutSeconds = 30;  // the whole request, redirects included
     // Largest answer accepted; 0 takes the default of the kind (text or image).
     size_t maxBytes = 0;
+    // Images: the largest picture once decoded; 0 takes kHttpMaxDecodedBytes. A caller
+    // that shows a picture small sets what it can show ("image too large" above it).
+    uint64_t maxDecodedBytes = 0;
 };
 
 class HttpRequest {
@@ -139,12 +145,23 @@ public:
     // Why `url` may not be fetched; empty when it may.
     static std::string checkUrl(const std::string& url);
 
-    // Decodes a downloaded picture in full, giving its size in pixels; false when it
-    // cannot. The SDL renderer installs one, so a picture that is broken past its
-    // header fails its request ("not an image") instead of drawing as a placeholder.
-    // Without one only the header is read. Main thread only.
-    using ImageDecoder = std::function<bool(const std::vector<uint8_t>& bytes, int& width, int& height)>;
+    // Decodes a downloaded picture in full into RGBA pixels (four bytes each, row after
+    // row), giving its size; false when it cannot. The SDL renderer installs one, so a
+    // picture that is broken past its header fails its request ("not an image")
+    // instead of drawing as a placeholder, and the texture holds the pixels, so nothing
+    // decodes it again. Without one only the header is read and the texture keeps the
+    // bytes. Set on the main thread; it runs on the client's worker thread, one
+    // picture at a time, and its result comes back in a later pump. Where the frame
+    // time is fixed (headless) the pump waits for it, so the request finishes in the
+    // frame its download did, every run alike.
+    using ImageDecoder =
+        std::function<bool(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba)>;
     static void setImageDecoder(ImageDecoder decoder);
+    // Whether pump() waits for pictures being decoded (a client of a world: when the
+    // world's frame time is fixed; a client pumped by hand: yes).
+    void setWaitForDecodes(bool wait) { waitForDecodes_ = wait; }
+    // Pictures decoded on the worker thread so far (tests).
+    static long decodesDone();
 
     // Trusts the certificates in this PEM file instead of the system's, for requests
     // started from now on (a private service; the tests' own loopback TLS server).
@@ -157,6 +174,7 @@ private:
     void cancel(HttpRequest* request);
     std::unique_ptr<Impl> impl_;
     World* world_ = nullptr;  // the world this client belongs to, if any
+    bool waitForDecodes_ = true;
 };
 
 }  // namespace eng

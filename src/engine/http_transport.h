@@ -36,6 +36,7 @@ struct Transfer {
     HttpHeaders headers;
     bool loopbackHttp = false;  // plain http to this machine: no proxy may stand between
     size_t cap = 0;             // largest answer body
+    uint64_t maxDecoded = 0;    // images: largest picture once decoded, in bytes
     long connectMs = 0, timeoutMs = 0;
 
     // The transport hands over the answer here.

@@ -63,23 +63,33 @@ struct Rect {
 // once; from then on it holds nothing and no renderer shows it again.
 class Texture {
 public:
+    using Pixels = std::shared_ptr<const std::vector<uint8_t>>;
     Texture(std::string name, int width, int height, std::vector<uint8_t> encoded)
         : name_(std::move(name)), width_(width), height_(height), encoded_(std::move(encoded)) {}
+    // Already decoded: `pixels` holds width x height RGBA pixels, four bytes each,
+    // row after row, shared with whoever else keeps the same picture. A renderer
+    // uploads them as they are, with no decoding on the frame.
+    Texture(std::string name, int width, int height, Pixels pixels)
+        : name_(std::move(name)), width_(width), height_(height), pixels_(std::move(pixels)) {}
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<uint8_t>& encoded() const { return encoded_; }
+    // Null unless made from decoded pixels (and not released).
+    const Pixels& pixels() const { return pixels_; }
     bool released() const { return released_; }
     void release() {
         if (!released_) markCurrentScreenChanged();  // what showed it now shows nothing
         released_ = true;
         std::vector<uint8_t>().swap(encoded_);
+        pixels_.reset();
     }
 
 private:
     std::string name_;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> encoded_;
+    Pixels pixels_;
     bool released_ = false;
 };
 using TextureRef = std::shared_ptr<Texture>;

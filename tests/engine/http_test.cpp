@@ -421,6 +421,34 @@ TEST_F(HttpLoopback, ImageDownloads) {
     EXPECT_EQ(finish(http.getImage(server.url("/img/png"), {}, tiny))->error(), "answer too large");
 }
 
+TEST_F(HttpLoopback, APictureIsDecodedOnceOnTheWorkerThreadAndItsPixelsKept) {
+    std::atomic<int> calls{0};
+    std::thread::id where;
+    bool decodes = true;
+    Http::setImageDecoder([&](const std::vector<uint8_t>&, int& w, int& h, std::vector<uint8_t>& rgba) {
+        ++calls;
+        where = std::this_thread::get_id();
+        w = 2;
+        h = 3;
+        rgba.assign(2 * 3 * 4, 0x7f);
+        return decodes;
+    });
+    auto req = finish(http.getImage(server.url("/img/png")));
+    EXPECT_TRUE(req->ok()) << req->error();
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_NE(where, std::this_thread::get_id());
+    ASSERT_TRUE(req->texture() && req->texture()->pixels());
+    EXPECT_EQ(*req->texture()->pixels(), std::vector<uint8_t>(24, 0x7f));
+    EXPECT_TRUE(req->texture()->encoded().empty());  // the bytes are not kept beside the pixels
+    EXPECT_EQ(http.inFlight(), 0u);
+    // A picture the decoder cannot read is refused.
+    decodes = false;
+    auto broken = finish(http.getImage(server.url("/img/png")));
+    EXPECT_EQ(broken->error(), "not an image");
+    EXPECT_TRUE(broken->refused());
+    Http::setImageDecoder(nullptr);
+}
+
 struct Fetcher : Component {
     std::string url;
     std::shared_ptr<HttpRequest> req;

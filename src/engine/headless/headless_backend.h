@@ -56,6 +56,7 @@ public:
     bool hasFocus() const override { return focus_; }
     void setFocus(bool f) { focus_ = f; }
     double frameTime() const { return frameTime_; }
+    bool fixedFrameTime() const override { return true; }
 
 private:
     double frameTime_;

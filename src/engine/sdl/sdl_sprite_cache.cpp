@@ -15,8 +15,10 @@ namespace {
 constexpr uint64_t kEncodedIdleFrames = 600;
 constexpr uint64_t kSweepEvery = 120;
 
-// A sprite cut from a run-time texture draws the texture's bytes.
+// A sprite cut from a run-time texture draws the texture's bytes: its decoded pixels
+// when it has them, else its encoded picture.
 const std::vector<uint8_t>& bytesOf(const Sprite& sprite) {
+    if (sprite.texture && sprite.texture->pixels()) return *sprite.texture->pixels();
     return sprite.texture ? sprite.texture->encoded() : sprite.encoded;
 }
 
@@ -150,7 +152,17 @@ SpriteCache::Texture SpriteCache::decode(const Sprite& sprite, const std::string
     const std::string what = "sprite '" + sprite.name + "'";
     SDL_Surface* surface = nullptr;
     const std::vector<uint8_t>& bytes = bytesOf(sprite);
-    if (!bytes.empty()) {
+    if (sprite.texture && sprite.texture->pixels()) {
+        // Decoded already, off the main thread: the surface only looks at the pixels
+        // (freeing it leaves them to the texture).
+        const eng::Texture& t = *sprite.texture;
+        surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bytes.data()), t.width(), t.height(), 32,
+                                                     t.width() * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) {
+            Log::error(what + ": cannot take its pixels: " + SDL_GetError());
+            return {};
+        }
+    } else if (!bytes.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
         if (!surface) {

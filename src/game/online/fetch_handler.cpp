@@ -64,19 +64,31 @@ Task FetchHandler::FetechAd() {
 
 Task FetchHandler::LoadAd(std::shared_ptr<AppAd> ad) {
     if (ad->mediaURL.empty()) co_return;
-    auto download = Http::of(world()).getImage(ad->mediaURL, {}, online::ImageOptions());
-    co_await download->wait();
-    if (!download->ok() || !download->texture()) {
-        // A failure on the way stays quiet, as before; a picture the client's rules
-        // turned down says why, or a broken campaign would look like a quiet network.
-        if (download->refused())
-            Log::error("House-ad creative dropped (" + download->error() + "): " + Log::quoted(ad->mediaURL));
-        co_return;
+    // Each ad shows a copy of the kept picture: its view releases the copy when hidden
+    // (and the pixels are shared, not copied).
+    TextureRef texture;
+    if (const online::Creative* kept = online::FindCreative(ad->mediaURL)) {
+        if (!kept->picture) co_return;  // turned down earlier this session; said so then
+        texture = std::make_shared<Texture>(*kept->picture);
+    } else {
+        auto download = Http::of(world()).getImage(ad->mediaURL, {}, online::ImageOptions());
+        co_await download->wait();
+        if (!download->ok() || !download->texture()) {
+            // A failure on the way stays quiet, as before, and is tried again next time; a
+            // picture the client's rules turned down says why, once, or a broken campaign
+            // would look like a quiet network.
+            if (download->refused()) {
+                Log::error("House-ad creative dropped (" + download->error() + "): " + Log::quoted(ad->mediaURL));
+                online::KeepCreative(ad->mediaURL, {nullptr, download->error()});
+            }
+            co_return;
+        }
+        online::KeepCreative(ad->mediaURL, {download->texture(), {}});
+        texture = std::make_shared<Texture>(*download->texture());
     }
-    // Replaced while downloading: nobody can show this picture any more.
+    // Replaced meanwhile: nobody can show this picture any more.
     if (appAd != ad) co_return;
 
-    TextureRef texture = download->texture();
     ad->image = Sprite::create(texture, Rect{0, 0, float(texture->width()), float(texture->height())}, {0.5f, 0.5f},
                                kPixelsPerUnit);
     ad->ready = true;

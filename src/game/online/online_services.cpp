@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <random>
 #include <mutex>
 
@@ -18,6 +19,21 @@ std::mutex mutex;
 std::string dataDir;
 std::string sessionId;  // when there is no data directory to keep one in
 std::atomic<bool> offlineNoted{false};
+
+struct KeptCreative {
+    std::string url;
+    Creative creative;
+    size_t bytes = 0;
+};
+std::deque<KeptCreative>& creatives() {  // main thread only, oldest first
+    static std::deque<KeptCreative> kept;
+    return kept;
+}
+
+size_t pictureBytes(const eng::TextureRef& t) {
+    if (!t) return 0;
+    return t->pixels() ? t->pixels()->size() : t->encoded().size();
+}
 
 }  // namespace
 
@@ -72,8 +88,34 @@ eng::HttpOptions TextOptions() {
 eng::HttpOptions ImageOptions() {
     eng::HttpOptions o = TextOptions();
     o.maxBytes = Limits().maxImageBytes;
+    o.maxDecodedBytes = Limits().maxDecodedBytes;
     return o;
 }
+
+const Creative* FindCreative(const std::string& url) {
+    for (const KeptCreative& k : creatives())
+        if (k.url == url) return &k.creative;
+    return nullptr;
+}
+
+void KeepCreative(const std::string& url, Creative creative) {
+    auto& kept = creatives();
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->url == url) {
+            kept.erase(it);
+            break;
+        }
+    const size_t bytes = pictureBytes(creative.picture) + url.size() + creative.refusal.size();
+    kept.push_back({url, std::move(creative), bytes});
+    size_t total = 0;
+    for (const KeptCreative& k : kept) total += k.bytes;
+    while (kept.size() > 1 && total > kCreativeBytes) {
+        total -= kept.front().bytes;
+        kept.pop_front();
+    }
+}
+
+size_t KeptCreatives() { return creatives().size(); }
 
 eng::HttpHeaders StatisticsHeaders(const std::string& publisherID, const std::string& action,
                                    const std::string& proCode) {
@@ -86,6 +128,7 @@ eng::HttpHeaders StatisticsHeaders(const std::string& publisherID, const std::st
 
 void ResetForTests() {
     offlineNoted = false;
+    creatives().clear();
     Limits() = HouseAdLimits{};
 }
 

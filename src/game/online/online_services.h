@@ -1,5 +1,6 @@
 // What the online features send about this installation, and where they send it.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/http.h"
@@ -26,6 +27,11 @@ struct HouseAdLimits {
     double timeoutSeconds = 10;
     size_t maxAnswerBytes = 64u << 10;  // the ad endpoint's JSON, a statistics answer
     size_t maxImageBytes = 2u << 20;    // one creative
+    // What a card can show: it fits a creative in 540 x 250 canvas units, about 1080 x
+    // 500 pixels on a 4K display; 2 million pixels is more than a card ever shows
+    // sharp. Read from the picture's header, so a small file of a huge picture is
+    // refused before anything is decoded.
+    uint64_t maxDecodedBytes = uint64_t(2048) * 1024 * 4;
 };
 HouseAdLimits& Limits();
 eng::HttpOptions TextOptions();
@@ -35,7 +41,20 @@ eng::HttpOptions ImageOptions();
 eng::HttpHeaders StatisticsHeaders(const std::string& publisherID, const std::string& action,
                                    const std::string& proCode);
 
-// Resets what the process remembers (the offline note); for tests.
+// The creatives of this session, by address: each is downloaded and decoded once,
+// however often its ad comes back. A creative the client turned down is kept as the
+// reason, so it is neither fetched again nor logged twice. At most kCreativeBytes of
+// pictures are kept; the oldest go first.
+struct Creative {
+    eng::TextureRef picture;  // never shown itself: each ad shows a copy, released by its view
+    std::string refusal;      // why it was turned down, when it was
+};
+inline constexpr size_t kCreativeBytes = 16u << 20;
+const Creative* FindCreative(const std::string& url);
+void KeepCreative(const std::string& url, Creative creative);
+size_t KeptCreatives();
+
+// Resets what the process remembers (the offline note, the creatives); for tests.
 void ResetForTests();
 
 }  // namespace online

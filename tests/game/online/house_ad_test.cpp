@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -415,6 +416,63 @@ TEST_F(HouseAdTest, HideReleasesTheTextureAndAShowSoonAfterShowsNothing) {
     ASSERT_TRUE(until([&] { return view_->showing(); }));
     EXPECT_NE(client_->appAd->image->texture, shown);
     EXPECT_EQ(server_->records("/api/app_get").size(), 2u);  // the hide fetched anew
+    // The same creative is not downloaded or decoded again: the session keeps it.
+    EXPECT_EQ(server_->records("/creatives/ad.png").size(), 1u);
+    ASSERT_TRUE(client_->appAd->image->texture->pixels());
+    EXPECT_EQ(client_->appAd->image->texture->pixels()->size(), 300u * 250u * 4u);
+    ASSERT_TRUE(until([&] { return server_->records("/api/app_statistics").size() == 2; }));
+}
+
+// A PNG header of the given size and bit depth and a few bytes of nothing after it:
+// a few hundred bytes can name a picture of gigabytes.
+std::string pngHeaderOnly(uint32_t w, uint32_t h, uint8_t bitDepth) {
+    std::string b = "\x89PNG\r\n\x1a\n";
+    b += std::string("\0\0\0\x0d", 4) + "IHDR";
+    for (uint32_t v : {w, h})
+        for (int k = 3; k >= 0; --k) b += static_cast<char>((v >> (8 * k)) & 0xFF);
+    b += static_cast<char>(bitDepth);
+    b += std::string("\x06\0\0\0", 4);
+    b += std::string(200, '\0');
+    return b;
+}
+
+TEST_F(HouseAdTest, APictureTooLargeForTheCardIsRefusedFromItsHeaderAndNotFetchedAgain) {
+    struct Case {
+        const char* what;
+        json creative;
+        const char* why;
+    };
+    const std::string bomb = (dir_.path() / "bomb.png").string();
+    std::ofstream(bomb, std::ios::binary) << pngHeaderOnly(8192, 8192, 16);
+    const std::string wide = (dir_.path() / "wide.png").string();
+    std::ofstream(wide, std::ios::binary) << pngHeaderOnly(4000, 1000, 8);
+    for (const Case& c : {Case{"8192 x 8192 at 16 bits in a small file", {{"file", bomb}},
+                               "image too large: 8192 x 8192 pixels at 16 bits take 512.0 MiB decoded (at most 8.0 MiB)"},
+                          Case{"4000 x 1000", {{"file", wide}},
+                               "image too large: 4000 x 1000 pixels take 15.3 MiB decoded (at most 8.0 MiB)"}}) {
+        SCOPED_TRACE(c.what);
+        Log::clear();
+        online::ResetForTests();
+        const long decodes = Http::decodesDone();
+        serve(config(success("{base}/creatives/ad.png", ""), {{"ad.png", c.creative}}));
+        build();
+        ASSERT_TRUE(until([&] { return server_->records("/creatives/ad.png").size() == 1; }));
+        settle(0.3);
+        auto errors = errorLines();
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_EQ(errors[1], std::string("House-ad creative dropped (") + c.why + "): " + client_->appAd->mediaURL);
+        EXPECT_EQ(Http::decodesDone(), decodes);  // nothing was decoded
+        // The next ad of the same creative neither downloads it nor says so again.
+        client_->FetchNewAd();
+        ASSERT_TRUE(until([&] { return server_->records("/api/app_get").size() == 2; }));
+        settle(0.3);
+        EXPECT_EQ(server_->records("/creatives/ad.png").size(), 1u);
+        EXPECT_EQ(errorLines().size(), 3u);  // the second answer only
+        EXPECT_FALSE(ready());
+        world_.destroy(root_.get());
+        frames(1);
+        server_.reset();
+    }
 }
 
 // The header order is lost in the services server's record (its library sorts them),
