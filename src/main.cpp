@@ -33,6 +33,7 @@ const char* kUsage =
     "  --autoplay            let a simple built-in player play the level\n"
     "  --autoplay-pace SEC   seconds between autoplay taps (default 0.8)\n"
     "  --autoplay-boosters   the built-in player also uses its stored boosters\n"
+    "  --autoplay-levels N   autoplay N levels in this one process (Next or Retry after each)\n"
     "  --autoplay-hold SEC   run on SEC seconds after the level ends (default 0)\n"
     "  --background NAME     start with a background effect: none, sparkles, snow, blossoms\n"
     "  --ad-network FILE     settings of the local ad network (fill, latency, failures);\n"
@@ -54,6 +55,7 @@ struct Options {
     long level = 0;
     unsigned long long seed = 0;
     double pace = 0.8;
+    long levels = 1;
     eng::sdl::RendererChoice renderer = eng::sdl::RendererChoice::Auto;
     double hold = 0;
     int background = -1;
@@ -146,6 +148,9 @@ Options parse(int argc, char** argv) {
         } else if (a == "--autoplay-boosters") {
             o.autoplay = true;
             o.boosters = true;
+        } else if (a == "--autoplay-levels") {
+            o.autoplay = true;
+            o.levels = parseLong(a, value(), 1, 100000);
         } else if (a == "--autoplay-pace") {
             o.pace = parseSeconds(a, value(), 0.05, 60);
         } else if (a == "--autoplay-hold") {
@@ -210,6 +215,7 @@ int main(int argc, char** argv) {
     so.autoplay = opt.autoplay;
     so.autoplayPace = opt.pace;
     so.autoplayBoosters = opt.boosters;
+    so.autoplayLevels = static_cast<int>(opt.levels);
     so.autoplayHold = opt.hold;
     so.backgroundEffect = opt.background;
     if (!opt.script.empty()) {

@@ -162,22 +162,39 @@ void Session::autoplayStep() {
     bool won = cm && cm->winpanel && cm->winpanel->activeInHierarchy();
     bool failed = cm && cm->failpanel && cm->failpanel->activeInHierarchy();
     if (won || failed) {
-        if (!autoplayResult_.empty()) {
-            finished_ = now + 1e-9 >= autoplayEndsAt_;
-            return;
+        if (!resultTaken_) {
+            int stars = 0;
+            if (won) stars = LitWinStars(*cm);
+            char line[240];
+            std::snprintf(line, sizeof line,
+                          "level=%d outcome=%s stars=%d coins=%d time=%.1f undos=%d hints=%d shuffles=%d scrolls=%d "
+                          "reason=%s",
+                          autoplayLevel_, won ? "won" : "failed", stars, gm->GainedCoins, now - levelStart_, undos_,
+                          hints_, shuffles_, scrolls_, won ? "none" : FailTag(*gm));
+            autoplayResult_ = line;
+            resultTaken_ = true;
+            ++levelsDone_;
+            if (levelsDone_ >= options_.autoplayLevels) {
+                finished_ = true;
+                return;
+            }
+            // A long run writes each level's line as it comes (the last one is main's).
+            std::printf("%s\n", line);
+            std::fflush(stdout);
         }
-        int stars = 0;
-        if (won) stars = LitWinStars(*cm);
-        char line[240];
-        std::snprintf(line, sizeof line,
-                      "level=%d outcome=%s stars=%d coins=%d time=%.1f undos=%d hints=%d shuffles=%d scrolls=%d "
-                      "reason=%s",
-                      autoplayLevel_, won ? "won" : "failed", stars, gm->GainedCoins, now - levelStart_, undos_, hints_,
-                      shuffles_, scrolls_, won ? "none" : FailTag(*gm));
-        autoplayResult_ = line;
-        autoplayEndsAt_ = now + options_.autoplayHold;
-        finished_ = options_.autoplayHold <= 0;
+        // On to the next level as a player would, once the panel takes the press.
+        const double real = world_->time().realtimeSinceStartup;
+        if (real + 1e-9 < nextPress_) return;
+        nextPress_ = real + 0.5;
+        click(won ? "Canvas/winpanel/Image/Next" : "Canvas/failpanel/Image/Retry");
         return;
+    }
+    if (resultTaken_) {
+        // The reloaded scene's level: its own count of moves and its own clock.
+        resultTaken_ = false;
+        autoplayLevel_ = 0;
+        undos_ = hints_ = shuffles_ = scrolls_ = 0;
+        nextTap_ = now + options_.autoplayPace;
     }
     if (autoplayLevel_ == 0) {
         autoplayLevel_ = prefs::GetInt(keys::Level);

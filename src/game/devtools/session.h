@@ -21,6 +21,10 @@ struct SessionOptions : app::StartOptions {
     bool autoplay = false;
     double autoplayPace = 0.8;
     bool autoplayBoosters = false;  // the built-in player may use its stored boosters
+    // Levels the built-in player plays in this one process: after each result it
+    // presses Next (won) or Retry (failed), as a player would, and writes the level's
+    // line at once. 1: the run ends at the first result.
+    int autoplayLevels = 1;
     double autoplayHold = 0;        // seconds the run goes on after the level has ended
     int backgroundEffect = -1;      // >= 0: every game scene starts with this background effect shown
     bool tips = true;               // the one-time tips (never for the built-in player)
@@ -57,6 +61,8 @@ public:
 
     // Set when autoplay has ended the level: one line with level, outcome, stars, coins, time.
     const std::string& autoplayResult() const { return autoplayResult_; }
+    // Levels the built-in player has finished so far.
+    int autoplayLevelsDone() const { return levelsDone_; }
 
 private:
     void runScript();
@@ -85,6 +91,8 @@ private:
     double autoplayEndsAt_ = 0;
     eng::ObjectRef backgroundSetOn_;
     int undos_ = 0, hints_ = 0, shuffles_ = 0, scrolls_ = 0;
+    int levelsDone_ = 0;
+    bool resultTaken_ = false;  // this level's line is written; waiting for Next or Retry
 };
 
 }  // namespace dev

@@ -51,15 +51,23 @@ Task FetchHandler::FetechAd() {
         Log::error("ERROR: " + request->error());
         co_return;
     }
-    Log::error(Log::quoted(request->text()));
-    std::optional<App> app = ReadApp(request->text());
-    if (!app || app->msg != "Success") co_return;
-    if (appAd != ad) co_return;
-
-    ad->mediaURL = ChooseMediaURL(*app);
-    ad->clickURL = app->click_url;
-    ad->proCode = app->pro_code;
+    // A later fetch that replaced the record meanwhile wins: this answer is only logged.
+    AppAd answer;
+    if (!TakeAnswer(request->text(), answer) || appAd != ad) co_return;
+    ad->mediaURL = answer.mediaURL;
+    ad->clickURL = answer.clickURL;
+    ad->proCode = answer.proCode;
     StartCoroutine(LoadAd(ad));
+}
+
+bool FetchHandler::TakeAnswer(const std::string& text, AppAd& ad) {
+    Log::error(Log::quoted(text));
+    std::optional<App> app = ReadApp(text);
+    if (!app || app->msg != "Success") return false;
+    ad.mediaURL = ChooseMediaURL(*app);
+    ad.clickURL = app->click_url;
+    ad.proCode = app->pro_code;
+    return true;
 }
 
 Task FetchHandler::LoadAd(std::shared_ptr<AppAd> ad) {

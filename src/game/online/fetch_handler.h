@@ -24,6 +24,9 @@ public:
     eng::Task FetechAd();
     // Downloads the record's image, makes its sprite and reports the impression.
     eng::Task LoadAd(std::shared_ptr<AppAd> ad);
+    // The ad endpoint's answer: logs it (quoted short), and a "Success" fills the
+    // record's addresses and code; true when its picture is then to be loaded.
+    static bool TakeAnswer(const std::string& text, AppAd& ad);
 
     std::shared_ptr<AppAd> appAd;
     eng::Handle<NativeAd> nativeAd;

@@ -56,6 +56,18 @@ TEST(Autoplay, ALostLevelsLineNamesTheFailPanelsReason) {
     }
 }
 
+TEST(Autoplay, PlaysLevelAfterLevelInOneProcessThroughNextAndRetry) {
+    HarnessOptions o = autoplay(1, false);
+    o.session.autoplayLevels = 4;
+    o.session.autoplayPace = 0.3;
+    Harness h(o);
+    for (int i = 0; i < 600 && !h.session().finished(); ++i) h.advance(1.0);
+    EXPECT_EQ(h.session().autoplayLevelsDone(), 4);
+    EXPECT_NE(h.session().autoplayResult().find("level=4 outcome=won"), std::string::npos)
+        << h.session().autoplayResult();
+    EXPECT_EQ(h.store().getInt("Level"), 5);  // each won level moved the stored one on
+}
+
 TEST(Autoplay, ClosesFullScreenAdsAsAPlayerWouldAndPlaysOn) {
     // The shipped network with its pacing off: the loading interstitial opens over the
     // menu, where a player closes it before pressing Play.
