@@ -190,7 +190,8 @@ Component* GameObject::attach(std::unique_ptr<Component> c, bool wantsStart, boo
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
-    if (raw->kind_ == Component::kGraphic || raw->kind_ == Component::kScrollView) visuals_.push_back(raw);
+    if (raw->kind_ == Component::kGraphic || raw->kind_ == Component::kScrollView || raw->kind_ == Component::kClip)
+        visuals_.push_back(raw);
     for (Lookup& l : lookups_) l = {};
     markChanged();
     world_->onAttach(raw, wantsStart, wantsUpdate);

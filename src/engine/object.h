@@ -82,7 +82,7 @@ public:
 
     // What the render and hit-test walks need to know, set by the widget base classes
     // so those walks never ask the type system.
-    enum Kind : uint8_t { kPlain = 0, kGraphic = 1, kScrollView = 2, kButton = 4 };
+    enum Kind : uint8_t { kPlain = 0, kGraphic = 1, kScrollView = 2, kButton = 4, kClip = 8 };
     uint8_t kind() const { return kind_; }
 
 protected:

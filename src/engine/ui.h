@@ -86,6 +86,13 @@ public:
     void apply() override;
 };
 
+// Clips its subtree to its rectangle: what is drawn below it, and what a press can
+// reach there, stays inside (a card whose content moves past its edges).
+class RectClip : public Component {
+public:
+    RectClip() { kind_ = kClip; }
+};
+
 // Clips its subtree to its rectangle and scrolls one content child vertically, by
 // wheel or drag. The content's extent is measured from its descendants' rectangles.
 class ScrollView : public Component {

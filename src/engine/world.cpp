@@ -662,7 +662,7 @@ Placement place(const GameObject& o, Vec3 parentPos, float parentScale) {
     const float w = o.size.x * scale, h = o.size.y * scale;
     return {pos, scale, Rect{pos.x - w / 2, pos.y - h / 2, w, h}};
 }
-// A scroll view clips its subtree to its rectangle, within the clip around it.
+// A scroll view or a clip clips its subtree to its rectangle, within the clip around it.
 Rect clipFor(const Rect& rect, const Rect* clip) { return clip ? rect.intersect(*clip) : rect; }
 }  // namespace
 
@@ -678,7 +678,7 @@ void World::renderObject(Renderer& r, const CanvasMap& m, GameObject& o, Vec3 pa
         if (c->kind_ == Component::kGraphic) {
             if (clip && !rect.overlaps(*clip)) continue;
             static_cast<Graphic*>(c)->draw(r, m.toPixels(rect), m.scale * scale);
-        } else if (c->kind_ == Component::kScrollView) {
+        } else if (c->kind_ == Component::kScrollView || c->kind_ == Component::kClip) {
             clipRect = clipFor(rect, clip);
             childClip = &clipRect;
             clips = true;
@@ -710,7 +710,7 @@ GameObject* World::raycastIn(GameObject& o, Vec2 p, Vec3 parentPos, float parent
         if (!c->enabled_) continue;
         if (c->kind_ == Component::kGraphic) {
             if (static_cast<Graphic*>(c)->raycastTarget && inClip && rect.contains(p.x, p.y)) best = &o;
-        } else if (c->kind_ == Component::kScrollView) {
+        } else if (c->kind_ == Component::kScrollView || c->kind_ == Component::kClip) {
             clipRect = clipFor(rect, clip);
             childClip = &clipRect;
         }

@@ -6,6 +6,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "../bench/draw_recorder.h"
 
 using namespace eng;
 
@@ -202,6 +203,44 @@ TEST_F(WorldTest, ClickNeedsPressAndReleaseOnTheSameButtonAndTopmostWins) {
     world.step();
     EXPECT_EQ(above, 1);
     EXPECT_EQ(below, 0);
+}
+
+// A clip keeps what is drawn below it, and what a press can reach there, inside its
+// rectangle (a card whose star bounces past its top edge).
+TEST(WorldClip, AClipKeepsItsSubtreesPicturesAndPressesInsideItsRectangle) {
+    auto recorder = std::make_unique<bench::Recorder>(540, 960);
+    bench::Recorder& r = *recorder;
+    HeadlessBackend backend{0.1, std::move(recorder)};
+    MemoryStore store;
+    World world{backend, store};
+    GameObject& card = world.createObject("card");
+    card.size = {200, 100};
+    card.addComponent<RectClip>();
+    GameObject& star = world.createObject("star", &card);
+    star.size = {150, 150};
+    star.localPosition = {0, 60, 0};  // reaches 135 up, the card 50
+    star.addComponent<Image>();
+    int clicks = 0;
+    star.addComponent<Button>()->addListener([&] { ++clicks; });
+    world.render();
+    // Canvas to pixels at 540 x 960: half scale, canvas (0,0) at pixel (270, 480).
+    ASSERT_GE(r.calls.size(), 3u);  // the frame's own end lifts any clip once more
+    EXPECT_EQ(r.calls[0].kind, bench::DrawCall::Clip);
+    EXPECT_EQ(r.calls[0].dst.x, 220);
+    EXPECT_EQ(r.calls[0].dst.y, 455);
+    EXPECT_EQ(r.calls[0].dst.w, 100);
+    EXPECT_EQ(r.calls[0].dst.h, 50);
+    EXPECT_EQ(r.calls[1].kind, bench::DrawCall::Picture);
+    EXPECT_EQ(r.calls[2].kind, bench::DrawCall::NoClip);
+    auto tap = [&](float y) {
+        world.injectInput({InputType::PointerDown, 270, y});
+        world.injectInput({InputType::PointerUp, 270, y});
+        world.step();
+    };
+    tap(480 - 55);  // canvas y 110: on the star, above the card
+    EXPECT_EQ(clicks, 0);
+    tap(480 - 10);  // canvas y 20: on the star, inside the card
+    EXPECT_EQ(clicks, 1);
 }
 
 // A refused click (the button takes none) is told apart from a miss; a tap at a canvas
