@@ -128,6 +128,16 @@ constexpr std::array<StarStyle, kStarStyles> kStyles{{{"ui/starfill", 150},
                                                       {"fx/sparkle", 150},
                                                       {"fx/blossom", 150}}};
 
+// The star preview's card and its three empty slots, stars `size` across.
+constexpr Vec3 kPreviewStarAt[3] = {{-190, -15, 0}, {0, 5, 0}, {190, -15, 0}};
+constexpr float kPreviewStarScale = 0.85f;
+void previewCard(GameObject& parent, float size) {
+    kit::image(parent, "Card", {.sprite = "ui/panel", .size = kStarPreviewSize});
+    for (int i = 0; i < 3; ++i)
+        kit::image(parent, "Slot" + std::to_string(i + 1),
+                   {.sprite = "ui/starempty", .pos = kPreviewStarAt[i], .size = {size * 0.9f, size * 0.9f}});
+}
+
 TweenDef starEntrance(int effect) {
     if (effect == 1)  // bounce in
         return {.id = "Show", .kind = TweenKind::Hop, .endValue = {0, 70, 0}, .duration = 0.35f, .ease = Ease::OutQuad,
@@ -188,6 +198,8 @@ void buildLeaves(GameObject& parent) {
         sway->phase = static_cast<float>(i) * 1.3f;
     }
     layer.addComponent<LeafsManager>();
+    // Behind the menu's content: a leaf passes under the title, the counter and the buttons.
+    layer.setSiblingIndex(0);
     // Wider than the screen so a swaying leaf never slips past it.
     GameObject& catcher = kit::empty(parent, "LeafCatcher", {0, kCatcherY, 0}, {kCanvasWidth * 2, 80});
     catcher.addComponent<TriggerVolume>()->layer = kCatcherLayer;
@@ -211,25 +223,25 @@ void buildStarSequence(GameObject& stars) {
     }
 }
 
-Template StarEffectTemplate(int style, int effect, std::function<bool()> shown) {
+Template StarEffectTemplate(int style, int effect, std::function<bool()> shown, Vec3 at) {
     const StarStyle st = kStyles[std::clamp(style, 0, kStarStyles - 1)];
     ClipRef chime = Resources::clip("fx/star_chime");
     return {"StarFx" + std::to_string(style + 1) + "_" + std::to_string(effect + 1),
-            [st, effect, chime, shown](GameObject& root) {
+            [st, effect, chime, shown, at](GameObject& root) {
                 root.tag = vfxController::kEffectsTag;
-                root.localPosition = {0, 650, 0};  // above the settings panel
-                root.size = {600, 200};
+                root.localPosition = at;
+                root.size = kStarPreviewSize;
+                // A card of its own, so the preview reads apart from the screen behind it;
+                // a star's bounce and sparkle stay inside it.
                 GameObject& content = kit::empty(root, "Stars", {}, root.size);
-                // A card of its own, so the preview reads apart from the screen behind it.
-                kit::image(content, "Card", {.sprite = "ui/panel", .pos = {0, 5, 0}, .size = {640, 250}});
+                content.addComponent<RectClip>();
+                const float size = st.size * kPreviewStarScale;
+                previewCard(content, size);
                 auto* seq = content.addComponent<starFxController>();
                 seq->delay = kStarDelay;
-                const float xs[3] = {-190, 0, 190}, ys[3] = {-10, 20, -10};
                 for (int i = 0; i < 3; ++i) {
-                    kit::image(content, "Slot" + std::to_string(i + 1),
-                               {.sprite = "ui/starempty", .pos = {xs[i], ys[i], 0}, .size = {st.size * 0.9f, st.size * 0.9f}});
                     GameObject& star = kit::image(content, "Star" + std::to_string(i + 1),
-                                                  {.sprite = st.sprite, .pos = {xs[i], ys[i], 0}, .size = {st.size, st.size},
+                                                  {.sprite = st.sprite, .pos = kPreviewStarAt[i], .size = {size, size},
                                                    .preserveAspect = true});
                     decorateStar(star, effect, chime);
                     star.setActive(false);
@@ -245,6 +257,7 @@ Template BackgroundEffectTemplate(int effect, std::function<bool()> shown) {
     const Particles p = kParticles[std::clamp(effect, 0, kBackgroundEffects - 1)];
     return {"BgFx" + std::to_string(effect), [p, shown](GameObject& root) {
                 root.tag = vfxController::kEffectsTag;
+                root.sortOrder = kBackgroundEffectSortOrder;  // behind the canvas: never over a word
                 root.size = {kCanvasWidth, kCanvasHeight};
                 GameObject& content = kit::empty(root, "Particles", {}, root.size);
                 for (int i = 0; i < p.count; ++i) {
@@ -287,10 +300,10 @@ public:
         vfxController* v = vfx.get();
         if (!v) return;
         auto name = [](const char* const* names, int n, int i) { return i >= 0 && i < n ? names[i] : "?"; };
-        if (Text* t = style.get()) t->text = std::string("Stars\n") + name(kStyleNames, kStarStyles, v->currentStarImage);
-        if (Text* t = effect.get()) t->text = std::string("Effect\n") + name(kEffectNames, kStarEffects, v->currentStarFx);
+        if (Text* t = style.get()) t->text = std::string("Star style: ") + name(kStyleNames, kStarStyles, v->currentStarImage);
+        if (Text* t = effect.get()) t->text = std::string("Star effect: ") + name(kEffectNames, kStarEffects, v->currentStarFx);
         if (Text* t = background.get())
-            t->text = std::string("Background\n") + name(kBackgroundNames, kBackgroundEffects, v->currentBgFx);
+            t->text = std::string("Background: ") + name(kBackgroundNames, kBackgroundEffects, v->currentBgFx);
     }
 };
 }  // namespace
@@ -301,27 +314,41 @@ vfxController& buildEffectControls(GameObject& room, std::function<void()> click
     std::vector<Template>* arrays[kStarStyles] = {&vfx->starFx01Templates, &vfx->starFx02Templates,
                                                   &vfx->starFx03Templates, &vfx->starFx04Templates,
                                                   &vfx->starFx05Templates};
+    // The preview shows where the room keeps a place for it, else just above the room.
+    GameObject* place = room.findChild("Preview");
+    // Until a choice brings the first preview, its place shows the card with empty slots.
+    if (place) previewCard(*place, kStyles[0].size * kPreviewStarScale);
+    const Vec3 at = place ? place->worldPosition() : room.worldPosition() + Vec3{0, room.size.y / 2 + kStarPreviewSize.y / 2, 0};
     for (int s = 0; s < kStarStyles; ++s)
-        for (int e = 0; e < kStarEffects; ++e) arrays[s]->push_back(StarEffectTemplate(s, e, previewShown));
+        for (int e = 0; e < kStarEffects; ++e) arrays[s]->push_back(StarEffectTemplate(s, e, previewShown, at));
     for (int b = 0; b < kBackgroundEffects; ++b) vfx->bgFxTemplates.push_back(BackgroundEffectTemplate(b, backgroundShown));
 
     Handle<vfxController> h(vfx);
-    auto control = [&](const std::string& name, float x, const std::string& sprite, std::function<void(vfxController&)> next) {
-        GameObject& b = kit::button(room, name, {.sprite = sprite, .pos = {x, 0, 0}, .size = {230, 120}, .label = " ",
-                                                 .fontSize = 34, .onClick = [h, click, next] {
-                                                     if (click) click();
-                                                     if (h) next(*h.get());
-                                                 }});
-        return Handle<Text>(b.findChild("Label")->getComponent<Text>());
+    // A row per choice: what it is and its current value, and an arrow to the next value.
+    // A tap anywhere on the row moves on.
+    auto cycler = [&](const std::string& name, float y, std::function<void(vfxController&)> next) {
+        GameObject& row = kit::image(room, name, {.sprite = "ui/board_border", .pos = {0, y, 0},
+                                                  .size = {kEffectRowWidth, kEffectRowHeight}, .raycast = true});
+        row.addComponent<Button>()->addListener([h, click, next] {
+            if (click) click();
+            if (h) next(*h.get());
+        });
+        GameObject& label = kit::text(row, "Label", {.text = " ", .pos = {-55, 0, 0}, .size = {kEffectRowWidth - 170, 80},
+                                                     .fontSize = 48, .align = HAlign::Left});
+        GameObject& arrow = kit::image(row, "Next", {.sprite = "ui/circle_button", .pos = {kEffectRowWidth / 2 - 70, 0, 0},
+                                                     .size = {96, 100}});
+        kit::image(arrow, "Icon", {.sprite = "ui/icon_next", .pos = {3, 4, 0}, .size = {58, 58}, .preserveAspect = true});
+        return Handle<Text>(label.getComponent<Text>());
     };
+    const float pitch = kEffectRowHeight + 15;
     auto* captions = room.addComponent<EffectCaptions>();
     captions->vfx = h;
-    captions->style = control("StarStyle", -245, "ui/button_orange",
-                              [](vfxController& v) { v.ChangedStarImage((v.currentStarImage + 1) % kStarStyles); });
-    captions->effect = control("StarEffect", 0, "ui/button_green",
-                               [](vfxController& v) { v.ChangedStarFX((v.currentStarFx + 1) % kStarEffects); });
-    captions->background = control("Background", 245, "ui/button_blue",
-                                   [](vfxController& v) { v.ChangedBgFx((v.currentBgFx + 1) % kBackgroundEffects); });
+    captions->style = cycler("StarStyle", pitch,
+                             [](vfxController& v) { v.ChangedStarImage((v.currentStarImage + 1) % kStarStyles); });
+    captions->effect = cycler("StarEffect", 0,
+                              [](vfxController& v) { v.ChangedStarFX((v.currentStarFx + 1) % kStarEffects); });
+    captions->background = cycler("Background", -pitch,
+                                  [](vfxController& v) { v.ChangedBgFx((v.currentBgFx + 1) % kBackgroundEffects); });
     return *vfx;
 }
 

@@ -120,9 +120,14 @@ void BuildGameScene(World& world) {
         if (smh) smh->ButtonClickSound();
     };
 
+    // The backdrop is a root of its own below the canvas: the background effects
+    // drift between the two, behind every panel and every word.
+    GameObject& backdrop = world.createObject("Backdrop");
+    backdrop.size = {kCanvasWidth, kCanvasHeight};
+    backdrop.sortOrder = kBackdropSortOrder;
+    kit::image(backdrop, "Background", {.sprite = "ui/background", .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
     GameObject& canvas = world.createObject("Canvas");
     canvas.size = {kCanvasWidth, kCanvasHeight};
-    kit::image(canvas, "Background", {.sprite = "ui/background", .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
     auto* cm = canvas.addComponent<CanvasManager>();
 
     // Sibling order is draw order: the menu lowest, since it stays shown under

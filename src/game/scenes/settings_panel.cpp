@@ -1,5 +1,6 @@
-// Settings: the music and sound switches, and the privacy policy.
+// Settings: the music and sound switches, the effect choices, and the privacy policy.
 #include "game/common/scene_config.h"
+#include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
 #include "game/common/ui_kit.h"
 
@@ -26,26 +27,29 @@ Handle<Image> switchRow(GameObject& content, const std::string& name, float y, c
 void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click) {
     Handle<CanvasManager> cmh(&cm);
     Handle<SoundsManager> smh(&sm);
-    GameObject& settings = kit::popup(canvas, "SettingPanel", {kMenuPanelWidth, 1000});
+    GameObject& settings = kit::popup(canvas, "SettingPanel", {kMenuPanelWidth, 1400});
     GameObject& ui = *settings.child(0);
+    ui.localPosition.y = -30;  // clear of the menu's top bar
     ObjectRef self(&settings);
     kit::title(ui, "Settings");
     kit::closeButton(ui, [self, click] {
         click();
         HidePanel(self);
     });
-    sm.MusicImage = switchRow(ui, "Music", 210, "ui/icon_music", "Music", [smh, click] {
+    sm.MusicImage = switchRow(ui, "Music", 445, "ui/icon_music", "Music", [smh, click] {
         click();
         if (smh) smh->MusicController();
     });
-    sm.SoundImage = switchRow(ui, "Sound", 20, "ui/icon_sound", "Sound", [smh, click] {
+    sm.SoundImage = switchRow(ui, "Sound", 260, "ui/icon_sound", "Sound", [smh, click] {
         click();
         if (smh) smh->SoundController();
     });
-    // Room for the decorations' effect controls.
-    kit::empty(ui, "Effects", {0, -150, 0}, {720, 120});
-    kit::button(ui, "PrivacyPolicy", {.sprite = "ui/button_blue", .pos = {0, -340, 0}, .size = kit::kSideButton,
-                                      .label = "Privacy Policy", .fontSize = kit::kSmallButtonFont,
+    // Room for the decorations' effect choices, with a place for the star preview
+    // above them.
+    GameObject& effects = kit::empty(ui, "Effects", {0, -310, 0}, {kEffectRowWidth, kEffectRowsHeight});
+    kit::empty(effects, "Preview", {0, 340, 0}, kStarPreviewSize);
+    kit::button(ui, "PrivacyPolicy", {.sprite = "ui/button_blue", .pos = {0, -610, 0}, .size = {520, 130},
+                                      .label = "Privacy Policy", .fontSize = 50,
                                       .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
     cm.SettingPanel = ObjectRef(&settings);
 }
