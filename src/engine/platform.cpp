@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -548,7 +549,39 @@ bool isAllowedUrl(const std::string& url) {
 namespace {
 std::mutex openerMutex;
 std::function<bool(const std::string&)> urlOpener;
+
+std::mutex failureMutex;
+std::vector<FailedUrl> urlFailures;
+uint64_t failureEpoch = 0;  // raised by forgetUrlFailures
+
+uint64_t currentEpoch() {
+    std::lock_guard<std::mutex> lock(failureMutex);
+    return failureEpoch;
+}
+
+void reportFailure(const std::string& url, UrlFailure why, uint64_t epoch) {
+    std::lock_guard<std::mutex> lock(failureMutex);
+    if (epoch != failureEpoch) return;
+    // A bound on what a stream of failed opens can hold; the newest win.
+    if (urlFailures.size() >= 16) urlFailures.erase(urlFailures.begin());
+    urlFailures.push_back({url, why});
+}
+
+void reportFailure(const std::string& url, UrlFailure why) { reportFailure(url, why, currentEpoch()); }
 }  // namespace
+
+void forgetUrlFailures() {
+    std::lock_guard<std::mutex> lock(failureMutex);
+    urlFailures.clear();
+    ++failureEpoch;
+}
+
+std::vector<FailedUrl> takeUrlFailures() {
+    std::lock_guard<std::mutex> lock(failureMutex);
+    std::vector<FailedUrl> out;
+    out.swap(urlFailures);
+    return out;
+}
 
 void setUrlOpener(std::function<bool(const std::string&)> opener) {
     std::lock_guard<std::mutex> lock(openerMutex);
@@ -559,6 +592,7 @@ bool openUrl(const std::string& url) {
     if (!isAllowedUrl(url)) {
         Log::error("Refused to open link \"" + Log::quoted(url) +
                    "\": only http, https and market links without spaces are opened");
+        reportFailure(url, UrlFailure::Refused);
         return false;
     }
     Log::info("Opening link " + url);
@@ -568,13 +602,21 @@ bool openUrl(const std::string& url) {
             std::lock_guard<std::mutex> lock(openerMutex);
             opener = urlOpener;
         }
-        if (opener) return opener(url);
+        if (opener) {
+            if (opener(url)) return true;
+            reportFailure(url, UrlFailure::OpenerFailed);
+            return false;
+        }
     }
 #if defined(__linux__)
     // The address is one argv element of the opener; no shell ever sees it.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // What the opener prints (each browser it tried and missed) is not the player's:
+    // its verdict comes back as its exit status and the game says it in its own words.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
@@ -582,20 +624,34 @@ bool openUrl(const std::string& url) {
     if (rc != 0) {
         Log::error("Could not open link \"" + Log::quoted(url) + "\": cannot start xdg-open (" +
                    std::strerror(rc) + ")");
+        reportFailure(url, UrlFailure::NoOpener);
         return false;
     }
     // Reap the opener whenever it ends so it never lingers as a zombie; the game
-    // does not wait for the browser.
-    std::thread([pid] {
+    // does not wait for the browser. An error exit soon after the start means no
+    // browser took the link (xdg-open exits 3 when it finds none).
+    const auto started = std::chrono::steady_clock::now();
+    const uint64_t epoch = currentEpoch();
+    std::thread([pid, url, started, epoch] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t r;
+        while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const bool failed = r == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0);
+        if (!failed || after > kOpenerVerdictSeconds) return;
+        Log::error("Could not open link \"" + Log::quoted(url) + "\": xdg-open " +
+                   (WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                      : std::string("was stopped by a signal")) +
+                   " (no browser took it)");
+        reportFailure(url, UrlFailure::OpenerFailed, epoch);
     }).detach();
     return true;
 #elif defined(__EMSCRIPTEN__)
     return web::openInNewTab(url);
 #else
     Log::error("Opening links is not supported on this platform");
+    reportFailure(url, UrlFailure::NoOpener);
     return false;
 #endif
 }

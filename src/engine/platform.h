@@ -59,10 +59,29 @@ bool appendToFile(const std::string& path, const std::string& text, std::string&
 
 // Opens a web address in the system browser. Only http, https and market schemes
 // pass; the address goes to the opener as one argument, never through a shell.
+// False when it could not even start; every failure is also reported (below).
 bool openUrl(const std::string& url);
+
+// Why a link did not open: refused (not an address the game opens), no opener (none
+// could be started), or the opener gave up soon after it started (no browser).
+enum class UrlFailure { Refused, NoOpener, OpenerFailed };
+struct FailedUrl {
+    std::string url;
+    UrlFailure why = UrlFailure::Refused;
+};
+// The failures reported since the last call, oldest first. The opener's own verdict
+// comes from another thread, later than openUrl's answer: the game takes them from
+// its main thread once a frame.
+std::vector<FailedUrl> takeUrlFailures();
+// Drops what is reported and what openers still running would report (a new run).
+void forgetUrlFailures();
+// Seconds after its start within which an opener's error exit counts as a failure to
+// open; a later exit is the browser's own end, not the link's.
+inline constexpr double kOpenerVerdictSeconds = 15.0;
 bool isAllowedUrl(const std::string& url);
 // Hands allowed addresses to `opener` instead of the system browser (tests, runs that
-// must not start one); an empty function restores the system opener.
+// must not start one); its false answer is reported as an opener's failure. An empty
+// function restores the system opener.
 void setUrlOpener(std::function<bool(const std::string&)> opener);
 
 // A random id made once and kept in the data directory ("device-id").

@@ -44,6 +44,7 @@ void ResetProcessState() {
 
     eng::Http::setImageDecoder(nullptr);
     eng::platform::setUrlOpener(nullptr);
+    eng::platform::forgetUrlFailures();  // a failed link of an earlier run says nothing here
     eng::platform::overrideApplicationVersion("");
 }
 

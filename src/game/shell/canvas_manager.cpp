@@ -120,7 +120,25 @@ void CanvasManager::Update() {
         }
     }
     if (world().backKeyUp()) applyBackKey();
+    sayFailedLinks();
     watchBoard();
+}
+
+std::string CanvasManager::LinkFailureText(const platform::FailedUrl& failure) {
+    if (failure.why == platform::UrlFailure::Refused)
+        return "This link could not be opened:\nthe game opens web links only.";
+    // The address, so the player can type it into a browser elsewhere; a long one is
+    // cut to fit a line of the dialog.
+    constexpr size_t kLine = 34;
+    std::string url = Log::printable(failure.url);
+    if (url.size() > kLine) url = url.substr(0, kLine - 3) + "...";
+    return "This link could not be opened:\nno web browser was found.\n" + url;
+}
+
+void CanvasManager::sayFailedLinks() {
+    const std::vector<platform::FailedUrl> failed = platform::takeUrlFailures();
+    // Several in one frame (a press repeated, say) make one dialog, for the latest.
+    if (!failed.empty()) PlainDialog::ShowMessage(LinkFailureText(failed.back()), nullptr);
 }
 
 void CanvasManager::applyBackKey() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include "engine/object.h"
+#include "engine/platform.h"
 #include "engine/task.h"
 #include "engine/ui.h"
 
@@ -66,6 +67,8 @@ public:
     void Store();
     void Goldstore();
     void TestingFunc();
+    // The dialog's words for a link that did not open.
+    static std::string LinkFailureText(const eng::platform::FailedUrl& failure);
     // The ad manager reports that the loading interstitial finished or failed.
     void OnLoadingInterstitialDone();
 
@@ -80,6 +83,8 @@ public:
 
 private:
     void applyBackKey();
+    // Links that did not open since the last frame say so in a dialog.
+    void sayFailedLinks();
     // Start-up is over: the main menu replaces the loading panel.
     void EndStartup();
     void showStoreTab(bool gold);
