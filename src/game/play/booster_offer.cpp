@@ -44,11 +44,9 @@ void BoosterOffer::Open(Kind kind) {
     GameManager* gm = game.get();
     if (!gm || IsOpen()) return;
     kind_ = kind;
-    closing_ = false;
     openedAt_ = world().time().realtimeSinceStartup;
     resumeClock_ = gm->TimeCountdownStart;
     gm->SetClockRunning(false);
-    if (Text* t = title.get()) t->text = std::string("Out of ") + nameOf(kind);
     if (Text* t = body.get()) t->text = helpOf(kind);
     if (Image* img = icon.get()) img->sprite = icons[index(kind)];
     for (int i = 0; i < 3; ++i)
@@ -66,7 +64,6 @@ void BoosterOffer::Close() {
 }
 
 void BoosterOffer::OnDisable() {
-    closing_ = false;
     GameManager* gm = game.get();
     if (!gm || !resumeClock_) return;
     resumeClock_ = false;
@@ -81,7 +78,7 @@ bool BoosterOffer::AdOffered() const {
 }
 
 void BoosterOffer::WatchAd() {
-    if (!IsOpen() || closing_ || !AdOffered()) return;
+    if (!IsOpen() || !AdOffered() || prefs::GetInt(BoosterButton::StoredKey(kind_)) >= 1) return;
     const int k = index(kind_);
     const std::string key = BoosterButton::StoredKey(kind_);
     Handle<BoosterOffer> self(this);
@@ -100,9 +97,19 @@ void BoosterOffer::WatchAd() {
 }
 
 void BoosterOffer::showAdOffer() {
-    const bool ad = AdOffered();
-    if (watchAd && watchAd->activeSelf() != ad) watchAd->setActive(ad);
-    if (earn && earn->activeSelf() == ad) earn->setActive(!ad);
+    const bool have = prefs::GetInt(BoosterButton::StoredKey(kind_)) >= 1;
+    const bool ad = !have && AdOffered();
+    auto show = [](const ObjectRef& o, bool on) {
+        if (o && o->activeSelf() != on) o->setActive(on);
+    };
+    show(watchAd, ad);
+    show(earn, !have && !ad);
+    show(playOn, have);
+    if (Text* t = title.get()) {
+        std::string words = std::string(nameOf(kind_)) + (have ? " Ready" : "");
+        if (!have) words = "Out of " + words;
+        if (t->text != words) t->text = std::move(words);
+    }
 }
 
 void BoosterOffer::setButtonsTakePresses(bool on) {
@@ -126,16 +133,6 @@ void BoosterOffer::Update() {
         resumeClock_ = true;
         gm->SetClockRunning(false);
     }
-    const double now = world().time().realtimeSinceStartup;
-    if (!closing_ && prefs::GetInt(BoosterButton::StoredKey(kind_)) >= 1) {
-        // The booster has come (bought here or given by the ad): seen, then back to play.
-        closing_ = true;
-        closeAt_ = now + kLandingSeconds;
-    }
-    if (closing_ && now + 1e-9 >= closeAt_) {
-        Close();
-        return;
-    }
-    if (!closing_) showAdOffer();
-    setButtonsTakePresses(!closing_ && now + 1e-9 >= openedAt_ + kSettleSeconds);
+    showAdOffer();
+    setButtonsTakePresses(world().time().realtimeSinceStartup + 1e-9 >= openedAt_ + kSettleSeconds);
 }

@@ -1,9 +1,9 @@
 // The way on from a booster at zero: a panel over play with the store's entry for it
 // (its price, the balance, a Buy that works there) and, while a rewarded ad can be
 // shown, one booster for watching it. The level stands still while the panel is up:
-// the clock stops and the board takes no press. The panel closes itself shortly
-// after the booster has come, so the player sees it land, and whenever the level
-// ends under it.
+// the clock stops and the board takes no press. Once the booster has come, "Play On"
+// takes the ad's place; the player closes the panel (it never goes away under a
+// press meant for it), except when the level ends under it.
 #pragma once
 #include <array>
 
@@ -27,13 +27,12 @@ public:
     std::array<eng::ObjectRef, 3> entries;
     eng::ObjectRef watchAd;  // the ad button
     eng::ObjectRef earn;     // in its place while no ad is offered
+    eng::ObjectRef playOn;   // in their place once the booster has come
     eng::Handle<eng::Text> watchLabel;
 
     // Seconds (real time) after opening before the panel's buttons take a press,
     // so the second click of a double click on the booster lands on nothing.
     static constexpr double kSettleSeconds = 0.35;
-    // Seconds the panel stays once the booster has come.
-    static constexpr double kLandingSeconds = 0.7;
 
     // Opens the panel for `kind`; the clock stops until it closes.
     void Open(Kind kind);
@@ -55,8 +54,7 @@ private:
     void showAdOffer();
     Kind kind_ = Kind::Undo;
     bool resumeClock_ = false;
-    bool closing_ = false;
-    double openedAt_ = 0, closeAt_ = 0;
+    double openedAt_ = 0;
     int buttonsOn_ = -1;
     // One booster by ad per kind in a level: an ad watched to the end gives it once.
     std::array<bool, 3> adUsed_{};

@@ -60,7 +60,15 @@ void buildBoosterOffer(GameObject& canvas, CanvasManager& cm, const Click& click
     offer->title = labelOf(title);
     offer->body = labelOf(body);
     offer->icon = Handle<Image>(picture.getComponent<Image>());
+    // Once the booster has come: back to the level, by choice.
+    GameObject& playOn = kit::button(card, "PlayOn", {.pos = {0, -330, 0}, .size = kit::kMainButton, .label = "Play On",
+                                                      .icon = "ui/icon_play", .onClick = [self, click] {
+                                                          click();
+                                                          if (self) self->Close();
+                                                      }});
+    playOn.setActive(false);
     offer->watchAd = ObjectRef(&watch);
+    offer->playOn = ObjectRef(&playOn);
     offer->earn = ObjectRef(&earn);
     offer->watchLabel = labelOf(*watch.findChild("Label"));
     cm.boosterOffer = ObjectRef(&root);

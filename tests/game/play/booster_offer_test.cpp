@@ -20,6 +20,7 @@ constexpr const char* kUndo = "Canvas/GamePlayPanel/Image/Undo";
 constexpr const char* kOffer = "Canvas/BoosterOffer";
 constexpr const char* kUndoBuy = "Canvas/BoosterOffer/Image/EntryUndo1/Buy";
 constexpr const char* kWatch = "Canvas/BoosterOffer/Image/WatchAd";
+constexpr const char* kPlayOn = "Canvas/BoosterOffer/Image/PlayOn";
 
 class BoosterOfferTest : public ::testing::Test {
 protected:
@@ -94,17 +95,24 @@ TEST_F(BoosterOfferTest, AtZeroTheButtonPromisesMoreAndItsPressOpensTheStoreEntr
     h->advance(0.4);
     EXPECT_EQ(h->gm().StackObjects.size(), inTray);
 
-    // Bought there: the count lands, the coins go, the panel lets the player see it
-    // and then hands back to the level, whose clock runs on.
+    // Bought there: the count lands and the coins go; the panel stays, a press meant
+    // for it never falls through to the board, and "Play On" hands back to the level.
     click(kUndoBuy);
     EXPECT_EQ(h->store().getInt("Undo"), 1);
     EXPECT_EQ(h->store().getInt("TotalCoins"), 2);
     EXPECT_EQ(purchaseSounds(), 1);
     EXPECT_EQ(text("Canvas/BoosterOffer/Image/EntryUndo1/Owned"), "You have 1");
     EXPECT_TRUE(shown(kOffer));
-    click(kUndoBuy);  // a second press during the landing buys nothing more
+    EXPECT_TRUE(shown(kPlayOn));
+    EXPECT_FALSE(shown("Canvas/BoosterOffer/Image/Earn"));
+    h->advance(2.0);
+    click(kUndoBuy);  // a second press: the entry answers as the store's does
     EXPECT_EQ(h->store().getInt("Undo"), 1);
-    h->advance(0.8);
+    EXPECT_EQ(text("Canvas/BoosterOffer/Image/EntryUndo1/Short"), "Need 8 more coins");
+    EXPECT_TRUE(shown(kOffer));
+    EXPECT_EQ(h->gm().StackObjects.size(), inTray);
+    EXPECT_FLOAT_EQ(h->gm().GameTime, clock);
+    click(kPlayOn);
     EXPECT_FALSE(shown(kOffer));
     EXPECT_TRUE(h->gm().TimeCountdownStart);
     EXPECT_EQ(text("Canvas/GamePlayPanel/Image/CoinGroup/CoinBox/CoinText"), "0") << "the level's own coins";
@@ -172,7 +180,8 @@ TEST_F(BoosterOfferTest, TheAdGivesOneBoosterForAFinishedAdOnceALevel) {
     ad.fireEarned();
     h->frames(1);
     EXPECT_EQ(h->store().getInt("Undo"), 1);
-    h->advance(0.8);
+    EXPECT_FALSE(shown(kWatch));
+    click(kPlayOn);
     EXPECT_FALSE(shown(kOffer));
     EXPECT_TRUE(h->gm().TimeCountdownStart);
 
@@ -208,6 +217,26 @@ TEST_F(BoosterOfferTest, ADoubleClickOnTheBoosterOpensThePanelOnceAndPressesNoth
     EXPECT_EQ(h->store().getInt("Undo"), 0);
     EXPECT_EQ(h->store().getInt("TotalCoins"), 50);
     EXPECT_EQ(primary->lastRewarded().shows, 0);
+
+    // Bought, then a double click on "Play On": its second click lands on the board
+    // it uncovered (a tile lies under the button) and takes nothing.
+    h->advance(0.4);
+    click(kUndoBuy);
+    ASSERT_EQ(h->store().getInt("Undo"), 1);
+    GameObject* playOn = h->session().findPath(kPlayOn);
+    ASSERT_TRUE(playOn && playOn->activeInHierarchy());
+    const Vec3 at = playOn->worldPosition();
+    const Vec2 onPx = h->world().canvasToPixels(at);
+    for (int i = 0; i < 2; ++i) {
+        h->world().injectInput({InputType::PointerDown, onPx.x, onPx.y});
+        h->world().injectInput({InputType::PointerUp, onPx.x, onPx.y});
+        h->advance(0.08);
+    }
+    EXPECT_FALSE(shown(kOffer));
+    GameObject* under = h->world().raycast({at.x, at.y});
+    ASSERT_TRUE(under && under->getComponent<Objectscript>()) << "a tile lies under the button";
+    EXPECT_TRUE(h->gm().StackObjects.empty());
+    EXPECT_FALSE(h->gm().TimeCountdownStart);
 }
 
 // A full tray's fail comes a second after the last landing, under the panel: the
