@@ -39,7 +39,7 @@ public:
 
 private:
     static constexpr eng::Color kReady{255, 255, 255, 255};
-    static constexpr eng::Color kDimmed{150, 150, 150, 210};
+    static constexpr eng::Color kDimmed{125, 125, 130, 190};
     int shownAffordable_ = -1;  // unknown until the first frame
     int32_t shownOwned_ = -1;
     double noteUntil_ = 0;
