@@ -98,8 +98,6 @@ private:
     bool wantsStart_ = false;
     bool wantsUpdate_ = false;
     bool dead_ = false;  // destroyed; its pointer leaves the world's lists at compaction
-    // Where it stands in the world's lists of all components and of those updated.
-    uint32_t allAt_ = UINT32_MAX, updateAt_ = UINT32_MAX;
 };
 
 class GameObject {

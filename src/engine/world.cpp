@@ -93,13 +93,9 @@ GameObject& World::instantiate(const Template& t, GameObject* parent) {
 void World::onAttach(Component* c, bool wantsStart, bool wantsUpdate) {
     c->wantsStart_ = wantsStart;
     c->wantsUpdate_ = wantsUpdate;
-    c->allAt_ = static_cast<uint32_t>(all_.size());
     all_.push_back(c);
     if (wantsStart) starts_.push_back(c);
-    if (wantsUpdate) {
-        c->updateAt_ = static_cast<uint32_t>(updates_.size());
-        updates_.push_back(c);
-    }
+    if (wantsUpdate) updates_.push_back(c);
     if (building_ > 0) {
         awakeQueue_.push_back(c);
     } else {
@@ -572,28 +568,9 @@ void World::runDestruction() {
 
 void World::compactLists() {
     if (graveyard_.empty()) return;
-    // The long lists keep a hole where each dead component stood, in order, and close
-    // their holes once they are half the list: a frame that destroys a few components
-    // does not walk thousands.
-    for (auto& c : graveyard_) {
-        if (c->allAt_ < all_.size() && all_[c->allAt_] == c.get()) {
-            all_[c->allAt_] = nullptr;
-            ++holesInAll_;
-        }
-        if (c->updateAt_ < updates_.size() && updates_[c->updateAt_] == c.get()) {
-            updates_[c->updateAt_] = nullptr;
-            ++holesInUpdates_;
-        }
-    }
-    auto close = [](std::vector<Component*>& list, size_t& holes, uint32_t Component::*at) {
-        if (holes * 2 <= list.size()) return;
-        std::erase(list, nullptr);
-        for (size_t i = 0; i < list.size(); ++i) list[i]->*at = static_cast<uint32_t>(i);
-        holes = 0;
-    };
-    close(all_, holesInAll_, &Component::allAt_);
-    close(updates_, holesInUpdates_, &Component::updateAt_);
     auto gone = [](Component* c) { return !c || c->dead_; };
+    std::erase_if(all_, gone);
+    std::erase_if(updates_, gone);
     std::erase_if(starts_, gone);
     std::erase_if(awakeQueue_, gone);
     graveyard_.clear();

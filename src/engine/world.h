@@ -249,7 +249,6 @@ private:
     std::vector<std::unique_ptr<Component>> graveyard_;  // freed after the lists drop them
     mutable std::map<std::pair<std::type_index, bool>, Handle<Component>> findCache_;
     void compactLists();
-    size_t holesInAll_ = 0, holesInUpdates_ = 0;
     bool screenChanged_ = true;
     bool presentedThisFrame_ = false;
     long presentedFrames_ = 0;
