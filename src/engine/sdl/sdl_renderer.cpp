@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/log.h"
@@ -236,14 +237,20 @@ SDL_Texture* SdlRenderer::scaledCopy(const Sprite& sprite, const SpriteCache::Te
 void SdlRenderer::sweepScaled() {
     // Sizes not drawn for a while (a finished animation, a resized window) go.
     constexpr uint64_t kIdleFrames = 120;
-    // A window drawn in part still shows what it did not draw again.
-    std::vector<const Sprite*> shown;
-    for (const Command& c : last_)
-        if (c.sprite) shown.push_back(c.sprite);
+    // A window drawn in part still shows what it did not draw again: those copies stay,
+    // at the sizes shown (a copy is placed at truncated or rounded pixels), while the
+    // sizes a picture passed through on its way (a tile flying and scaling) go.
+    std::vector<std::tuple<const Sprite*, int, int>> shown;
+    for (const Command& c : last_) {
+        if (!c.sprite) continue;
+        shown.emplace_back(c.sprite, static_cast<int>(c.dst.w), static_cast<int>(c.dst.h));
+        shown.emplace_back(c.sprite, static_cast<int>(std::round(c.dst.x + c.dst.w)) - static_cast<int>(std::round(c.dst.x)),
+                           static_cast<int>(std::round(c.dst.y + c.dst.h)) - static_cast<int>(std::round(c.dst.y)));
+    }
     std::sort(shown.begin(), shown.end());
     for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (frameNumber_ - it->second.lastUsed > kIdleFrames &&
-            !std::binary_search(shown.begin(), shown.end(), it->first.sprite)) {
+        const auto key = std::make_tuple(it->first.sprite, it->first.w, it->first.h);
+        if (frameNumber_ - it->second.lastUsed > kIdleFrames && !std::binary_search(shown.begin(), shown.end(), key)) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = scaled_.erase(it);
         } else {
