@@ -301,12 +301,15 @@ TEST_F(HouseAdTest, ACreativeTurnedDownSaysWhyAFailureOnTheWayIsSilent) {
         serve(config(success(c.media, ""), {{"ad.png", c.creative}}));
         build();
         ASSERT_TRUE(until([&] { return server_->records("/api/app_get").size() == 1; }));
-        settle(0.8);
+        // A slow build (the sanitizers) takes longer than any fixed wait: wait for the lines.
+        const size_t expected = *c.why ? 2u : 1u;
+        until([&] { return errorLines().size() >= expected; });
+        settle(0.3);
         EXPECT_FALSE(ready());
         EXPECT_FALSE(client_->appAd->ready);
         EXPECT_TRUE(server_->records("/api/app_statistics").empty());
         auto errors = errorLines();  // the ad answer, then the drop line if any
-        ASSERT_EQ(errors.size(), *c.why ? 2u : 1u);
+        ASSERT_EQ(errors.size(), expected);
         if (*c.why) {
             const std::string url = client_->appAd->mediaURL;
             EXPECT_EQ(errors[1], std::string("House-ad creative dropped (") + c.why + "): " + url);
@@ -457,6 +460,7 @@ TEST_F(HouseAdTest, APictureTooLargeForTheCardIsRefusedFromItsHeaderAndNotFetche
         serve(config(success("{base}/creatives/ad.png", ""), {{"ad.png", c.creative}}));
         build();
         ASSERT_TRUE(until([&] { return server_->records("/creatives/ad.png").size() == 1; }));
+        until([&] { return errorLines().size() >= 2; });
         settle(0.3);
         auto errors = errorLines();
         ASSERT_EQ(errors.size(), 2u);
@@ -465,6 +469,7 @@ TEST_F(HouseAdTest, APictureTooLargeForTheCardIsRefusedFromItsHeaderAndNotFetche
         // The next ad of the same creative neither downloads it nor says so again.
         client_->FetchNewAd();
         ASSERT_TRUE(until([&] { return server_->records("/api/app_get").size() == 2; }));
+        until([&] { return errorLines().size() >= 3; });
         settle(0.3);
         EXPECT_EQ(server_->records("/creatives/ad.png").size(), 1u);
         EXPECT_EQ(errorLines().size(), 3u);  // the second answer only
