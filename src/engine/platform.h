@@ -32,6 +32,16 @@ struct ReadOptions {
 enum class ReadStatus { Ok, Missing, Refused };
 ReadStatus readSmallFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error,
                          ReadOptions options = {});
+// A file needed whole (a picture, a sound, a font): true with its bytes, or false with
+// why in words for a log line ("there is no such file", "it is a FIFO, ...").
+inline bool readAssetFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why) {
+    switch (readSmallFile(path, maxBytes, out, why)) {
+        case ReadStatus::Ok: return true;
+        case ReadStatus::Missing: why = "there is no such file"; return false;
+        case ReadStatus::Refused: why = "it " + why; return false;
+    }
+    return false;
+}
 
 // Reads at most `headBytes + tailBytes` of a regular file: all of it when it is no larger
 // (`whole` set, all in `head`), else its first `headBytes` and last `tailBytes` bytes.

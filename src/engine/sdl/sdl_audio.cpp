@@ -198,13 +198,10 @@ private:
             // a FIFO or a device of that name is refused, not waited on.
             constexpr size_t kMaxClipFile = 32 << 20;
             std::string file, why;
-            const platform::ReadStatus status = platform::readSmallFile(clip.path, kMaxClipFile, file, why);
-            if (status == platform::ReadStatus::Ok) {
+            if (platform::readAssetFile(clip.path, kMaxClipFile, file, why)) {
                 SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
                 chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
                 if (!chunk) why = Mix_GetError();
-            } else {
-                why = status == platform::ReadStatus::Missing ? "there is no such file" : "it " + why;
             }
             if (!chunk) Log::error("cannot load audio clip '" + clip.path + "': " + why);
         }

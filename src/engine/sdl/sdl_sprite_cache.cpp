@@ -176,13 +176,10 @@ SpriteCache::Texture SpriteCache::decode(const Sprite& sprite, const std::string
         constexpr size_t kMaxPictureFile = 32 << 20;
         const std::string& path = halfPath.empty() ? sprite.path : halfPath;
         std::string file, why;
-        const platform::ReadStatus status = platform::readSmallFile(path, kMaxPictureFile, file, why);
-        if (status == platform::ReadStatus::Ok) {
+        if (platform::readAssetFile(path, kMaxPictureFile, file, why)) {
             SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
             surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
             if (!surface) why = IMG_GetError();
-        } else {
-            why = status == platform::ReadStatus::Missing ? "there is no such file" : "it " + why;
         }
         if (!surface) {
             Log::error(what + ": cannot load '" + path + "': " + why +

@@ -42,10 +42,9 @@ bool TextCache::loadFile(const std::string& path, std::vector<uint8_t>& out) {
     // A font file is a few megabytes at the most.
     constexpr size_t kMaxFontBytes = 64 << 20;
     std::string bytes, why;
-    switch (platform::readSmallFile(path, kMaxFontBytes, bytes, why)) {
-        case platform::ReadStatus::Ok: break;
-        case platform::ReadStatus::Missing: SDL_SetError("there is no such file"); return false;
-        case platform::ReadStatus::Refused: SDL_SetError("it %s", why.c_str()); return false;
+    if (!platform::readAssetFile(path, kMaxFontBytes, bytes, why)) {
+        SDL_SetError("%s", why.c_str());
+        return false;
     }
     out.assign(bytes.begin(), bytes.end());
     return true;

@@ -34,6 +34,11 @@
 #define TT_DROP_LINE_UNDER_ASAN_OPEN 1
 #endif
 #endif
+#ifdef TT_DROP_LINE_UNDER_ASAN_OPEN
+#define SKIP_DROP_LINE_UNDER_ASAN() GTEST_SKIP() << "drop line under AddressSanitizer: open"
+#else
+#define SKIP_DROP_LINE_UNDER_ASAN() (void)0
+#endif
 
 using namespace eng;
 using nlohmann::json;
@@ -285,9 +290,7 @@ TEST_F(HouseAdTest, ServerNotRunning) {
 }
 
 TEST_F(HouseAdTest, ACreativeTurnedDownSaysWhyAFailureOnTheWayIsSilent) {
-#ifdef TT_DROP_LINE_UNDER_ASAN_OPEN
-    GTEST_SKIP() << "drop line under AddressSanitizer: open";
-#endif
+    SKIP_DROP_LINE_UNDER_ASAN();
     struct Case {
         const char* what;
         json creative;
@@ -451,9 +454,7 @@ std::string pngHeaderOnly(uint32_t w, uint32_t h, uint8_t bitDepth) {
 }
 
 TEST_F(HouseAdTest, APictureTooLargeForTheCardIsRefusedFromItsHeaderAndNotFetchedAgain) {
-#ifdef TT_DROP_LINE_UNDER_ASAN_OPEN
-    GTEST_SKIP() << "drop line under AddressSanitizer: open";
-#endif
+    SKIP_DROP_LINE_UNDER_ASAN();
     struct Case {
         const char* what;
         json creative;
