@@ -781,6 +781,7 @@ void World::processInput() {
                 pointerDown_ = true;
                 dragging_ = false;
                 pressPoint_ = lastPointer_ = p;
+                ++pointerPresses_;
                 GameObject* hit = raycast(p);  // one walk for both
                 lastPress = Hit{p, hit};
                 Button* b = buttonOf(hit);

@@ -127,6 +127,10 @@ public:
     // pointer's own press in progress is left as it is. Returns the button hit (null
     // when none).
     Button* tapAt(Vec2 canvasPoint);
+    // The pointer's presses: where the latest began (canvas units) and how many there
+    // have been (a tap made by `tapAt` is none of them).
+    Vec2 pressPoint() const { return pressPoint_; }
+    long pointerPresses() const { return pointerPresses_; }
 
     // Canvas <-> output pixels.
     Vec2 outputSize() const;
@@ -266,6 +270,7 @@ private:
     Handle<Button> pressed_;
     Handle<ScrollView> dragScroll_;
     Vec2 pressPoint_{}, lastPointer_{};
+    long pointerPresses_ = 0;
     bool pointerDown_ = false;
     bool dragging_ = false;
 };

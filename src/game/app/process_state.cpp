@@ -9,6 +9,7 @@
 #include "game/board/objectscript.h"
 #include "game/common/developer_mode.h"
 #include "game/common/game_settings.h"
+#include "game/common/ui_kit.h"
 #include "game/online/analytics/local_analytics.h"
 #include "game/online/online_services.h"
 #include "game/online/version_manager.h"
@@ -25,6 +26,7 @@ void ResetProcessState() {
     CanvasManager::reloadedIntoPlay = false;
     Objectscript::Nonclickable = false;
     Tips::enabled = true;
+    kit::ForgetClicks();
     SingletonScriptMusic::instance = nullptr;
     SingletonScriptSound::instance = nullptr;
     starFxController::myStarFxController = nullptr;

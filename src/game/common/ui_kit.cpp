@@ -1,8 +1,52 @@
 #include "game/common/ui_kit.h"
 
+#include <cmath>
+
 using namespace eng;
 
 namespace kit {
+
+namespace {
+// The latest pointer click a kit button took: when, where its press began, which
+// press it was and on which button.
+struct TakenClick {
+    double at = -1e9;
+    Vec2 point;
+    long press = -1;
+    ObjectRef button;
+};
+TakenClick lastClick;
+constexpr double kDoubleClickSeconds = 0.5;
+constexpr float kDoubleClickReach = 30;  // canvas units the pointer may drift between the two
+
+// The second click of a double click lands where the first did. When the first
+// changed the screen (Home on the pause panel brings the menu back, Stay closes the
+// quit notice), another button sits there now: it takes nothing. A second click on
+// the same button, or elsewhere, or a moment later, clicks as ever.
+bool takesClick(Button& b) {
+    World& w = b.world();
+    const long press = w.pointerPresses();
+    // Not a new press of the pointer (a key's tap): nothing to compare.
+    if (press == lastClick.press) return true;
+    const double now = w.time().realtimeSinceStartup;
+    const Vec2 p = w.pressPoint();
+    const bool secondOfDouble = now - lastClick.at < kDoubleClickSeconds &&
+                                std::hypot(p.x - lastClick.point.x, p.y - lastClick.point.y) <= kDoubleClickReach;
+    if (secondOfDouble && !(lastClick.button == &b.gameObject())) return false;
+    lastClick = {now, p, press, ObjectRef(&b.gameObject())};
+    return true;
+}
+
+void addClick(Button& b, std::function<void()> onClick) {
+    if (!onClick) return;
+    b.addListener([h = Handle<Button>(&b), onClick = std::move(onClick)] {
+        if (Button* self = h.get(); self && !takesClick(*self)) return;
+        onClick();
+    });
+}
+}  // namespace
+
+void ForgetClicks() { lastClick = {}; }
 
 GameObject& empty(GameObject& parent, const std::string& name, Vec3 pos, Vec2 size) {
     GameObject& o = parent.world().createObject(name, &parent);
@@ -32,8 +76,7 @@ GameObject& text(GameObject& parent, const std::string& name, const TextDef& d) 
 
 GameObject& button(GameObject& parent, const std::string& name, const ButtonDef& d) {
     GameObject& o = image(parent, name, {.sprite = d.sprite, .pos = d.pos, .size = d.size, .raycast = true});
-    auto* b = o.addComponent<Button>();
-    if (d.onClick) b->addListener(d.onClick);
+    addClick(*o.addComponent<Button>(), d.onClick);
     // With both, the icon leads and the label takes the rest of the face.
     const bool both = !d.icon.empty() && !d.label.empty();
     float s = std::min(d.size.x, d.size.y) * (both ? 0.5f : 0.62f);
@@ -52,7 +95,7 @@ GameObject& button(GameObject& parent, const std::string& name, const ButtonDef&
 GameObject& closeButton(GameObject& content, std::function<void()> onClick) {
     const Vec3 corner{content.size.x / 2 - 40, content.size.y / 2 - 40, 0};
     GameObject& b = image(content, "Close", {.sprite = "ui/button_red", .pos = corner, .size = {124, 124}, .raycast = true});
-    b.addComponent<Button>()->addListener(std::move(onClick));
+    addClick(*b.addComponent<Button>(), std::move(onClick));
     image(b, "Icon", {.sprite = "ui/icon_close", .pos = {0, 4, 0}, .size = {80, 80}, .preserveAspect = true});
     return b;
 }

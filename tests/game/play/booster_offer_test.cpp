@@ -181,6 +181,7 @@ TEST_F(BoosterOfferTest, TheAdGivesOneBoosterForAFinishedAdOnceALevel) {
     h->frames(1);
     EXPECT_EQ(h->store().getInt("Undo"), 1);
     EXPECT_FALSE(shown(kWatch));
+    h->advance(0.5);  // an ad's length: Play On sits where the ad's button was
     click(kPlayOn);
     EXPECT_FALSE(shown(kOffer));
     EXPECT_TRUE(h->gm().TimeCountdownStart);

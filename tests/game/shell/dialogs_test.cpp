@@ -48,6 +48,8 @@ TEST_F(DialogTest, TwoStackedDialogsCloseWithTheirOwnCallbacks) {
     EXPECT_EQ(ran, std::vector<std::string>{"b"});
     ASSERT_EQ(dialogs(h.world()).size(), 1u);
     EXPECT_EQ(dialogs(h.world())[0]->displayLabel->text, "First");
+    // A moment later: at once, it would be a double click's second, which presses nothing.
+    h.advance(0.5);
     ASSERT_TRUE(h.session().click("PlainDialog/Panel/Okay"));
     h.frames(1);
     EXPECT_EQ(ran, (std::vector<std::string>{"b", "a"}));

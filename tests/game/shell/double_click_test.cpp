@@ -1,8 +1,10 @@
 // A press that changes the screen ends with that change: the second click of a
 // double click on Play, Next or Retry lands on the new level and must take no tile
 // (nor start its clock); a tap a moment later does.
+#include <algorithm>
 #include <cmath>
 
+#include "engine/platform.h"
 #include "game/board/objectscript.h"
 #include "game/shell/shell_fixture.h"
 
@@ -52,6 +54,27 @@ struct DoubleClick : ShellTest {
         return n;
     }
     bool noTileTaken() { return tilesTaken() == 0 && !h->gm().TimeCountdownStart; }
+    void pause() {
+        ASSERT_TRUE(click("Canvas/MainMenuPanel/Image/Play"));
+        h->advance(1.0);
+        ASSERT_TRUE(click("Canvas/GamePlayPanel/Image/Pause"));
+        h->advance(1.5);
+    }
+    void fail() {
+        ASSERT_TRUE(click("Canvas/MainMenuPanel/Image/Play"));
+        h->gm().GameTime = 0;  // out of time
+        h->advance(2.5);
+        ASSERT_TRUE(shown(cm().failpanel));
+    }
+    void askToQuit() {
+        back();
+        ASSERT_TRUE(shown(cm().QuitPanel));
+        h->advance(0.5);
+    }
+    void playThenWin() {
+        ASSERT_TRUE(click("Canvas/MainMenuPanel/Image/Play"));
+        win();
+    }
     void win() {
         playOut();
         ASSERT_TRUE(shown(cm().winpanel));
@@ -112,6 +135,61 @@ TEST_F(DoubleClick, ClosingThePausePanelGivesTheBoardItsMomentAgain) {
     h->advance(CanvasManager::kBoardSettleSeconds);
     tap(tile);
     EXPECT_EQ(tilesTaken(), 1);
+}
+
+// The second click of a double click on a button that brings another screen lands on
+// whatever that screen has there: Play under the pause panel's Home and the quit
+// notice's Stay, More Games under the win panel's Home. It presses nothing; a click
+// there a moment later does.
+TEST_F(DoubleClick, OnAButtonThatChangesTheScreenPressesNothingOnTheNextOne) {
+    struct Case {
+        const char* name;
+        const char* button;
+        const char* under;  // what the next screen has where the two overlap
+        void (DoubleClick::*reach)();
+    };
+    const char* play = "Canvas/MainMenuPanel/Image/Play";
+    const Case cases[] = {
+        {"pause, Home", "Canvas/pausepanel/Image/Home", play, &DoubleClick::pause},
+        {"fail, Home", "Canvas/failpanel/Image/Home", play, &DoubleClick::fail},
+        {"win, Home", "Canvas/winpanel/Image/Home", "Canvas/MainMenuPanel/Image/MoreGames", &DoubleClick::playThenWin},
+        {"quit notice, Stay", "Canvas/QuitPanel/Image/Stay", play, &DoubleClick::askToQuit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        int linksOpened = 0;
+        HarnessOptions o = returning();
+        o.configure = [&linksOpened] {
+            platform::setUrlOpener([&linksOpened](const std::string&) {
+                ++linksOpened;
+                return true;
+            });
+        };
+        start(std::move(o));
+        toMenu();
+        (this->*c.reach)();
+        GameObject* b = h->session().findPath(c.button);
+        GameObject* under = h->session().findPath(c.under);
+        ASSERT_TRUE(b && under);
+        const Rect r1 = b->worldRect(), r2 = under->worldRect();
+        const float x0 = std::max(r1.x, r2.x), x1 = std::min(r1.x + r1.w, r2.x + r2.w);
+        const float y0 = std::max(r1.y, r2.y), y1 = std::min(r1.y + r1.h, r2.y + r2.h);
+        ASSERT_TRUE(x0 < x1 && y0 < y1) << "the two do not overlap";
+        const Vec3 at{(x0 + x1) / 2, (y0 + y1) / 2, 0};
+        press(at);
+        h->advance(0.08);
+        press(at);
+        h->frames(2);
+        EXPECT_TRUE(shown(cm().MainMenuPanel));
+        EXPECT_FALSE(shown(cm().GamePlayPanel)) << "the second click pressed Play";
+        EXPECT_EQ(linksOpened, 0) << "the second click opened a link";
+        // A click there a moment later is the player's own.
+        h->advance(0.6);
+        press(at);
+        h->frames(2);
+        EXPECT_TRUE(shown(cm().GamePlayPanel) || linksOpened == 1);
+    }
 }
 
 }  // namespace
