@@ -291,7 +291,9 @@ bool sameLetters(const std::string& a, const char* b) {
            });
 }
 
-// Keeps the three controls' captions on the selector's current values.
+// Keeps the three controls' captions on the selector's current values; the background's
+// names the effect on screen (none before the first change shows the selection), and
+// its row moves on from there.
 class EffectCaptions : public Component {
 public:
     Handle<vfxController> vfx;
@@ -303,7 +305,7 @@ public:
         if (Text* t = style.get()) t->text = std::string("Star style: ") + name(kStyleNames, kStarStyles, v->currentStarImage);
         if (Text* t = effect.get()) t->text = std::string("Star effect: ") + name(kEffectNames, kStarEffects, v->currentStarFx);
         if (Text* t = background.get())
-            t->text = std::string("Background: ") + name(kBackgroundNames, kBackgroundEffects, v->currentBgFx);
+            t->text = std::string("Background: ") + name(kBackgroundNames, kBackgroundEffects, v->shownBgFx());
     }
 };
 }  // namespace
@@ -348,7 +350,7 @@ vfxController& buildEffectControls(GameObject& room, std::function<void()> click
     captions->effect = cycler("StarEffect", 0,
                               [](vfxController& v) { v.ChangedStarFX((v.currentStarFx + 1) % kStarEffects); });
     captions->background = cycler("Background", -pitch,
-                                  [](vfxController& v) { v.ChangedBgFx((v.currentBgFx + 1) % kBackgroundEffects); });
+                                  [](vfxController& v) { v.ChangedBgFx((v.shownBgFx() + 1) % kBackgroundEffects); });
     return *vfx;
 }
 

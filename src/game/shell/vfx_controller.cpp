@@ -42,6 +42,7 @@ void vfxController::ChangedBgFx(int value) {
 }
 
 void vfxController::PlayStarFX() {
+    played_ = true;
     DesStarFxObjs.clear();
     for (GameObject* o : world().findWithTag(kEffectsTag)) {
         DesStarFxObjs.emplace_back(o);

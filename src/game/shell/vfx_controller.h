@@ -28,6 +28,11 @@ public:
     void ChangedLevel(int value);
     void ChangedBgFx(int value);
     void PlayStarFX();
+    // The background effect on screen: none until the first change shows the selection.
+    int shownBgFx() const { return played_ ? currentBgFx : 0; }
 
     static constexpr const char* kEffectsTag = "Effects";
+
+private:
+    bool played_ = false;
 };

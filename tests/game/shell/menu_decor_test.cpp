@@ -32,6 +32,10 @@ struct MenuDecorTest : ::testing::Test {
             if (o->name.rfind(prefix, 0) == 0) return o;
         return nullptr;
     }
+    std::string caption(const std::string& row) {
+        GameObject* label = h.session().findPath("Canvas/SettingPanel/Image/Effects/" + row + "/Label");
+        return label ? label->getComponent<Text>()->text.value() : "";
+    }
 };
 
 TEST_F(MenuDecorTest, LeavesDriftOverTheMenuAndVanishBelowIt) {
@@ -105,10 +109,19 @@ TEST_F(MenuDecorTest, TheSettingsControlsChangeWhatIsShown) {
     ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Settings"));
     h.frames(2);
     ASSERT_TRUE(IsShown(cm->SettingPanel));
+    // The background's caption says what shows: nothing before the first change.
     EXPECT_EQ(effect("BgFx"), nullptr);
+    EXPECT_EQ(caption("Background"), "Background: None");
     ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Effects/Background"));
     h.frames(1);
-    ASSERT_NE(effect("BgFx2"), nullptr);  // the default 1, moved on by one
+    EXPECT_EQ(caption("Background"), "Background: Sparkles");
+    ASSERT_NE(effect("BgFx1"), nullptr);
+    h.advance(0.6);  // a moment on: at once, a double click's second would press nothing
+    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Effects/Background"));
+    h.frames(1);
+    EXPECT_EQ(caption("Background"), "Background: Snow");
+    ASSERT_NE(effect("BgFx2"), nullptr);
+    EXPECT_EQ(effect("BgFx1"), nullptr);
     ASSERT_NE(effect("StarFx1_1"), nullptr);
     EXPECT_TRUE(effect("StarFx1_1")->child(0)->activeSelf());  // the preview shows over the settings
     ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Effects/StarStyle"));
@@ -123,6 +136,17 @@ TEST_F(MenuDecorTest, TheSettingsControlsChangeWhatIsShown) {
     ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Play"));
     h.frames(2);
     EXPECT_FALSE(effect("BgFx2")->child(0)->activeSelf());      // never over a level
+}
+
+// A first change on another row shows the selected background too, and its caption
+// follows.
+TEST_F(MenuDecorTest, TheBackgroundCaptionFollowsAFirstChangeOnAnotherRow) {
+    ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Settings"));
+    h.frames(2);
+    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Effects/StarStyle"));
+    h.frames(1);
+    ASSERT_NE(effect("BgFx1"), nullptr);
+    EXPECT_EQ(caption("Background"), "Background: Sparkles");
 }
 
 }  // namespace
