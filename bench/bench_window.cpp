@@ -102,18 +102,24 @@ struct Run {
     std::string errFile;
 };
 
-Run spawnGame(const std::vector<std::string>& args, const std::string& errFile) {
-    std::vector<const char*> argv{TT_BINARY};
+// Starts `program` (the game unless told) with `args`, its stderr to `errFile` and its
+// stdout to `outFile` (empty: nowhere).
+Run spawnGame(const std::vector<std::string>& args, const std::string& errFile, const char* program = TT_BINARY,
+              const std::string& outFile = {}) {
+    std::vector<const char*> argv{program};
     for (auto& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    if (outFile.empty())
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     setenv("TILETRIO_STARTUP_TIME", "1", 1);
     Run r;
     r.errFile = errFile;
-    if (posix_spawn(&r.pid, TT_BINARY, &fa, nullptr, const_cast<char**>(argv.data()), environ) != 0) r.pid = -1;
+    if (posix_spawn(&r.pid, program, &fa, nullptr, const_cast<char**>(argv.data()), environ) != 0) r.pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     return r;
 }
@@ -132,18 +138,13 @@ double cpuTicks(pid_t pid) {
     return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double firstFrameMs(const std::string& errFile) {
-    std::ifstream in(errFile);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("first frame after ", 0) == 0) return std::stod(line.substr(18));
-    return 0;
-}
 #endif
 
 // A returning player's windowed start of level 449 to quit after its first frame: wall
-// time, time to the first presented frame, and peak resident memory. The data
-// directory has seen one windowed start before (window size and GL found kept).
+// time, time from the start to the first present, and the game's own peak resident
+// memory. The data directory has seen one windowed start before (window size and GL
+// found kept). Each run goes through start_probe: started straight from this process
+// (which has drawn a window of its own) the game's peak would read this one's.
 void BM_WindowedStart(benchmark::State& state) {
 #if defined(__unix__)
     if (!haveDisplay()) {
@@ -151,8 +152,7 @@ void BM_WindowedStart(benchmark::State& state) {
         return;
     }
     const fs::path dir = fs::temp_directory_path() / ("tiletrio-bench-window-" + std::to_string(getpid()));
-    long peakKb = 0;
-    double first = 0;
+    double peakMb = 0, first = 0;
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::vector<std::string> args{"--level", "449", "--frames", "1", "--data-dir", (dir / "data").string(),
@@ -160,24 +160,28 @@ void BM_WindowedStart(benchmark::State& state) {
     Run before = spawnGame(args, (dir / "err.txt").string());
     int beforeStatus = 0;
     if (before.pid > 0) waitpid(before.pid, &beforeStatus, 0);
+    std::vector<std::string> probed{TT_BINARY};
+    probed.insert(probed.end(), args.begin(), args.end());
     for (auto _ : state) {
-        Run r = spawnGame(args, (dir / "err.txt").string());
+        Run r = spawnGame(probed, (dir / "err.txt").string(), TT_START_PROBE, (dir / "probe.txt").string());
         if (r.pid < 0) {
             state.SkipWithError("cannot start the game");
             break;
         }
         int status = 0;
-        rusage ru{};
-        wait4(r.pid, &status, 0, &ru);
+        waitpid(r.pid, &status, 0);
         state.PauseTiming();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the game failed");
-        peakKb = std::max(peakKb, ru.ru_maxrss);
-        first += firstFrameMs(r.errFile);
+        double firstMs = 0, wall = 0, mb = 0;
+        std::ifstream probe(dir / "probe.txt");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(probe >> firstMs >> wall >> mb))
+            state.SkipWithError("the game failed");
+        peakMb = std::max(peakMb, mb);
+        first += firstMs;
         state.ResumeTiming();
     }
     fs::remove_all(dir);
     state.counters["first_frame_ms"] = first / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+    state.counters["peak_MB"] = peakMb;
 #else
     state.SkipWithError("needs a POSIX system");
 #endif

@@ -268,6 +268,8 @@ int main(int argc, char** argv) {
         wo.fontPath = font;
         wo.renderer = opt.renderer;
         wo.dataDir = dataDir;
+        for (const std::string& name : app::SlowFirstFrameSprites())
+            if (eng::SpriteRef sprite = eng::Resources::sprite(name)) wo.decodeAhead.push_back(sprite->path);
         std::string why;
         wo.remembered = eng::ReadWindowSize(dataDir, why);
         if (!why.empty()) eng::Log::error(why);

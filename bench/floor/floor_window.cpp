@@ -1,9 +1,12 @@
 // The floor for a window: the least an SDL2 program does to show one. It opens a
 // 540 x 960 window with an accelerated renderer, presents one cleared frame and quits;
 // with --idle SECONDS it then sits waiting for events that long, as a window at rest.
+// As its present returns it prints "first frame at S s on the monotonic clock" on
+// stderr, the reading the game gives, so an outside timer counts both the same way.
 // Plain SDL only: nothing of the game or its engine.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +34,8 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(renderer, 30, 36, 48, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
+    std::fprintf(stderr, "first frame at %.6f s on the monotonic clock\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(idle * 1000);
     bool quit = false;
     while (!quit && SDL_GetTicks64() < end) {

@@ -428,6 +428,7 @@ void World::step() {
     screenChanged_ = false;
     if (backend_.renderer() && redraw) {
         render();
+        if (!firstPresentTime_) firstPresentTime_ = std::chrono::steady_clock::now();
         ++presentedFrames_;
         presentedThisFrame_ = true;
         lastPresentReal_ = backend_.realTime();

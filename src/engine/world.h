@@ -3,9 +3,11 @@
 //   input -> updates (creation order) -> due delayed calls and sequences -> tweens
 //   -> layout -> trigger contacts -> end-of-frame waits -> destruction, scene loads, store commit -> render
 #pragma once
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -150,6 +152,9 @@ public:
     void markScreenChanged() { screenChanged_ = true; }
     // Frames drawn and presented by `step` since the world was made.
     long presentedFrames() const { return presentedFrames_; }
+    // When the first of them had been handed to the screen (the steady clock, read as
+    // its present returned); null before that. Start-up figures count to this moment.
+    std::optional<std::chrono::steady_clock::time_point> firstPresentTime() const { return firstPresentTime_; }
     // Seconds of real time from now until the world next needs a step when no input
     // arrives: the rest of the frame while anything moves, or while code that runs
     // every frame has changed the screen in the last half second; a tenth of a second
@@ -256,6 +261,7 @@ private:
     bool screenChanged_ = true;
     bool presentedThisFrame_ = false;
     long presentedFrames_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> firstPresentTime_;
     double frameStartReal_ = 0;
     double lastPresentReal_ = 0;
     // Frames run at the full rate for this long after the last presented one, then at

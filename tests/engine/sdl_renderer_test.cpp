@@ -477,6 +477,68 @@ TEST_F(SdlRendererTest, AHalfSizePictureStandsInWhileDrawnSmall) {
 
 namespace {
 
+// Pictures decoded on worker threads while the window opens are the ones it draws: the
+// same pixels as a picture decoded when drawn; the half-size picture where it is drawn
+// small though the whole one was decoded ahead; and a file that cannot be decoded says
+// so once and shows the placeholder, as without decoding ahead.
+TEST_F(SdlRendererTest, PicturesDecodedAheadDrawAsIfDecodedWhenDrawn) {
+    constexpr int kW = 120, kH = 80;
+    auto quarters = [](Renderer& r) {
+        r.drawImage(nullptr, {0, 0, 64, 64}, kRed, 1);
+        r.drawImage(nullptr, {32, 0, 32, 32}, kBlue, 1);
+        r.drawImage(nullptr, {0, 32, 32, 32}, Color{250, 200, 20, 128}, 1);
+    };
+    const std::string picture = makePng("picture", 64, 64, quarters);
+    const std::string big = makePng("big", 64, 64, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 64, 64}, kRed, 1); });
+    makePng("big.half", 32, 32, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 32, 32}, kGreen, 1); });
+    const std::string broken = (dir_ / "broken.png").string();
+    std::ofstream(broken) << "not a picture";
+
+    eng::sdl::WindowOptions wo;
+    wo.width = kW;
+    wo.height = kH;
+    wo.audio = false;
+    wo.renderer = eng::sdl::RendererChoice::Software;
+    wo.decodeAhead = {picture, big, broken, (dir_ / "never-drawn.png").string()};
+    std::string error;
+    auto backend = eng::sdl::makeWindowBackend(wo, error);
+    if (!backend) GTEST_SKIP() << error;
+    eng::Log::clear();
+    const Sprite a{.name = "picture", .path = picture}, b{.name = "big", .path = big}, c{.name = "broken", .path = broken};
+    auto draw = [&](Renderer& r) {
+        r.beginFrame(kBlack);
+        r.drawImage(&a, {0, 0, 64, 64}, kWhite, 1);
+        r.drawImage(&b, {70, 0, 32, 32}, kWhite, 1);
+        r.drawImage(&c, {70, 40, 20, 20}, kWhite, 1);
+        r.endFrame();
+    };
+    Renderer& window = *backend->renderer();
+    window.keepNextFrame();
+    draw(window);
+    auto plain = offscreen(kW, kH);
+    draw(*plain);
+    const eng::sdl::FramePixels ahead = eng::sdl::readFrame(window), drawn = eng::sdl::readFrame(*plain);
+    ASSERT_EQ(ahead.pixels.size(), drawn.pixels.size());
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_TRUE(ahead.at(x, y) == drawn.at(x, y)) << "at " << x << "," << y << ": " << show(ahead.at(x, y))
+                                                          << " decoded when drawn " << show(drawn.at(x, y));
+    EXPECT_PIXEL(ahead, 80, 10, kGreen);
+    EXPECT_PIXEL(ahead, 80, 50, (Color{128, 128, 128, 255}));
+    // Once from the window and once from the offscreen renderer, each naming the file.
+    EXPECT_EQ(errorCount(), 2);
+    for (const eng::LogLine& line : eng::Log::lines())
+        if (line.error) {
+            EXPECT_NE(line.text.find("broken.png"), std::string::npos) << line.text;
+        }
+    draw(window);
+    EXPECT_EQ(errorCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
 // The GL found on an earlier start of this machine decides at once; a note that is not
 // one is said and checked again, and the window opens all the same.
 TEST_F(SdlRendererTest, TheGlNotedOnAnEarlierStartIsUsedAndABrokenNoteIsCheckedAgain) {

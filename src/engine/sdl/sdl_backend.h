@@ -39,6 +39,9 @@ struct WindowOptions {
     // the CPU starts without loading it again: checked anew each week, and whenever
     // the display or the graphics devices differ. Empty: checked every start.
     std::string dataDir;
+    // Picture files (full paths, as the sprites hold them) the first frame draws whose
+    // decoding takes long: decoded on worker threads while the window opens.
+    std::vector<std::string> decodeAhead;
 };
 
 // A resizable, high-DPI aware window with an accelerated renderer (software when

@@ -56,6 +56,8 @@ public:
     SDL_Renderer* sdl() const { return renderer_.get(); }
     long drawnPixels() const { return drawnPixels_; }
     void drawWholeNextFrame() { lastValid_ = false; }
+    // Pictures decoded ahead on worker threads, taken instead of decoding them again.
+    void useDecodedAhead(std::unique_ptr<DecodeAhead> ahead) { sprites_.useDecodedAhead(std::move(ahead)); }
 
 private:
     // SDL_ttf counts its users; the last one shuts it down.

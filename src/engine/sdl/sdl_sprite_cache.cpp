@@ -60,7 +60,64 @@ bool isOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// A picture file decoded. Through the platform's reader: a FIFO or a device under a
+// picture's name is refused, not waited on or read for ever. Safe on any thread.
+SDL_Surface* decodeFile(const std::string& path, std::string& why) {
+    constexpr size_t kMaxPictureFile = 32 << 20;
+    std::string file;
+    if (!platform::readAssetFile(path, kMaxPictureFile, file, why)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!surface) why = IMG_GetError();
+    return surface;
+}
+
 }  // namespace
+
+DecodeAhead::DecodeAhead(const std::vector<std::string>& paths) {
+#ifndef __EMSCRIPTEN__
+    // SDL_image sets up its decoders here, before any thread decodes (the renderer
+    // asks for the same ones later).
+    if ((IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) == 0) return;
+    for (const std::string& path : paths) {
+        auto job = std::make_unique<Job>();
+        job->path = path;
+        Job* j = job.get();
+        j->thread = std::thread([j] {
+            std::string why;  // the cache decodes it again and says why
+            j->surface = decodeFile(j->path, why);
+            j->done = true;
+        });
+        jobs_.push_back(std::move(job));
+    }
+#else
+    (void)paths;
+#endif
+}
+
+DecodeAhead::~DecodeAhead() {
+    for (auto& j : jobs_) {
+        if (j->thread.joinable()) j->thread.join();
+        if (j->surface) SDL_FreeSurface(j->surface);
+    }
+}
+
+SDL_Surface* DecodeAhead::take(const std::string& path) {
+    for (auto& j : jobs_)
+        if (j->path == path) {
+            if (j->thread.joinable()) j->thread.join();
+            SDL_Surface* surface = j->surface;
+            j->surface = nullptr;
+            return surface;
+        }
+    return nullptr;
+}
+
+bool DecodeAhead::finished() const {
+    for (auto& j : jobs_)
+        if (!j->done) return false;
+    return true;
+}
 
 uint64_t sampleHash(const std::vector<uint8_t>& bytes) {
     uint64_t h = 1469598103934665603ull;
@@ -171,16 +228,10 @@ SpriteCache::Texture SpriteCache::decode(const Sprite& sprite, const std::string
             return {};
         }
     } else if (!sprite.path.empty()) {
-        // Through the platform's reader: a FIFO or a device under a picture's name is
-        // refused, not waited on or read for ever.
-        constexpr size_t kMaxPictureFile = 32 << 20;
         const std::string& path = halfPath.empty() ? sprite.path : halfPath;
-        std::string file, why;
-        if (platform::readAssetFile(path, kMaxPictureFile, file, why)) {
-            SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-            surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-            if (!surface) why = IMG_GetError();
-        }
+        std::string why;
+        surface = ahead_ ? ahead_->take(path) : nullptr;
+        if (!surface) surface = decodeFile(path, why);
         if (!surface) {
             Log::error(what + ": cannot load '" + path + "': " + why +
                        (halfPath.empty() ? "" : "; the whole picture stands in"));
@@ -211,6 +262,9 @@ SpriteCache::Texture SpriteCache::decode(const Sprite& sprite, const std::string
 
 void SpriteCache::endFrame() {
     ++frame_;
+    // Decoded ahead and not drawn (the window was small enough for a half-size
+    // picture): let it go.
+    if (ahead_ && ahead_->finished()) ahead_.reset();
     if (frame_ % kSweepEvery != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();) {
         const Entry& e = it->second;

@@ -2,15 +2,47 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/types.h"
 
 namespace eng::sdl {
+
+// Picture files decoded on worker threads before anyone draws them: a window's first
+// frame shows its full-screen background, whose decoding takes longer than opening the
+// window, so it starts before the window opens. The bytes and the decoder are the ones
+// the cache would use, so the picture is the same.
+class DecodeAhead {
+public:
+    // Starts decoding each file (paths as a sprite's). Off the browser: there, nothing
+    // is decoded ahead and the cache decodes as usual.
+    explicit DecodeAhead(const std::vector<std::string>& paths);
+    ~DecodeAhead();
+    DecodeAhead(const DecodeAhead&) = delete;
+    DecodeAhead& operator=(const DecodeAhead&) = delete;
+    // The picture decoded from `path` (the caller owns it), waiting for its thread if
+    // it is still at work; null when `path` was not asked for or could not be decoded
+    // (the caller decodes it itself, and says why it cannot).
+    SDL_Surface* take(const std::string& path);
+    // Every thread has finished: what was not taken can go.
+    bool finished() const;
+
+private:
+    struct Job {
+        std::string path;
+        SDL_Surface* surface = nullptr;
+        std::atomic<bool> done{false};
+        std::thread thread;
+    };
+    std::vector<std::unique_ptr<Job>> jobs_;
+};
 
 class SpriteCache {
 public:
@@ -37,6 +69,9 @@ public:
     void endFrame();
     // Drops every texture (the GPU lost them); they are decoded again on next use.
     void clear();
+    // Pictures being decoded ahead: the cache takes them instead of decoding them, and
+    // lets those not asked for go once they are done.
+    void useDecodedAhead(std::unique_ptr<DecodeAhead> ahead) { ahead_ = std::move(ahead); }
 
 private:
     struct Entry {
@@ -54,6 +89,7 @@ private:
     Texture decode(const Sprite& sprite, const std::string& halfPath) const;
 
     SDL_Renderer* renderer_;
+    std::unique_ptr<DecodeAhead> ahead_;
     std::unordered_map<const Sprite*, Entry> entries_;
     uint64_t frame_ = 0;
 };

@@ -436,6 +436,8 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
 #ifdef SDL_HINT_WINDOWS_DPI_AWARENESS
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
 #endif
+    // Before video starts: the background's decoding takes longer than the window's opening.
+    auto ahead = options.decodeAhead.empty() ? nullptr : std::make_unique<DecodeAhead>(options.decodeAhead);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start video: ") + SDL_GetError();
         return nullptr;
@@ -491,6 +493,7 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
     Log::info(std::string("renderer: ") + (info.name ? info.name : "?") + (vsynced ? ", vsync" : ", no vsync") + " (" +
               why + ")");
     auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr, SdlRenderer::Target::Window, options.fontPath);
+    if (ahead) sdlRenderer->useDecodedAhead(std::move(ahead));
 
     if (!audio) audio = makeSilentAudio();
 

@@ -40,6 +40,8 @@ Game::Game(Backend& backend, KeyValueStore& store, StartOptions options)
 
 Game::~Game() = default;
 
+std::vector<std::string> SlowFirstFrameSprites() { return {scene::kBackgroundSprite}; }
+
 void LoadSettings(const std::string& settingsFile, const std::string& services) {
     if (!settingsFile.empty()) GameSettings::LoadFrom(settingsFile);
     if (!services.empty()) GameSettings::OverrideServices(services);
@@ -68,15 +70,21 @@ void Run(Runnable& game, const RunOptions& options, std::function<void(long fram
         if (options.window && !backend.frameDue()) return true;
         game.frame();
         ++at->n;
+        // A window's first frame counts until its present returned (not the wait after
+        // it); a run that presents nothing counts its first frame run. The clock reading
+        // lets an outside timer count from the moment it started the process.
+        const auto presented = game.world().firstPresentTime();
+        if (at->first && (presented || !options.window)) {
+            at->first = false;
+            const auto when = presented.value_or(std::chrono::steady_clock::now());
+            if (std::getenv("TILETRIO_STARTUP_TIME"))
+                std::fprintf(stderr, "first frame after %.1f ms (at %.6f s on the monotonic clock)\n",
+                             std::chrono::duration<double, std::milli>(when - options.started).count(),
+                             std::chrono::duration<double>(when.time_since_epoch()).count());
+        }
         if (options.window) backend.waitForInput(game.world().idleWait(kFramePeriod, kMaxIdleWait));
         if (!options.window && options.realtime)
             std::this_thread::sleep_until(at->loopStart + std::chrono::duration<double>(at->n * kFramePeriod));
-        if (at->first) {
-            at->first = false;
-            auto ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - options.started).count();
-            if (std::getenv("TILETRIO_STARTUP_TIME")) std::fprintf(stderr, "first frame after %.1f ms\n", ms);
-        }
         return true;
     };
     auto end = [&game, at, done = std::move(done)] {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/world.h"
 
@@ -39,6 +40,10 @@ public:
 private:
     std::unique_ptr<eng::World> world_;
 };
+
+// The sprites the first frame of every start shows that take longer to decode than the
+// window takes to open (the full-screen background behind the splash and a level).
+std::vector<std::string> SlowFirstFrameSprites();
 
 // The process-wide configuration read before the game starts.
 // `settingsFile` replaces the shipped settings, `services` every web service's base address.

@@ -14,7 +14,7 @@ namespace scene {
 void BuildBootScene(World& world) {
     GameObject& splash = world.createObject("Splash");
     splash.size = {kCanvasWidth, kCanvasHeight};
-    kit::image(splash, "Background", {.sprite = "ui/background", .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
+    kit::image(splash, "Background", {.sprite = kBackgroundSprite, .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
     buildTitleCard(splash).addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
 
     GameObject& starter = world.createObject("Adsmanager");

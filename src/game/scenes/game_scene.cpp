@@ -125,7 +125,7 @@ void BuildGameScene(World& world) {
     GameObject& backdrop = world.createObject("Backdrop");
     backdrop.size = {kCanvasWidth, kCanvasHeight};
     backdrop.sortOrder = kBackdropSortOrder;
-    kit::image(backdrop, "Background", {.sprite = "ui/background", .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
+    kit::image(backdrop, "Background", {.sprite = kBackgroundSprite, .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
     GameObject& canvas = world.createObject("Canvas");
     canvas.size = {kCanvasWidth, kCanvasHeight};
     auto* cm = canvas.addComponent<CanvasManager>();
@@ -137,7 +137,7 @@ void BuildGameScene(World& world) {
     // The in-level interface, on a backdrop of its own that hides the menu below.
     GameObject& play = kit::empty(canvas, "GamePlayPanel", {}, {kCanvasWidth, kCanvasHeight});
     play.setActive(false);
-    kit::image(play, "Backdrop", {.sprite = "ui/background", .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f},
+    kit::image(play, "Backdrop", {.sprite = kBackgroundSprite, .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f},
                                   .raycast = true});
     GameObject& ui = kit::empty(play, "Image");
     ui.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});

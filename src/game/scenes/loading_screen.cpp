@@ -1,5 +1,6 @@
 // The loading panel: the splash's card and the loading bar, over the whole screen.
 #include "game/common/scene_config.h"
+#include "game/scenes/game_scene.h"
 #include "game/scenes/scene_parts.h"
 #include "game/common/ui_kit.h"
 #include "game/shell/destroy_this_on_load.h"
@@ -26,7 +27,7 @@ GameObject& buildTitleCard(GameObject& parent) {
 }
 
 void buildLoading(GameObject& canvas, CanvasManager& cm) {
-    GameObject& loading = kit::image(canvas, "Loading", {.sprite = "ui/background",
+    GameObject& loading = kit::image(canvas, "Loading", {.sprite = kBackgroundSprite,
                                                          .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f},
                                                          .raycast = true});
     // A reload draws its first frame before the screen flow's first update: once
