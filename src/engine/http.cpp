@@ -443,7 +443,10 @@ struct Http::Impl {
                 r.sprite_ = Sprite::create(r.texture_, Rect{0, 0, float(dw), float(dh)}, {0.5f, 0.5f}, 100.0f);
             }
         }
-        r.finish(std::move(error), refused && !error.empty());
+        // Read before the move: the order in which a call's arguments are made is the
+        // compiler's (clang moves the text out first, g++ last).
+        const bool turnedDown = refused && !error.empty();
+        r.finish(std::move(error), turnedDown);
     }
 };
 

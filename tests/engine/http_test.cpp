@@ -390,18 +390,20 @@ TEST_F(HttpLoopback, ImageDownloads) {
         std::string error;
         int width, height;
         std::string bytes;
+        bool refused;  // by the client's own rules, not on the way
     } cases[] = {
-        {"png", "", 2, 3, pngBytes()},
-        {"jpeg", "", 5, 4, jpegBytes()},
-        {"text", "not an image", 0, 0, ""},
-        {"cut", "not an image", 0, 0, ""},
-        {"huge", "image too large", 0, 0, ""},
-        {"missing", "HTTP/1.1 404 Not Found", 0, 0, ""},
+        {"png", "", 2, 3, pngBytes(), false},
+        {"jpeg", "", 5, 4, jpegBytes(), false},
+        {"text", "not an image", 0, 0, "", true},
+        {"cut", "not an image", 0, 0, "", true},
+        {"huge", "image too large", 0, 0, "", true},
+        {"missing", "HTTP/1.1 404 Not Found", 0, 0, "", false},
     };
     for (const Case& c : cases) {
         std::string url = server.url(std::string("/img/") + c.kind);
         auto req = finish(http.getImage(url));
         EXPECT_EQ(req->error(), c.error) << c.kind;
+        EXPECT_EQ(req->refused(), c.refused) << c.kind;
         EXPECT_EQ(req->imageWidth(), c.width) << c.kind;
         EXPECT_EQ(req->imageHeight(), c.height) << c.kind;
         if (c.error.empty()) {
@@ -418,7 +420,9 @@ TEST_F(HttpLoopback, ImageDownloads) {
     // A picture bigger than the image cap is refused like any other answer.
     HttpOptions tiny;
     tiny.maxBytes = 50;
-    EXPECT_EQ(finish(http.getImage(server.url("/img/png"), {}, tiny))->error(), "answer too large");
+    auto capped = finish(http.getImage(server.url("/img/png"), {}, tiny));
+    EXPECT_EQ(capped->error(), "answer too large");
+    EXPECT_TRUE(capped->refused());
 }
 
 TEST_F(HttpLoopback, APictureIsDecodedOnceOnTheWorkerThreadAndItsPixelsKept) {

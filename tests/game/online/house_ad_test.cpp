@@ -27,19 +27,6 @@
 #include "game/common/game_settings.h"
 #include "support/services.h"
 
-// Under AddressSanitizer the two creative-drop tests below see no drop line yet (not a
-// matter of time: a 3 s timeout changes nothing); the plain build runs them. Open.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TT_DROP_LINE_UNDER_ASAN_OPEN 1
-#endif
-#endif
-#ifdef TT_DROP_LINE_UNDER_ASAN_OPEN
-#define SKIP_DROP_LINE_UNDER_ASAN() GTEST_SKIP() << "drop line under AddressSanitizer: open"
-#else
-#define SKIP_DROP_LINE_UNDER_ASAN() (void)0
-#endif
-
 using namespace eng;
 using nlohmann::json;
 using testing_support::ServicesServer;
@@ -290,7 +277,6 @@ TEST_F(HouseAdTest, ServerNotRunning) {
 }
 
 TEST_F(HouseAdTest, ACreativeTurnedDownSaysWhyAFailureOnTheWayIsSilent) {
-    SKIP_DROP_LINE_UNDER_ASAN();
     struct Case {
         const char* what;
         json creative;
@@ -454,7 +440,6 @@ std::string pngHeaderOnly(uint32_t w, uint32_t h, uint8_t bitDepth) {
 }
 
 TEST_F(HouseAdTest, APictureTooLargeForTheCardIsRefusedFromItsHeaderAndNotFetchedAgain) {
-    SKIP_DROP_LINE_UNDER_ASAN();
     struct Case {
         const char* what;
         json creative;
