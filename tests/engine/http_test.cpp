@@ -320,6 +320,11 @@ bool runUntil(World& world, const std::function<bool()>& cond, double seconds = 
 }
 
 struct HttpLoopback : ::testing::Test {
+    // These tests read pictures by their header alone unless one installs a decoder: a
+    // renderer made by an earlier test in this process leaves the real one installed.
+    HttpLoopback() { Http::setImageDecoder(nullptr); }
+    ~HttpLoopback() override { Http::setImageDecoder(nullptr); }
+
     LoopbackServer server;  // declared first: outlives the world and its client
     TestWorld tw;
     Http& http = Http::of(tw.world);
@@ -450,7 +455,6 @@ TEST_F(HttpLoopback, APictureIsDecodedOnceOnTheWorkerThreadAndItsPixelsKept) {
     auto broken = finish(http.getImage(server.url("/img/png")));
     EXPECT_EQ(broken->error(), "not an image");
     EXPECT_TRUE(broken->refused());
-    Http::setImageDecoder(nullptr);
 }
 
 struct Fetcher : Component {
