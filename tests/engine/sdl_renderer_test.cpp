@@ -239,6 +239,40 @@ TEST_F(SdlRendererTest, SteadyScaledDrawsBecomeCopiesThatLookTheSame) {
     EXPECT_EQ(errorCount(), 0);
 }
 
+// A long run shows many pictures for a while each (a level's tiles, an ad) and a panel
+// scaling in leaves a copy at each size it held: what is kept follows what is shown,
+// not everything that was, and a picture let go draws again when it comes back.
+TEST_F(SdlRendererTest, ALongRunKeepsWhatItShowsNotEverythingItShowed) {
+    const std::string png = makePng("tile", 128, 128, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 128, 128}, kGreen, 1); });
+    constexpr size_t kPictureBytes = 128 * 128 * 4, kIdleBudget = 4 << 20;
+    std::vector<Sprite> tiles(200, Sprite{"tile", png, {}, 0});  // 12.5 MiB decoded in all
+    auto r = offscreen(200, 200);
+    ASSERT_TRUE(r);
+    auto draw = [&](const Sprite& s, const Rect& at) {
+        r->beginFrame(kBlack);
+        r->drawImage(&s, at, kWhite, 1);
+        r->endFrame();
+    };
+    for (const Sprite& s : tiles)
+        for (int f = 0; f < 4; ++f) draw(s, {0, 0, 128, 128});
+    for (int f = 0; f < 700; ++f) draw(tiles.back(), {0, 0, 128, 128});
+    EXPECT_LE(eng::sdl::pictureBytes(*r), kIdleBudget + kPictureBytes);
+    EXPECT_PIXEL(frame(*r, [&](Renderer& r) { r.drawImage(&tiles.front(), {0, 0, 128, 128}, kWhite, 1); }), 64, 64,
+                 kGreen);
+
+    // A sliced panel growing by a pixel every other frame, from half a pixel off: a
+    // copy is made at each of its 80 sizes, and those it left behind go.
+    Sprite panel{"panel", framedPng(), {}, 8};
+    for (int side = 60; side < 140; ++side)
+        for (int f = 0; f < 2; ++f) draw(panel, {10.5f, 10.5f, static_cast<float>(side), static_cast<float>(side)});
+    EXPECT_LE(eng::sdl::scaledCopies(*r), 16u);
+    const auto settled = frame(*r, [&](Renderer& r) { r.drawImage(&panel, {10.5f, 10.5f, 139, 139}, kWhite, 1); });
+    EXPECT_GE(eng::sdl::scaledCopies(*r), 1u);  // the size it rests at stays
+    EXPECT_PIXEL(settled, 80, 80, kGreen);
+    EXPECT_PIXEL(settled, 160, 80, kBlack);
+    EXPECT_EQ(errorCount(), 0);
+}
+
 TEST_F(SdlRendererTest, ReusedSpriteWithNewPictureIsDecodedAgain) {
     const std::string blue = makePng("blue", 8, 8, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 8, 8}, kBlue, 1); });
     const std::string red = makePng("red", 8, 8, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 8, 8}, kRed, 1); });

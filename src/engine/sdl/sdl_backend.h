@@ -90,6 +90,8 @@ bool androidShareText(const std::string& subject, const std::string& text, const
 FramePixels readFrame(Renderer& renderer);
 // How many pictures a renderer made here keeps scaled to the size they are drawn at.
 size_t scaledCopies(Renderer& renderer);
+// Bytes of decoded pictures a renderer made here keeps.
+size_t pictureBytes(Renderer& renderer);
 // Pixels the last frame drew (a window drawn in software draws only where the picture
 // changed); 0 for a renderer not made here.
 long drawnPixels(Renderer& renderer);

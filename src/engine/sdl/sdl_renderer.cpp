@@ -190,6 +190,7 @@ SDL_Texture* SdlRenderer::scaledCopy(const Sprite& sprite, const SpriteCache::Te
     Scaled& e = scaled_[ScaledKey{&sprite, w, h, canvasScale_, fx, fy}];
     if (e.texture && e.source != t.serial) {  // the sprite's picture was made again
         SDL_DestroyTexture(e.texture);
+        scaledBytes_ -= bytesOf(w, h);
         e = Scaled{};
     }
     if (e.lastUsed == 0) e.firstSeen = frameNumber_ + 1;
@@ -231,6 +232,7 @@ SDL_Texture* SdlRenderer::scaledCopy(const Sprite& sprite, const SpriteCache::Te
     SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
     e.texture = copy;
     e.source = t.serial;
+    scaledBytes_ += bytesOf(w, h);
     return copy;
 }
 
@@ -248,15 +250,47 @@ void SdlRenderer::sweepScaled() {
                            static_cast<int>(std::round(c.dst.y + c.dst.h)) - static_cast<int>(std::round(c.dst.y)));
     }
     std::sort(shown.begin(), shown.end());
+    // Copies neither shown nor drawn on the last frame are idle. A panel sliding or
+    // scaling in leaves a copy at each size and sub-pixel start it held for two frames,
+    // several screens' worth: idle copies are kept only up to a budget, the most
+    // recently drawn first, so such a moment costs no more than the screen it ends on.
+    std::vector<std::map<ScaledKey, Scaled>::iterator> idle;
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         const auto key = std::make_tuple(it->first.sprite, it->first.w, it->first.h);
-        if (frameNumber_ - it->second.lastUsed > kIdleFrames && !std::binary_search(shown.begin(), shown.end(), key)) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = scaled_.erase(it);
+        const uint64_t unused = frameNumber_ - it->second.lastUsed;
+        if (unused == 0 || std::binary_search(shown.begin(), shown.end(), key)) {
+            ++it;
+        } else if (unused > kIdleFrames) {
+            it = dropScaled(it);
         } else {
+            if (it->second.texture) idle.push_back(it);
             ++it;
         }
     }
+    std::sort(idle.begin(), idle.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed > b->second.lastUsed; });
+    const size_t budget = idleScaledBudget();
+    size_t kept = 0;
+    for (auto it : idle) {
+        kept += bytesOf(it->first.w, it->first.h);
+        if (kept > budget) dropScaled(it);
+    }
+    sweptBytes_ = scaledBytes_;
+}
+
+std::map<SdlRenderer::ScaledKey, SdlRenderer::Scaled>::iterator SdlRenderer::dropScaled(
+    std::map<ScaledKey, Scaled>::iterator it) {
+    if (it->second.texture) {
+        SDL_DestroyTexture(it->second.texture);
+        scaledBytes_ -= bytesOf(it->first.w, it->first.h);
+    }
+    return scaled_.erase(it);
+}
+
+size_t SdlRenderer::idleScaledBudget() const {
+    // Two screens' worth, whatever the window's size.
+    const Vec2 size = outputSize();
+    return bytesOf(static_cast<int>(size.x), static_cast<int>(size.y)) * 2;
 }
 
 void SdlRenderer::drawNineSlice(SDL_Texture* texture, int texW, int texH, int border, const SDL_FRect& dst,
@@ -354,7 +388,9 @@ void SdlRenderer::endFrame() {
     }
     sprites_.endFrame();
     ++frameNumber_;
-    if (frameNumber_ % 60 == 0) sweepScaled();
+    // Swept every second, and at once when copies made since the last sweep would
+    // overrun the idle budget.
+    if (frameNumber_ % 60 == 0 || scaledBytes_ > sweptBytes_ + idleScaledBudget()) sweepScaled();
     anyFrameFinished_ = true;
 }
 
@@ -577,6 +613,7 @@ void SdlRenderer::onDeviceReset() {
     for (auto& [key, e] : scaled_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     scaled_.clear();
+    scaledBytes_ = sweptBytes_ = 0;
     sprites_.clear();
     text_.clearTextures();
 }
@@ -599,6 +636,11 @@ void drawWholeNextFrame(Renderer& renderer) {
 size_t scaledCopies(Renderer& renderer) {
     auto* sdl = dynamic_cast<SdlRenderer*>(&renderer);
     return sdl ? sdl->scaledCopies() : 0;
+}
+
+size_t pictureBytes(Renderer& renderer) {
+    auto* sdl = dynamic_cast<SdlRenderer*>(&renderer);
+    return sdl ? sdl->pictureBytes() : 0;
 }
 
 std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, const std::string& fontPath,

@@ -36,6 +36,7 @@ public:
         for (auto& [key, e] : scaled_) n += e.texture != nullptr;
         return n;
     }
+    size_t pictureBytes() const { return sprites_.bytes(); }
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -110,6 +111,8 @@ private:
     SDL_Texture* scaledCopy(const Sprite& sprite, const SpriteCache::Texture& t, const SDL_Rect& src,
                             const SDL_FRect& box, SDL_Point origin, int w, int h, bool& later);
     void sweepScaled();
+    static size_t bytesOf(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+    size_t idleScaledBudget() const;
     // Sets the SDL clip; false when it leaves nothing to draw into.
     bool applyClip(const std::optional<Rect>& clip);
     bool readRaw(Uint32 format, int bytesPerPixel, std::vector<uint8_t>& out, int& w, int& h);
@@ -142,6 +145,9 @@ private:
         bool failed = false;
     };
     std::map<ScaledKey, Scaled> scaled_;
+    std::map<ScaledKey, Scaled>::iterator dropScaled(std::map<ScaledKey, Scaled>::iterator it);
+    size_t scaledBytes_ = 0;              // of every copy made and kept
+    size_t sweptBytes_ = 0;               // as the last sweep left it
     bool software_ = false;
     uint64_t frameNumber_ = 0;
     // Window: the last frame kept for reading back (RGBA32), and its size.

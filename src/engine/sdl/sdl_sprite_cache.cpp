@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -11,9 +12,12 @@
 namespace eng::sdl {
 namespace {
 
-// Run-time pictures unused this many frames (about ten seconds) lose their texture.
-constexpr uint64_t kEncodedIdleFrames = 600;
+// Pictures not drawn for this many frames (about ten seconds of drawing) are idle.
+constexpr uint64_t kIdleFrames = 600;
 constexpr uint64_t kSweepEvery = 120;
+// Idle pictures from files kept decoded, the most recently drawn first: a few levels'
+// tiles, not every picture the run has shown (a full-screen ad is larger on its own).
+constexpr size_t kIdleFileBytes = 4 << 20;
 
 // A sprite cut from a run-time texture draws the texture's bytes: its decoded pixels
 // when it has them, else its encoded picture.
@@ -266,17 +270,37 @@ void SpriteCache::endFrame() {
     // picture): let it go.
     if (ahead_ && ahead_->finished()) ahead_.reset();
     if (frame_ % kSweepEvery != 0) return;
+    // Run-time pictures churn (downloaded and dropped again): idle, they go. A picture
+    // from a file is decoded again from disk when it comes back, so idle ones stay only
+    // up to a budget. Failed ones stay so their error is not logged again.
+    std::vector<decltype(entries_)::iterator> idleFiles;
     for (auto it = entries_.begin(); it != entries_.end();) {
         const Entry& e = it->second;
-        // Only run-time pictures churn; sprites from files live for the process. Failed
-        // ones stay so their error is not logged again.
-        if (e.encodedSize > 0 && e.texture.texture && frame_ - e.lastUsed > kEncodedIdleFrames) {
+        if (!e.texture.texture || frame_ - e.lastUsed <= kIdleFrames) {
+            ++it;
+        } else if (e.encodedSize > 0) {
             SDL_DestroyTexture(e.texture.texture);
             it = entries_.erase(it);
         } else {
-            ++it;
+            idleFiles.push_back(it++);
         }
     }
+    std::sort(idleFiles.begin(), idleFiles.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed > b->second.lastUsed; });
+    size_t kept = 0;
+    for (auto it : idleFiles) {
+        kept += static_cast<size_t>(it->second.texture.width) * it->second.texture.height * 4;
+        if (kept <= kIdleFileBytes) continue;
+        SDL_DestroyTexture(it->second.texture.texture);
+        entries_.erase(it);
+    }
+}
+
+size_t SpriteCache::bytes() const {
+    size_t n = 0;
+    for (const auto& [sprite, entry] : entries_)
+        if (entry.texture.texture) n += static_cast<size_t>(entry.texture.width) * entry.texture.height * 4;
+    return n;
 }
 
 void SpriteCache::clear() {

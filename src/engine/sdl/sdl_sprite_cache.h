@@ -1,4 +1,4 @@
-// Decoded sprite textures, made on first use and kept for the sprite's lifetime.
+// Decoded sprite textures, made on first use and kept while they are drawn.
 #pragma once
 #include <SDL.h>
 
@@ -65,13 +65,17 @@ public:
     // of the pixels, while it is drawn no larger than that, and in full once it is.
     const Texture& get(const Sprite& sprite, int drawnW = 0, int drawnH = 0);
     // Call once per frame: forgets run-time sprites not drawn for a while, so pictures
-    // downloaded and dropped again do not pile up as textures.
+    // downloaded and dropped again do not pile up as textures, and pictures from files
+    // not drawn for a while beyond a small budget, so a long run keeps what it shows
+    // rather than everything it has shown.
     void endFrame();
     // Drops every texture (the GPU lost them); they are decoded again on next use.
     void clear();
     // Pictures being decoded ahead: the cache takes them instead of decoding them, and
     // lets those not asked for go once they are done.
     void useDecodedAhead(std::unique_ptr<DecodeAhead> ahead) { ahead_ = std::move(ahead); }
+    // Bytes of the decoded pictures kept now.
+    size_t bytes() const;
 
 private:
     struct Entry {
