@@ -46,11 +46,14 @@ const char* kUsage =
     "  --dev                 show the developer's button on the main menu\n"
     "  --renderer NAME       auto (default), software or accelerated: auto draws in software\n"
     "                        where the GL driver itself draws on the CPU (llvmpipe)\n"
+    "  --fixed-step          window: every frame covers 1/60 s and the next one starts once it\n"
+    "                        is presented, so a long run plays as fast as the window draws\n"
     "  --help                show this text\n";
 
 struct Options {
     std::string dataDir, screenshot, dump, script, adNetwork, settings, services;
-    bool headless = false, autoplay = false, boosters = false, seedGiven = false, realtime = false, dev = false;
+    bool headless = false, autoplay = false, boosters = false, seedGiven = false, realtime = false, dev = false,
+         fixedStep = false;
     long frames = -1;
     long level = 0;
     unsigned long long seed = 0;
@@ -141,6 +144,8 @@ Options parse(int argc, char** argv) {
             auto choice = eng::sdl::ParseRendererChoice(v);
             if (!choice) usage("--renderer takes auto, software or accelerated, not '" + v + "'");
             o.renderer = *choice;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
         } else if (a == "--dev") {
             o.dev = true;
         } else if (a == "--autoplay") {
@@ -164,6 +169,7 @@ Options parse(int argc, char** argv) {
             usage("unknown option '" + a + "'");
         }
     }
+    if (o.fixedStep && o.headless) usage("--fixed-step is for a window: a headless run always steps a fixed time");
     return o;
 }
 
@@ -267,6 +273,10 @@ int main(int argc, char** argv) {
         eng::sdl::WindowOptions wo;
         wo.fontPath = font;
         wo.renderer = opt.renderer;
+        if (opt.fixedStep) {
+            wo.fixedStep = 1.0 / 60.0;
+            wo.vsync = false;
+        }
         wo.dataDir = dataDir;
         for (const std::string& name : app::SlowFirstFrameSprites())
             if (eng::SpriteRef sprite = eng::Resources::sprite(name)) wo.decodeAhead.push_back(sprite->path);

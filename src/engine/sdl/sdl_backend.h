@@ -35,6 +35,9 @@ struct WindowOptions {
     bool vsync = true;                 // false: present as fast as possible
     bool audio = true;                 // false: a silent audio device
     RendererChoice renderer = RendererChoice::Auto;
+    // > 0: every frame covers this many seconds of a clock of its own and the next one
+    // starts as soon as it is presented (a long windowed run played as fast as it draws).
+    double fixedStep = 0;
     // Where Auto keeps the GL it found (renderer.json), so a machine whose GL draws on
     // the CPU starts without loading it again: checked anew each week, and whenever
     // the display or the graphics devices differ. Empty: checked every start.

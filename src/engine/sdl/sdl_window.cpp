@@ -50,8 +50,9 @@ Key keyOf(SDL_Keycode sym) {
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer, std::unique_ptr<AudioDevice> audio)
-        : window_(window), renderer_(std::move(renderer)), audio_(std::move(audio)) {
+    WindowBackend(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer, std::unique_ptr<AudioDevice> audio,
+                  double fixedStep)
+        : window_(window), renderer_(std::move(renderer)), audio_(std::move(audio)), fixedStep_(fixedStep) {
         frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
         start_ = SDL_GetPerformanceCounter();
         lastDelta_ = start_;
@@ -89,10 +90,15 @@ public:
 #endif
 
     double realTime() const override {
+        if (fixedStep_ > 0) return stepped_;
         return static_cast<double>(SDL_GetPerformanceCounter() - start_) / frequency_;
     }
 
     double frameDelta() override {
+        if (fixedStep_ > 0) {
+            stepped_ += fixedStep_;
+            return fixedStep_;
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
         const double delta = static_cast<double>(now - lastDelta_) / frequency_;
         lastDelta_ = now;
@@ -100,6 +106,8 @@ public:
         waited_ = 0;
         return waited + std::clamp(delta - waited, 0.0, kMaxFrameDelta);
     }
+
+    bool fixedFrameTime() const override { return fixedStep_ > 0; }
 
     bool takeRedrawRequest() override {
         const bool r = redraw_;
@@ -128,6 +136,7 @@ public:
     }
 #else
     void waitForInput(double seconds) override {
+        if (fixedStep_ > 0) return;  // the next frame starts at once
         // Whole milliseconds: SDL's wait takes no finer timeout.
         const double ms = std::floor(std::min(seconds, 3600.0) * 1000.0);
         if (!(ms >= 1.0)) return;
@@ -269,6 +278,8 @@ private:
     double frequency_ = 1;
     double waited_ = 0;               // seconds spent in waitForInput since the last frame delta
     Uint64 start_ = 0, lastDelta_ = 0;
+    double fixedStep_ = 0;            // > 0: every frame covers this much time, on a clock of its own
+    double stepped_ = 0;
 #ifdef __EMSCRIPTEN__
     Uint64 idleFrom_ = 0;
     double idleFor_ = 0;  // seconds from idleFrom_ during which frames are skipped
@@ -498,7 +509,7 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
     if (!audio) audio = makeSilentAudio();
 
     // Frames are paced by the run loop's wait for input, vsync or not.
-    return std::make_unique<WindowBackend>(window, std::move(sdlRenderer), std::move(audio));
+    return std::make_unique<WindowBackend>(window, std::move(sdlRenderer), std::move(audio), options.fixedStep);
 }
 
 }  // namespace eng::sdl

@@ -45,7 +45,7 @@ TEST(CommandLine, BadOptionsStopWithUsageBeforeAnythingIsWritten) {
     for (std::string bad : {"--frames 0", "--frames x", "--level -3", "--seed -1", "--screenshot a.jpg", "--bogus",
                             "--data-dir", "--autoplay-pace 0", "--autoplay-pace nan", "--autoplay-pace inf",
                             "--autoplay-hold -1", "--background rain", "--script /", "--ad-network /",
-                            "--renderer gpu", "--renderer"}) {
+                            "--renderer gpu", "--renderer", "--fixed-step"}) {
         EXPECT_EQ(run("--headless --data-dir \"" + data + "\" " + bad, err), 2) << bad;
         EXPECT_NE(slurp(err).find("usage: tiletrio"), std::string::npos) << bad;
         EXPECT_FALSE(std::filesystem::exists(data)) << bad;
