@@ -7,6 +7,7 @@
 #include "game/common/ui_kit.h"
 #include "game/shell/level_caption.h"
 #include "game/shell/rewarded_ad_dialogs.h"
+#include "game/shell/settle_on_show.h"
 
 using namespace eng;
 
@@ -91,6 +92,10 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -320, 0}, .size = kit::kPairButton, .label = "Home",
                                  .fontSize = kit::kSmallButtonFont, .onClick = flow(cmh, click, &CanvasManager::Home)});
 
+    // The fail comes by itself, the moment the clock runs out or a second after the
+    // tray fills, under taps meant for the board. (The win comes a second after the
+    // last tile has landed, with nothing left to tap.)
+    fail.addComponent<SettleOnShow>();
     cm.winpanel = ObjectRef(&win);
     cm.failpanel = ObjectRef(&fail);
     refs.earned = labelOf(earned);

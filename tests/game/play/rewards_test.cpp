@@ -7,6 +7,7 @@
 #include "game/ads/ads_manager_settings.h"
 #include "game/ads/fake_ad_networks.h"
 #include "game/play/play_fixture.h"
+#include "game/shell/settle_on_show.h"
 
 using namespace eng;
 using namespace play_support;
@@ -119,6 +120,7 @@ TEST_F(Rewards, ExtraTimeAfterAFullTrayFreesASlot) {
     tapAndLand(h, firstOf(h, pairs[3]));
     h.advance(1.0);
     ASSERT_TRUE(shown("Canvas/failpanel"));
+    h.advance(SettleOnShow::kSettleSeconds);  // the panel takes presses once it has settled
     const float left = gm.GameTime;
     auto& ad = loadAd();
     EXPECT_EQ(label(kExtraTime), "Watch Ad: Undo + 10 Time") << "the undo is what helps";
@@ -238,6 +240,7 @@ TEST_F(Rewards, ATrayFilledByTheLastTapIsAFullTrayAndTheReviveTakesItBack) {
     EXPECT_EQ(failTitle(), "Tray full");
     auto& ad = loadAd();
     EXPECT_EQ(label(kExtraTime), "Watch Ad: Undo + 10 Time");
+    h.advance(SettleOnShow::kSettleSeconds);  // the panel takes presses once it has settled
     press(kExtraTime);
     ad.fireEarned();
     h.advance(0.7);
@@ -256,6 +259,7 @@ TEST_F(Rewards, AReviveUnderThePausePanelWaitsForResume) {
     press("Canvas/GamePlayPanel/Image/Pause");
     h.advance(1.0);
     ASSERT_TRUE(shown("Canvas/failpanel"));
+    h.advance(SettleOnShow::kSettleSeconds);  // the panel takes presses once it has settled
     const float left = gm.GameTime;
     auto& ad = loadAd();
     press(kExtraTime);

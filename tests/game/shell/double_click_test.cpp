@@ -6,6 +6,7 @@
 
 #include "engine/platform.h"
 #include "game/board/objectscript.h"
+#include "game/shell/plain_dialog.h"
 #include "game/shell/shell_fixture.h"
 
 using namespace eng;
@@ -190,6 +191,33 @@ TEST_F(DoubleClick, OnAButtonThatChangesTheScreenPressesNothingOnTheNextOne) {
         h->frames(2);
         EXPECT_TRUE(shown(cm().GamePlayPanel) || linksOpened == 1);
     }
+}
+
+// The fail panel comes by itself the moment the clock runs out, under taps meant for
+// the board: they press none of its buttons (the revive would start an ad, Home end the
+// level) until it has been up a moment.
+TEST_F(DoubleClick, TheFailPanelTakesNoTapMeantForTheBoardAsItComes) {
+    start({.level = 3});
+    h->advance(1.1);
+    tap({1, 1});
+    ASSERT_TRUE(h->gm().TimeCountdownStart);
+    h->gm().GameTime = 0.001f;
+    h->frames(2);
+    ASSERT_TRUE(shown(cm().failpanel));
+    for (const char* b : {"ExtraTime", "Retry", "Home"}) {
+        GameObject* o = h->session().findPath(std::string("Canvas/failpanel/Image/") + b);
+        ASSERT_NE(o, nullptr) << b;
+        press(o->worldPosition());
+        h->advance(0.05);
+    }
+    h->frames(1);
+    EXPECT_TRUE(shown(cm().failpanel));
+    EXPECT_FALSE(PlainLoading::AnyShown()) << "a tap started the revive's ad";
+    EXPECT_FALSE(shown(cm().MainMenuPanel) && !shown(cm().GamePlayPanel)) << "a tap went Home";
+    h->advance(CanvasManager::kBoardSettleSeconds);
+    ASSERT_TRUE(click("Canvas/failpanel/Image/Home"));
+    h->frames(2);
+    EXPECT_FALSE(shown(cm().GamePlayPanel)) << "Home takes a press once the panel has settled";
 }
 
 }  // namespace

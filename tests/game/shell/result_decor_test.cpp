@@ -3,6 +3,7 @@
 
 #include "game/shell/plain_dialog.h"
 #include "game/shell/rewarded_ad_dialogs.h"
+#include "game/shell/settle_on_show.h"
 #include "support/harness.h"
 
 using testing_support::Harness;
@@ -78,6 +79,7 @@ TEST_F(ResultDecorTest, ARewardButtonWithNoAdWaitsBehindAnOverlayThenSaysNoVideo
     h.frames(2);
     ASSERT_TRUE(gm().canvasmanager->failpanel->activeInHierarchy());
     const float clock = gm().GameTime;
+    h.advance(SettleOnShow::kSettleSeconds);  // the panel takes presses once it has settled
     ASSERT_TRUE(h.session().click("Canvas/failpanel/Image/ExtraTime"));
     h.frames(1);
     EXPECT_TRUE(overlay());
