@@ -165,6 +165,7 @@ void Tips::Update() {
 void Tips::show(Tip tip) {
     GameObject* c = card.get();
     if (!c || !layer) return;
+    if (cardHeight_ <= 0) cardHeight_ = c->size.y;  // as the scene made it
     showing_ = tip;
     // Over everything made on the level so far (a payoff's sparks), the pause button
     // still above it.
@@ -207,7 +208,19 @@ void Tips::show(Tip tip) {
         const Rect r = gm->Gridobjectparent->parent()->worldRect();
         cardY = r.y + r.h / 2;
     }
+    c->size.y = cardHeight_;
     c->setWorldPosition({0, cardY, 0});
+    // Above the tray the card would hide the board's lowest shown tiles (the third of
+    // the hint's pair, say): it goes over the heads-up display instead, where it hides
+    // no tile, and the ring alone marks the booster.
+    if (tail == down && hidesATile(c->worldRect())) {
+        if (GameManager* gm = game(); gm && gm->Gridobjectparent && gm->Gridobjectparent->parent()) {
+            const Rect view = gm->Gridobjectparent->parent()->worldRect();
+            c->size.y = kOverHudHeight;
+            c->setWorldPosition({0, view.y + view.h + kOverHudGap + kOverHudHeight / 2, 0});
+            tail = nullptr;
+        }
+    }
     if (tail) {
         tail->setActive(true);
         const float ty = tail == down ? -halfH - tail->size.y / 2 + 4 : halfH + tail->size.y / 2 - 4;
@@ -215,6 +228,19 @@ void Tips::show(Tip tip) {
         tail->localPosition = {std::clamp(pointX - c->worldPosition().x, -reach, reach), ty, 0};
     }
     if (GameManager* gm = game()) gm->ClockHeld = true;
+}
+
+bool Tips::hidesATile(const Rect& r) {
+    GameManager* gm = game();
+    if (!gm || !gm->Gridobjectparent || !gm->Gridobjectparent->parent()) return false;
+    // What of a tile shows is what lies in the board's view (a tall board's are clipped to it).
+    const Rect view = gm->Gridobjectparent->parent()->worldRect();
+    for (auto& t : gm->AllObjects) {
+        if (!t || !t->activeInHierarchy() || t->destroyPending()) continue;
+        const Rect seen = t->worldRect().intersect(view);
+        if (seen.w > 0 && seen.h > 0 && seen.overlaps(r)) return true;
+    }
+    return false;
 }
 
 void Tips::withdraw() {

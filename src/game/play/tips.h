@@ -40,6 +40,8 @@ private:
     // The first unread booster tip whose booster can help now, or -1.
     int boosterThatHelps();
     void show(Tip tip);
+    // Whether a card at `r` would hide any shown part of a board tile.
+    bool hidesATile(const eng::Rect& r);
     // Away without being read (the level ended under it): it shows another time.
     void withdraw();
     eng::Handle<GameManager> game_;
@@ -51,4 +53,8 @@ private:
     // After a dismissal the layer keeps taking taps for the board's settling moment,
     // so the second click of a double click takes no tile.
     double layerUntil_ = -1;
+    // The card's height as the scene made it; over the heads-up display it is lower,
+    // and clear of the board and the screen's top even as it pops in.
+    float cardHeight_ = 0;
+    static constexpr float kOverHudHeight = 250, kOverHudGap = 10;
 };

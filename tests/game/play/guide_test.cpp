@@ -30,6 +30,17 @@ struct Guide {
         ASSERT_TRUE(h.session().key(key)) << key;
         h.frames(1);
     }
+    // Board tiles of which the card at `r` hides a shown part.
+    int hiddenTiles(const Rect& r) {
+        const Rect view = gm().Gridobjectparent->parent()->worldRect();
+        int n = 0;
+        for (auto& t : gm().AllObjects) {
+            if (!t->activeInHierarchy()) continue;
+            const Rect seen = t->worldRect().intersect(view);
+            n += seen.w > 0 && seen.h > 0 && seen.overlaps(r);
+        }
+        return n;
+    }
     bool tapTile(GameObject& t) {
         auto* r = t.getComponent<Objectscript>();
         return h.tap(r->posx, r->posy);
@@ -143,6 +154,8 @@ TEST(Tips, BoosterTipsComeWhenTheyCanHelp) {
     const Rect card = g.tips().card->worldRect();
     EXPECT_FALSE(card.overlaps(g.tips().tray->worldRect())) << "the pair stays in sight";
     EXPECT_FALSE(card.overlaps(g.tips().boosters[1]->worldRect()));
+    EXPECT_EQ(g.hiddenTiles(card), 0) << "the card hides none of the board, the pair's third included";
+    EXPECT_LE(card.y + card.h, 960.0f) << "and stays on screen";
     g.press("h");
     EXPECT_EQ(g.showing(), -1);
     g.h.advance(1.0);
