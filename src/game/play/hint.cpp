@@ -20,6 +20,9 @@ int groupSize(const std::vector<ObjectRef>& stack, const std::string& name) {
 void GameManager::HintFunction() {
     if (Hintcooldowntime > 0 || prefs::GetInt(keys::Hint) < 1) return;
     if (!TutorialReady()) return;
+    // A tray with no room takes no tap (a full one's fail is a second away): the hint
+    // would tap nothing and must cost nothing.
+    if (Stackobjectparent && Stackobjectparent->childCount() > 6) return;
     Hintcooldowntime = scene::kHintRest;
 
     // Pair pass: the first icon standing twice in the tray gets its third tile.

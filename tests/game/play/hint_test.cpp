@@ -105,6 +105,28 @@ TEST(Hint, FindingNothingSpendsNothing) {
     EXPECT_EQ(h.store().getInt("Hint"), 1);
 }
 
+// A full tray (its fail a second away) holds pairs whose thirds are on the board, but
+// it has no room for one: the hint taps nothing, so it costs nothing.
+TEST(Hint, AFullTrayHasNoRoomForTheHintsTapAndSpendsNothing) {
+    Harness h(at(6, 1));
+    h.advance(1.1);
+    GameManager& gm = h.gm();
+    auto pairs = iconsWith(h, 2);
+    ASSERT_GE(pairs.size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 2; ++k) tapAndLand(h, firstOf(h, pairs[i]));
+    tapAndLand(h, firstOf(h, pairs[3]));
+    ASSERT_TRUE(gm.TrayFull());
+    ASSERT_FALSE(shownOf(gm, pairs[0]).empty());
+    gm.HintFunction();
+    h.advance(0.3);
+    EXPECT_EQ(h.store().getInt("Hint"), 1);
+    EXPECT_EQ(gm.HintText->text, "1");
+    h.advance(1.0);
+    EXPECT_TRUE(gm.canvasmanager->failpanel->activeSelf());
+    EXPECT_EQ(h.store().getInt("Hint"), 1) << "kept for the next level";
+}
+
 TEST(Hint, FiveDifferentCopiesStillGetTheSinglePass) {
     Harness h(at(6, 1));
     h.advance(1.1);
