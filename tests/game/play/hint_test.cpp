@@ -111,13 +111,11 @@ TEST(Hint, AFullTrayHasNoRoomForTheHintsTapAndSpendsNothing) {
     Harness h(at(6, 1));
     h.advance(1.1);
     GameManager& gm = h.gm();
-    auto pairs = iconsWith(h, 2);
-    ASSERT_GE(pairs.size(), 4u);
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 2; ++k) tapAndLand(h, firstOf(h, pairs[i]));
-    tapAndLand(h, firstOf(h, pairs[3]));
+    GameObject* seventh = fillSixPairs(h);
+    ASSERT_NE(seventh, nullptr);
+    tapAndLand(h, seventh);
     ASSERT_TRUE(gm.TrayFull());
-    ASSERT_FALSE(shownOf(gm, pairs[0]).empty());
+    ASSERT_FALSE(shownOf(gm, trayNames(gm).front()).empty()) << "a pair's third is on the board";
     gm.HintFunction();
     h.advance(0.3);
     EXPECT_EQ(h.store().getInt("Hint"), 1);

@@ -70,4 +70,15 @@ inline GameObject* firstOf(testing_support::Harness& h, const std::string& name)
     return it == m.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
+// Six copies in the tray, two each of three icons; returns a shown tile of a fourth
+// icon with two more reachable, whose copy fills the tray with no triple.
+inline GameObject* fillSixPairs(testing_support::Harness& h) {
+    auto pairs = iconsWith(h, 2);
+    EXPECT_GE(pairs.size(), 4u);
+    if (pairs.size() < 4) return nullptr;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 2; ++k) tapAndLand(h, firstOf(h, pairs[i]));
+    return firstOf(h, pairs[3]);
+}
+
 }  // namespace play_support

@@ -68,13 +68,7 @@ protected:
             t->setActive(std::find(keep.begin(), keep.end(), t.get()) != keep.end());
     }
     // Six copies of three icons in the tray, two each: one more of a fourth fills it.
-    std::vector<GameObject*> fillSix() {
-        auto pairs = iconsWith(*h, 2);
-        EXPECT_GE(pairs.size(), 4u);
-        for (int i = 0; i < 3; ++i)
-            for (int k = 0; k < 2; ++k) tapAndLand(*h, firstOf(*h, pairs[i]));
-        return {firstOf(*h, pairs[3])};
-    }
+    std::vector<GameObject*> fillSix() { return {fillSixPairs(*h)}; }
 
     std::shared_ptr<fake_ads::Primary> primary = std::make_shared<fake_ads::Primary>();
     std::shared_ptr<fake_ads::Video> video = std::make_shared<fake_ads::Video>();
@@ -113,11 +107,7 @@ TEST_F(Rewards, ExtraTimeAfterATimeOutRevivesAndTakesTheLatestTapBack) {
 TEST_F(Rewards, ExtraTimeAfterAFullTrayFreesASlot) {
     Harness& h = start(6);
     GameManager& gm = h.gm();
-    auto pairs = iconsWith(h, 2);
-    ASSERT_GE(pairs.size(), 4u);
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 2; ++k) tapAndLand(h, firstOf(h, pairs[i]));
-    tapAndLand(h, firstOf(h, pairs[3]));
+    tapAndLand(h, fillSix().front());
     h.advance(1.0);
     ASSERT_TRUE(shown("Canvas/failpanel"));
     h.advance(SettleOnShow::kSettleSeconds);  // the panel takes presses once it has settled

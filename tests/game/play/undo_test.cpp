@@ -207,11 +207,9 @@ TEST(Undo, TakesBackTheTapThatFilledTheTrayBeforeItFails) {
     h.advance(1.1);
     GameManager& gm = h.gm();
     // Seven copies with no triple: two each of three icons, then a fourth icon.
-    auto pairs = iconsWith(h, 2);
-    ASSERT_GE(pairs.size(), 4u);
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 2; ++k) tapAndLand(h, firstOf(h, pairs[i]));
-    tapAndLand(h, firstOf(h, pairs[3]));
+    GameObject* seventh = fillSixPairs(h);
+    ASSERT_NE(seventh, nullptr);
+    tapAndLand(h, seventh);
     ASSERT_EQ(gm.StackObjects.size(), 7u);
     gm.UndoFunction();
     h.advance(1.5);
