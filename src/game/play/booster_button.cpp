@@ -33,7 +33,7 @@ bool BoosterButton::UsableWith(int stored) const {
     GameManager* gm = game.get();
     if (!gm || stored < 1 || !gm->TutorialReady()) return false;
     switch (kind) {
-        case Kind::Undo: return !gm->AnimateBackNow;
+        case Kind::Undo: return !gm->AnimateBackNow && !gm->TutorialActive();
         case Kind::Hint: return gm->Hintcooldowntime <= 0;
         case Kind::Shuffle: return !gm->TutorialActive();
     }
@@ -43,7 +43,7 @@ bool BoosterButton::UsableWith(int stored) const {
 bool BoosterButton::OfferableWith(int stored) const {
     GameManager* gm = game.get();
     if (!gm || !offer || stored >= 1 || !gm->TutorialReady()) return false;
-    return kind != Kind::Shuffle || !gm->TutorialActive();
+    return kind == Kind::Hint || !gm->TutorialActive();
 }
 
 void BoosterButton::Press() {

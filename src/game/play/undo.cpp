@@ -16,6 +16,9 @@ bool inTray(const std::vector<ObjectRef>& stack, const ObjectRef& copy) {
 
 void GameManager::UndoFunction() {
     if (prefs::GetInt(keys::Undo) < 1 || StackObjects.empty()) return;
+    // The tutorial's hand has moved on from the tile it led to: sent back, that tile
+    // would sit outside the hand's triple while the hand points at the next one.
+    if (TutorialActive()) return;
     // A decided board (the win's wait, the fail's) is over: a count spent now would
     // change nothing.
     if (boardEnd != BoardEnd::Open) return;

@@ -115,6 +115,41 @@ TEST(Tutorial, AHintCountsAsATapAndTheShuffleWaitsForTheEnd) {
     for (auto& t : gm.AllObjects) EXPECT_TRUE(tappable(t));
 }
 
+// An undo under the hand would send the tile it led to back while the hand points on
+// at the next: it waits for the tutorial's end, as the shuffle does, and costs nothing.
+TEST(Tutorial, TheUndoWaitsForTheEnd) {
+    Harness h({.preset = {{"FirstTimeGame", 1}, {"Level", 1}, {"LvlCounter", 1}, {"Undo", 1}}});
+    h.advance(1.1);
+    GameManager& gm = h.gm();
+    GameObject* first = gm.TrainingObjectsList[0].get();
+    auto* r = first->getComponent<Objectscript>();
+    h.tap(r->posx, r->posy);
+    h.advance(0.7);
+    ASSERT_EQ(gm.StackObjects.size(), 1u);
+    ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Undo"));
+    h.advance(0.7);
+    EXPECT_EQ(h.store().getInt("Undo"), 1);
+    EXPECT_FALSE(first->activeSelf()) << "the led tile stays taken";
+    EXPECT_EQ(gm.StackObjects.size(), 1u);
+    // The hand's triple made, the undo works again.
+    for (int k = 1; k < 3; ++k) {
+        auto* next = gm.TrainingObjectsList[k]->getComponent<Objectscript>();
+        h.tap(next->posx, next->posy);
+        h.advance(0.7);
+    }
+    ASSERT_FALSE(gm.TutorialActive());
+    for (auto& t : gm.AllObjects)
+        if (t->activeSelf()) {
+            auto* o = t->getComponent<Objectscript>();
+            h.tap(o->posx, o->posy);
+            break;
+        }
+    h.advance(0.7);
+    ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Undo"));
+    h.advance(0.7);
+    EXPECT_EQ(h.store().getInt("Undo"), 0);
+}
+
 TEST(Tutorial, CaptionStaysInsideTheBoardAreaAndClearOfEveryTile) {
     Harness h;
     h.advance(1.1);
