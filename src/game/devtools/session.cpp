@@ -162,6 +162,11 @@ void Session::autoplayStep() {
     bool won = cm && cm->winpanel && cm->winpanel->activeInHierarchy();
     bool failed = cm && cm->failpanel && cm->failpanel->activeInHierarchy();
     if (won || failed) {
+        // The last level's result: the run goes on for the hold (the panel settles).
+        if (resultTaken_ && levelsDone_ >= options_.autoplayLevels) {
+            finished_ = now + 1e-9 >= autoplayEndsAt_;
+            return;
+        }
         if (!resultTaken_) {
             int stars = 0;
             if (won) stars = LitWinStars(*cm);
@@ -175,7 +180,8 @@ void Session::autoplayStep() {
             resultTaken_ = true;
             ++levelsDone_;
             if (levelsDone_ >= options_.autoplayLevels) {
-                finished_ = true;
+                autoplayEndsAt_ = now + options_.autoplayHold;
+                finished_ = options_.autoplayHold <= 0;
                 return;
             }
             // A long run writes each level's line as it comes (the last one is main's).

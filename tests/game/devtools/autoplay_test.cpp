@@ -7,6 +7,7 @@
 
 #include "game/ads/local/local_ad_host.h"
 #include "game/app/game.h"
+#include "game/shell/canvas_manager.h"
 #include "support/harness.h"
 
 using testing_support::Harness;
@@ -53,6 +54,31 @@ TEST(Autoplay, ALostLevelsLineNamesTheFailPanelsReason) {
         const std::string& r = h.session().autoplayResult();
         EXPECT_NE(r.find("outcome=failed"), std::string::npos) << r;
         EXPECT_NE(r.find(std::string("reason=") + c.reason), std::string::npos) << r;
+    }
+}
+
+// A hold runs on after the last level's result panel shows, so a screenshot at the
+// end has the panel settled: the win's stars lit.
+TEST(Autoplay, AHoldRunsOnAfterTheResultAndTheWinsStarsLight) {
+    for (double hold : {0.0, 2.5}) {
+        SCOPED_TRACE(hold);
+        HarnessOptions o = autoplay(2, false);
+        o.session.autoplayPace = 0.5;
+        o.session.autoplayHold = hold;
+        Harness h(o);
+        auto* cm = h.world().findComponent<CanvasManager>(true);
+        double shownAt = -1;
+        for (int i = 0; i < 3600 && !h.session().finished(); ++i) {
+            h.frames(1);
+            if (shownAt < 0 && IsShown(cm->winpanel)) shownAt = h.world().time().realtimeSinceStartup;
+        }
+        ASSERT_TRUE(h.session().finished());
+        ASSERT_GE(shownAt, 0);
+        EXPECT_NEAR(h.world().time().realtimeSinceStartup - shownAt, hold, 0.1);
+        if (hold == 0) continue;
+        eng::GameObject* star = h.session().findPath("Canvas/winpanel/Image/Stars/Star1");
+        ASSERT_NE(star, nullptr);
+        EXPECT_TRUE(star->activeInHierarchy()) << "the first won star has lit";
     }
 }
 
