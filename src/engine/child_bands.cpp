@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
 #include "engine/object.h"
 
@@ -10,6 +12,7 @@ namespace eng {
 namespace {
 constexpr float kBandHeight = 128;  // canvas units: a board row crosses one or two
 constexpr int kMaxSpan = 32;        // bands listed per child before it counts as wide
+constexpr int kMaxBands = 1 << 14;  // a child beyond this table's reach counts as wide
 // Bounds are compared with the hit test's own sums done another way round: a margin
 // keeps a point on an edge a candidate.
 constexpr float kMargin = 1;
@@ -25,6 +28,20 @@ void cover(const GameObject& o, Vec3 pos, float scale, Rect& out) {
 }
 
 int bandOf(float y) { return static_cast<int>(std::floor(y / kBandHeight)); }
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// A child's own part of the extent: +inf / -inf for what takes no part (a NaN edge
+// included, as a min or max over it would skip it).
+void ownExtent(const GameObject& c, float& lo, float& hi) {
+    lo = kInf;
+    hi = -kInf;
+    if (!c.activeSelf() || c.size.y <= 0 || std::string_view(c.tag) == std::string_view("ScrollIgnore")) return;
+    const float h = c.size.y * c.scale / 2;
+    const float l = c.localPosition.y - h, u = c.localPosition.y + h;
+    if (!std::isnan(l)) lo = l;
+    if (!std::isnan(u)) hi = u;
+}
 }  // namespace
 
 ChildBands::ChildBands(GameObject& owner) : owner_(owner) {
@@ -32,9 +49,14 @@ ChildBands::ChildBands(GameObject& owner) : owner_(owner) {
 }
 
 void ChildBands::dirty(GameObject& child) {
-    if (child.bandDirty_) return;
-    child.bandDirty_ = true;
-    dirty_.push_back(&child);
+    if (!child.bandDirty_) {
+        child.bandDirty_ = true;
+        dirty_.push_back(&child);
+    }
+    if (!child.extentDirty_) {
+        child.extentDirty_ = true;
+        extentDirty_.push_back(&child);
+    }
 }
 
 void ChildBands::removed(GameObject& child) {
@@ -43,20 +65,90 @@ void ChildBands::removed(GameObject& child) {
         std::erase(dirty_, &child);
         child.bandDirty_ = false;
     }
+    if (child.extentDirty_) {
+        std::erase(extentDirty_, &child);
+        child.extentDirty_ = false;
+    }
+    dropExtent(child);
+}
+
+void ChildBands::takeExtent(GameObject& child) {
+    ownExtent(child, child.extentLo_, child.extentHi_);
+    child.inExtent_ = true;
+    if (child.extentLo_ < lo_) lo_ = child.extentLo_, atLo_ = 0;
+    if (child.extentLo_ == lo_) ++atLo_;
+    if (child.extentHi_ > hi_) hi_ = child.extentHi_, atHi_ = 0;
+    if (child.extentHi_ == hi_) ++atHi_;
+}
+
+void ChildBands::dropExtent(GameObject& child) {
+    if (!child.inExtent_) return;
+    child.inExtent_ = false;
+    if (child.extentLo_ == lo_ && --atLo_ == 0) extentKnown_ = false;
+    if (child.extentHi_ == hi_ && --atHi_ == 0) extentKnown_ = false;
+}
+
+void ChildBands::measureAll() {
+    for (GameObject* c : extentDirty_) c->extentDirty_ = false;
+    extentDirty_.clear();
+    lo_ = kInf;
+    hi_ = -kInf;
+    atLo_ = atHi_ = 0;
+    for (GameObject* c : owner_.children()) takeExtent(*c);
+    extentKnown_ = true;
+}
+
+void ChildBands::extent(float& lo, float& hi) {
+    if (extentKnown_) {
+        for (GameObject* c : extentDirty_) {
+            c->extentDirty_ = false;
+            if (c->parent() != &owner_) continue;
+            // The new part first, so a child that stays at an end keeps it.
+            const float oldLo = c->extentLo_, oldHi = c->extentHi_;
+            const bool was = c->inExtent_;
+            takeExtent(*c);
+            if (was) {
+                if (oldLo == lo_ && --atLo_ == 0) extentKnown_ = false;
+                if (oldHi == hi_ && --atHi_ == 0) extentKnown_ = false;
+            }
+        }
+        extentDirty_.clear();
+    }
+    if (!extentKnown_) measureAll();
+    lo = lo_;
+    hi = hi_;
+}
+
+std::vector<GameObject*>* ChildBands::band(int b) {
+    if (bands_.empty()) firstBand_ = b;
+    const long long i = static_cast<long long>(b) - firstBand_;
+    if (i < 0) {
+        if (static_cast<long long>(bands_.size()) - i > kMaxBands) return nullptr;
+        bands_.insert(bands_.begin(), static_cast<size_t>(-i), {});
+        firstBand_ = b;
+        return &bands_.front();
+    }
+    if (i >= static_cast<long long>(bands_.size())) {
+        if (i >= kMaxBands) return nullptr;
+        bands_.resize(static_cast<size_t>(i) + 1);
+    }
+    return &bands_[static_cast<size_t>(i)];
 }
 
 void ChildBands::unplace(GameObject& child) {
     if (!child.inBands_) return;
     child.inBands_ = false;
-    if (child.bandHi_ - child.bandLo_ >= kMaxSpan) {
+    if (child.bandWide_) {
         std::erase(wide_, &child);
         return;
     }
+    // The order inside a band does not matter: a look-up sorts what it finds.
     for (int b = child.bandLo_; b <= child.bandHi_; ++b) {
-        auto it = bands_.find(b);
-        if (it == bands_.end()) continue;
-        std::erase(it->second, &child);
-        if (it->second.empty()) bands_.erase(it);
+        auto& list = bands_[static_cast<size_t>(b - firstBand_)];
+        auto it = std::find(list.begin(), list.end(), &child);
+        if (it == list.end()) continue;
+        *it = list.back();
+        list.pop_back();
     }
 }
 
@@ -73,11 +165,12 @@ void ChildBands::place(GameObject& child) {
     child.bandLo_ = bandOf(lo);
     child.bandHi_ = bandOf(hi);
     child.inBands_ = true;
-    if (child.bandHi_ - child.bandLo_ >= kMaxSpan) {
+    child.bandWide_ = child.bandHi_ - child.bandLo_ >= kMaxSpan || !band(child.bandLo_) || !band(child.bandHi_);
+    if (child.bandWide_) {
         wide_.push_back(&child);
         return;
     }
-    for (int band = child.bandLo_; band <= child.bandHi_; ++band) bands_[band].push_back(&child);
+    for (int b = child.bandLo_; b <= child.bandHi_; ++b) bands_[static_cast<size_t>(b - firstBand_)].push_back(&child);
 }
 
 const std::vector<GameObject*>& ChildBands::near(Vec2 local) {
@@ -92,8 +185,8 @@ const std::vector<GameObject*>& ChildBands::near(Vec2 local) {
             if (c->bandBounds_.contains(local.x, local.y)) found_.push_back(c);
     };
     if (std::isfinite(local.y)) {
-        auto it = bands_.find(bandOf(std::clamp(local.y, -1e9f, 1e9f)));
-        if (it != bands_.end()) take(it->second);
+        const long long i = static_cast<long long>(bandOf(std::clamp(local.y, -1e9f, 1e9f))) - firstBand_;
+        if (i >= 0 && i < static_cast<long long>(bands_.size())) take(bands_[static_cast<size_t>(i)]);
     }
     take(wide_);
     std::sort(found_.begin(), found_.end(),

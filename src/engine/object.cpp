@@ -8,11 +8,6 @@
 
 namespace eng {
 
-bool isAlive(ObjectId id) {
-    World* w = World::currentOrNull();
-    return w && w->alive(id);
-}
-
 World& Component::world() const { return owner_->world(); }
 
 void Component::setEnabled(bool on) {

@@ -27,8 +27,20 @@ struct ObjectId {
     constexpr bool operator==(const ObjectId&) const = default;
 };
 
+// Which generation each object slot of the running world holds, kept by that world:
+// every handle read asks, so the answer is inline and touches one small table.
+struct LiveObjects {
+    const uint32_t* gens = nullptr;
+    size_t size = 0;
+    uint32_t world = 0;
+};
+inline LiveObjects currentLive;
+
 // Is the object behind `id` still there (in the current world)?
-bool isAlive(ObjectId id);
+inline bool isAlive(ObjectId id) {
+    const LiveObjects& l = currentLive;
+    return id.world == l.world && id.index < l.size && l.gens[id.index] == id.gen;
+}
 
 // A weak reference to an object or a component: reads empty once the object is gone.
 template <class T>
@@ -98,6 +110,7 @@ private:
     bool wantsStart_ = false;
     bool wantsUpdate_ = false;
     bool dead_ = false;  // destroyed; its pointer leaves the world's lists at compaction
+    uint32_t allAt_ = 0;  // its place in the world's list of every component
 };
 
 class GameObject {
@@ -176,7 +189,7 @@ private:
         const std::type_info* type = nullptr;
         void* found = nullptr;
     };
-    static constexpr int kLookups = 4;
+    static constexpr int kLookups = 8;  // room for every kind a tile is asked for
     mutable Lookup lookups_[kLookups];
     mutable uint8_t nextLookup_ = 0;
     void remember(const std::type_info* type, void* found) const {
@@ -186,6 +199,7 @@ private:
     void markChanged() const;
 
     friend class ChildBands;
+    friend class ScrollView;
     World* world_ = nullptr;
     ObjectId id_;
     // Counts changes below this object (touched() on a descendant), for the measures
@@ -196,7 +210,10 @@ private:
     // This object's place in its parent's rows.
     Rect bandBounds_;
     int bandLo_ = 0, bandHi_ = -1;
-    bool inBands_ = false, bandDirty_ = false;
+    bool inBands_ = false, bandDirty_ = false, bandWide_ = false;
+    // This object's part of its parent's extent (see ChildBands::extent).
+    float extentLo_ = 0, extentHi_ = 0;
+    bool inExtent_ = false, extentDirty_ = false;
     mutable int siblingHint_ = 0;
     bool active_ = true;
     bool destroyPending_ = false;

@@ -88,6 +88,25 @@ void TweenAnimation::playById(const std::string& id) {
         if (a.def.id == id && !a.playing) start(a);
 }
 
+void TweenAnimation::finishById(const std::string& id) {
+    GameObject& o = gameObject();
+    for (size_t i = 0; i < anims_.size(); ++i) {
+        Anim& a = anims_[i];
+        if (a.def.id != id || a.playing) continue;
+        if (!a.built) {
+            a.startPos = a.originPos = o.localPosition;
+            a.startScale = o.scale;
+            a.end = a.def.endValue;
+            a.built = true;
+        }
+        a.t = a.def.duration;
+        a.round = 0;
+        a.paused = false;
+        applyAt(a, 1.0f);
+        if (i == 0 && onComplete) onComplete();
+    }
+}
+
 void TweenAnimation::rewind() {
     GameObject& o = gameObject();
     for (auto& a : anims_) {

@@ -48,6 +48,9 @@ public:
     void rebuild();
     void play();                       // every animation
     void playById(const std::string& id);
+    // Plays that animation's round to its end at once, as its last frame would (the
+    // completion callback included): for a move nobody can see.
+    void finishById(const std::string& id);
     // Back to where the running (or last) move started; stops.
     void rewind();
     void restart();

@@ -9,8 +9,12 @@
 
 namespace eng {
 
-// Marks the running world's screen changed (no world: nothing to do); world.cpp.
-void markCurrentScreenChanged();
+// The running world's "screen changed" flag, pointed there by that world (null while
+// none runs). Inline: every write of a shown value marks it.
+inline bool* currentScreenChanged = nullptr;
+inline void markCurrentScreenChanged() {
+    if (currentScreenChanged) *currentScreenChanged = true;
+}
 
 struct Vec2 {
     float x = 0, y = 0;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/backend.h"
+#include "engine/child_bands.h"
 #include "engine/world.h"
 
 namespace eng {
@@ -103,8 +104,16 @@ void ScrollView::apply() {
     GameObject* c = content.get();
     if (!c) return;
     float view = gameObject().size.y;
-    // The children are measured again only after one of them changed.
-    if (c->id() != measured_ || c->descendantsVersion() != measuredVersion_) {
+    if (c->bands_ || c->children().size() >= ChildBands::kMinChildren) {
+        // Many children: the content keeps its extent child by child as they change.
+        if (!c->bands_) c->bands_ = std::make_unique<ChildBands>(*c);
+        float l, h;
+        c->bands_->extent(l, h);
+        measuredLo_ = std::min(1e9f, l);
+        measuredHi_ = std::max(-1e9f, h);
+        measured_ = {};
+    } else if (c->id() != measured_ || c->descendantsVersion() != measuredVersion_) {
+        // The children are measured again only after one of them changed.
         measuredLo_ = 1e9f;
         measuredHi_ = -1e9f;
         extent(*c, measuredLo_, measuredHi_);

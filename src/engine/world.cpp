@@ -26,7 +26,7 @@ std::atomic<uint32_t> lastWorldSerial{0};
 
 World::World(Backend& backend, KeyValueStore& store)
     : backend_(backend), store_(store), serial_(lastWorldSerial.fetch_add(1) + 1) {
-    current_ = this;
+    makeCurrent();
     time_.realtimeSinceStartup = backend_.realTime();
 }
 
@@ -37,11 +37,21 @@ World::~World() {
         if (t.co) t.co.destroy();
     for (auto& t : endOfFrame_)
         if (t.co) t.co.destroy();
-    if (current_ == this) current_ = nullptr;
+    if (current_ == this) {
+        current_ = nullptr;
+        currentLive = {};
+        currentScreenChanged = nullptr;
+    }
 }
 
-void markCurrentScreenChanged() {
-    if (World* w = World::currentOrNull()) w->markScreenChanged();
+void World::makeCurrent() {
+    current_ = this;
+    currentScreenChanged = &screenChanged_;
+    publishLive();
+}
+
+void World::publishLive() const {
+    if (current_ == this) currentLive = {gens_.data(), gens_.size(), serial_};
 }
 
 World& World::current() {
@@ -59,12 +69,13 @@ GameObject& World::newObject(const std::string& name, GameObject* parent) {
     } else {
         index = static_cast<uint32_t>(slots_.size());
         slots_.push_back({});
+        gens_.push_back(1);
+        publishLive();
     }
-    Slot& s = slots_[index];
-    s.obj.reset(new GameObject());
-    GameObject* o = s.obj.get();
+    slots_[index].reset(new GameObject());
+    GameObject* o = slots_[index].get();
     o->world_ = this;
-    o->id_ = {index, s.gen, serial_};
+    o->id_ = {index, gens_[index], serial_};
     o->name = name;
     o->parent_ = parent;
     auto& siblings = parent ? parent->children_ : roots_;
@@ -93,6 +104,7 @@ GameObject& World::instantiate(const Template& t, GameObject* parent) {
 void World::onAttach(Component* c, bool wantsStart, bool wantsUpdate) {
     c->wantsStart_ = wantsStart;
     c->wantsUpdate_ = wantsUpdate;
+    c->allAt_ = static_cast<uint32_t>(all_.size());
     all_.push_back(c);
     if (wantsStart) starts_.push_back(c);
     if (wantsUpdate) updates_.push_back(c);
@@ -130,9 +142,7 @@ void World::destroy(GameObject* obj, float delay) {
 }
 
 GameObject* World::get(ObjectId id) const {
-    if (id.world != serial_ || id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    return s.gen == id.gen ? s.obj.get() : nullptr;
+    return alive(id) ? slots_[id.index].get() : nullptr;
 }
 
 static GameObject* findIn(GameObject* o, const std::string& name) {
@@ -184,11 +194,11 @@ void World::destroyNow(GameObject* obj, bool detach) {
         c->dead_ = true;
         graveyard_.push_back(std::move(c));
     }
-    Slot& s = slots_[obj->id_.index];
-    ++s.gen;
-    freeSlots_.push_back(obj->id_.index);
+    const uint32_t index = obj->id_.index;
+    ++gens_[index];
+    freeSlots_.push_back(index);
     --liveObjects_;
-    s.obj.reset();
+    slots_[index].reset();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -396,7 +406,7 @@ void World::runEndOfFrame() {
 // ---------------------------------------------------------------- frame
 
 void World::step() {
-    current_ = this;
+    makeCurrent();
     double dt = backend_.frameDelta();
     frameStartReal_ = backend_.realTime();
     time_.unscaledDeltaTime = dt;
@@ -570,7 +580,19 @@ void World::runDestruction() {
 void World::compactLists() {
     if (graveyard_.empty()) return;
     auto gone = [](Component* c) { return !c || c->dead_; };
-    std::erase_if(all_, gone);
+    // The list of every component keeps a hole where each dead one stood and closes
+    // them once they are an eighth of it: a frame that destroys a few components does
+    // not walk thousands. The short lists are swept at once.
+    for (auto& c : graveyard_)
+        if (c->allAt_ < all_.size() && all_[c->allAt_] == c.get()) {
+            all_[c->allAt_] = nullptr;
+            ++holesInAll_;
+        }
+    if (holesInAll_ * 8 > all_.size()) {
+        std::erase(all_, nullptr);
+        for (size_t i = 0; i < all_.size(); ++i) all_[i]->allAt_ = static_cast<uint32_t>(i);
+        holesInAll_ = 0;
+    }
     std::erase_if(updates_, gone);
     std::erase_if(starts_, gone);
     std::erase_if(awakeQueue_, gone);

@@ -78,7 +78,7 @@ public:
     GameObject* get(ObjectId id) const;
     // Inline: every handle read asks.
     bool alive(ObjectId id) const {
-        return id.world == serial_ && id.index < slots_.size() && slots_[id.index].gen == id.gen;
+        return id.world == serial_ && id.index < gens_.size() && gens_[id.index] == id.gen;
     }
     const std::vector<GameObject*>& roots() const { return roots_; }
     // First active object of that name in the loaded scenes (depth first, roots in order).
@@ -188,10 +188,6 @@ private:
     friend class GameObject;
     friend class Component;
     static inline World* current_ = nullptr;
-    struct Slot {
-        std::unique_ptr<GameObject> obj;
-        uint32_t gen = 1;
-    };
     struct Timer {
         Handle<Component> owner;
         Component* ownerPtr = nullptr;
@@ -231,7 +227,11 @@ private:
     Backend& backend_;
     KeyValueStore& store_;
     Time time_;
-    std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<GameObject>> slots_;
+    std::vector<uint32_t> gens_;  // each slot's generation, apart: what handle reads look at
+    // Makes this the running world, whose table the handle reads see.
+    void makeCurrent();
+    void publishLive() const;
     const uint32_t serial_;  // tells this world's object ids from an earlier world's
     std::vector<uint32_t> freeSlots_;
     size_t liveObjects_ = 0;
@@ -258,6 +258,7 @@ private:
     std::vector<std::unique_ptr<Component>> graveyard_;  // freed after the lists drop them
     mutable std::map<std::pair<std::type_index, bool>, Handle<Component>> findCache_;
     void compactLists();
+    size_t holesInAll_ = 0;
     bool screenChanged_ = true;
     bool presentedThisFrame_ = false;
     long presentedFrames_ = 0;

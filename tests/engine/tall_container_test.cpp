@@ -77,6 +77,11 @@ TEST_F(TallContainer, HitTestsAnswerAsAWalkOfEveryChildWhateverMovesComesOrGoes)
     tiles[14]->child(0)->size = {900, 900};
     tiles[14]->child(0)->touched();
     expectSameHits("hidden, reordered, moved, grown");
+    tiles[15]->localPosition = {0, 1e8f, 0};  // beyond the reach of the rows kept
+    tiles[15]->touched();
+    const Vec3 farAway = tiles[15]->worldPosition();
+    EXPECT_EQ(world.raycast({farAway.x, farAway.y}), tiles[15]->child(0));  // its icon, on top
+    expectSameHits("one far away");
     GameObject& elsewhere = world.createObject("elsewhere");
     tiles[20]->setParent(&elsewhere);
     tiles[21]->setParent(&elsewhere, false);
@@ -117,6 +122,17 @@ TEST_F(TallContainer, ScrollExtentFollowsChildrenMovedByTweensLayoutsAndTouchedW
     tiles[0]->setActive(false);
     world.step();
     EXPECT_FLOAT_EQ(scroll->maxOffset(), 18 * 110 + 120 - 1000);
+    // The rest of the lowest row leaves (five go elsewhere, one is destroyed) and a tile
+    // of the next row, tagged to be left out, goes far below: the board starts a row up.
+    GameObject& elsewhere = world.createObject("elsewhere");
+    for (size_t i = 1; i < 6; ++i) tiles[i]->setParent(&elsewhere);
+    world.destroy(tiles[6]);
+    tiles[7]->tag = "ScrollIgnore";
+    tiles[7]->localPosition.y = -5000;
+    tiles[7]->touched();
+    world.step();  // the destroyed one goes at the frame's end, and counts until then
+    world.step();
+    EXPECT_FLOAT_EQ(scroll->maxOffset(), 17 * 110 + 120 - 1000);
     auto* layout = board.addComponent<GridLayout>();
     layout->columns = 200;
     world.step();

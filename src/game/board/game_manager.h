@@ -155,6 +155,22 @@ private:
     // The board's tiles by column (1 to 7), as places in AllObjects in its order: a tap
     // looks at its own column only. Made again when AllObjects has grown.
     const std::vector<size_t>& ColumnTiles(int x);
+    // Which tiles of a column drop slide: those in sight (the board's area and two rows
+    // around it, as the board may settle by a row while they move), any still moving, and
+    // the column's top tile, whose slide the board's scroll extent follows. The rest rest
+    // out of sight and take their new row at once: the frames after a tap on a tall
+    // board move only what shows.
+    struct DropSight {
+        bool on = false;
+        eng::Rect sight;
+        const eng::GameObject* grid = nullptr;
+        eng::Vec3 gridPos;
+        float gridScale = 1, drop = 0;
+        const eng::GameObject* top = nullptr;
+        int topRow = 0;
+        bool slides(const eng::GameObject& t, const Objectscript& rec) const;
+    };
+    DropSight DropSightFor(int x, int y);
     std::vector<std::vector<size_t>> columnTiles_;
     size_t columnTilesOf_ = 0;
     // board/tutorial.cpp

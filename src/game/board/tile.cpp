@@ -27,13 +27,17 @@ bool showsSprite(const ObjectRef& star, const SpriteRef& s) {
     Image* img = star->getComponent<Image>();
     return img && img->sprite && img->sprite == s;
 }
-void moveOneRow(GameObject& t, Objectscript& rec, int down, int rowStep, int siblingStep) {
+void moveOneRow(GameObject& t, Objectscript& rec, int down, int rowStep, int siblingStep, bool slide) {
     auto* tw = t.getComponent<TweenAnimation>();
     if (rec.tweening) tw->rewind();
     tw->endValue() = tw->endValue() + Vec3{0, -down * scene::kRowPitch, 0};
     tw->rebuild();
-    tw->playById("Move");
-    rec.tweening = true;
+    if (slide) {
+        tw->playById("Move");
+        rec.tweening = true;
+    } else {
+        tw->finishById("Move");  // its completion says the tile rests (tweeningcompleted)
+    }
     rec.posy += rowStep;
     t.setSiblingIndex(t.siblingIndex() + siblingStep);
 }

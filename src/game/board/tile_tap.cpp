@@ -75,6 +75,7 @@ void GameManager::IconTouched(int x, int y) {
         every.resize(AllObjects.size());
         for (size_t i = 0; i < every.size(); ++i) every[i] = i;
     }
+    const DropSight sight = DropSightFor(x, y);
     for (size_t place : level == 1 ? every : ColumnTiles(x)) {
         ObjectRef& ref = AllObjects[place];
         GameObject* t = ref.get();
@@ -112,12 +113,43 @@ void GameManager::IconTouched(int x, int y) {
             t->setAsLastSibling();
             LastStackedObject = ObjectRef(&copy);
         } else if (rec->posy <= y && rec->posx == x && level >= 6) {
-            tile::moveOneRow(*t, *rec, 1, rec->posy < y ? 1 : 0, 7);
+            tile::moveOneRow(*t, *rec, 1, rec->posy < y ? 1 : 0, 7, sight.slides(*t, *rec));
         }
         if (level == 1 && k <= 2) TutorialStep(*t, k, tutorialCount);
     }
     MatchingCounter = 0;
     TrainingCounter += 1;
+}
+
+GameManager::DropSight GameManager::DropSightFor(int x, int y) {
+    DropSight s;
+    GameObject* area = Gridobjectparent ? Gridobjectparent->parent() : nullptr;
+    if (!area || !Gridobjectparent->activeInHierarchy()) return s;  // slides them all
+    const float scale = Gridobjectparent->worldScale();
+    const float margin = 2 * scene::kRowPitch * scale;
+    const Rect view = area->worldRect();
+    s.sight = {view.x, view.y - margin, view.w, view.h + 2 * margin};
+    s.grid = Gridobjectparent.get();
+    s.gridPos = Gridobjectparent->worldPosition();
+    s.gridScale = scale;
+    s.drop = scene::kRowPitch * scale;
+    s.on = true;
+    for (size_t place : ColumnTiles(x))
+        if (GameObject* t = AllObjects[place].get(); t && t->activeSelf() && t->parent() == Gridobjectparent.get()) {
+            const int row = t->getComponent<Objectscript>()->posy;
+            if (row <= y && (!s.top || row < s.topRow)) s.top = t, s.topRow = row;
+        }
+    return s;
+}
+
+bool GameManager::DropSight::slides(const GameObject& t, const Objectscript& rec) const {
+    if (!on || rec.tweening || &t == top || t.parent() != grid) return true;
+    if (!t.activeSelf()) return false;  // hidden: nothing to see
+    const Vec3 p = gridPos + t.localPosition * gridScale;
+    const float w = t.size.x * t.scale * gridScale, h = t.size.y * t.scale * gridScale;
+    // Where it rests now and where it comes to rest, and the way between.
+    const Rect path{p.x - w / 2, p.y - h / 2 - drop, w, h + drop};
+    return path.overlaps(sight);
 }
 
 const std::vector<size_t>& GameManager::ColumnTiles(int x) {

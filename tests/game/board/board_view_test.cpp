@@ -1,6 +1,8 @@
 // A board taller than its area: clipped, opened on its last rows, scrollable.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/harness.h"
 
 using testing_support::Harness;
@@ -81,6 +83,48 @@ TEST(BoardView, ATapInTheFirstSecondMovesNoOtherTile) {
             if (r->posx == rec->posx && gm.AllObjects[i].get() != first && level >= 6) continue;  // dropped
             EXPECT_EQ(gm.AllObjects[i]->localPosition, before[i]) << "tile " << i;
         }
+    }
+}
+
+// A column drop on a tall board slides the tiles the player can see and the column's top
+// tile (the board's scroll extent follows its slide); a tile far out of sight takes its
+// new row at once. Either way each tile above the tapped one ends a row lower, and a
+// second tap while the first drop still slides ends them two rows lower.
+TEST(BoardView, AColumnDropSlidesWhatShowsAndEndsEveryTileRowsLower) {
+    Harness h({.level = 449});
+    h.advance(1.5);
+    GameManager& gm = h.gm();
+    auto rec = [](GameObject* t) { return t->getComponent<Objectscript>(); };
+    std::map<int, GameObject*> column;  // by row
+    for (auto& t : gm.AllObjects)
+        if (rec(t.get())->posx == 3) column[rec(t.get())->posy] = t.get();
+    const int bottom = column.rbegin()->first;
+    GameObject *next = column[bottom - 1], *top = column.begin()->second, *far = column[bottom - 60];
+    std::map<GameObject*, float> before;
+    for (auto& [row, t] : column) before[t] = t->localPosition.y;
+
+    ASSERT_TRUE(h.tap(3, bottom));
+    EXPECT_TRUE(rec(next)->tweening);
+    EXPECT_TRUE(rec(top)->tweening);
+    EXPECT_FALSE(rec(far)->tweening);
+    EXPECT_EQ(far->localPosition.y, before[far] - 149.5f);
+    EXPECT_GT(next->localPosition.y, before[next] - 149.5f);
+    h.advance(0.5);
+    for (auto& [row, t] : column) {
+        if (row == bottom) continue;
+        EXPECT_EQ(t->localPosition.y, before[t] - 149.5f) << "row " << row;
+        EXPECT_FALSE(rec(t)->tweening) << "row " << row;
+    }
+
+    // The next tile down, tapped twice in quick succession: the second drop starts over
+    // from the first one's start in sight, and from where it rests out of sight.
+    ASSERT_TRUE(h.tap(3, bottom));
+    h.frames(2);
+    ASSERT_TRUE(h.tap(3, bottom));
+    h.advance(0.5);
+    for (auto& [row, t] : column) {
+        if (row >= bottom - 2) continue;
+        EXPECT_EQ(t->localPosition.y, before[t] - 3 * 149.5f) << "row " << row;
     }
 }
 
