@@ -113,6 +113,10 @@ public:
     void Sortit();
     // Seven landed copies, not counting one an undo is taking back.
     bool TrayFull() const;
+    // The level's end is under way: the last copy landed (decided or deciding) or a
+    // fail is a moment away (a full tray's among them). Only an undo can still take a
+    // fail back.
+    bool EndUnderWay() const;
     // board/tile_tap.cpp: no board tile is shown and none is on its way back.
     bool BoardCleared() const;
     // board/tutorial.cpp: the first level's pointing hand.

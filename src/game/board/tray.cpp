@@ -92,6 +92,10 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
     if (TrayFull() && group.size() <= 2) Invoke("LevelFailed", [this] { LevelFailed(); }, 1.0f);
 }
 
+bool GameManager::EndUnderWay() const {
+    return boardEnd != BoardEnd::Open || BoardEndDue || IsInvoking("LevelFailed");
+}
+
 bool GameManager::TrayFull() const {
     const auto returning = std::count(StackObjects.begin(), StackObjects.end(), ReturningCopy);
     return StackObjects.size() - static_cast<size_t>(returning) >= 7;

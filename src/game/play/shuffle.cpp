@@ -12,8 +12,9 @@ void GameManager::RefreshFunction() {
     // The tutorial leads one triple of one icon; swapping icons under it could leave
     // its last tappable tile with an icon that makes no triple.
     if (!TutorialReady() || TutorialActive()) return;
-    // A decided board (the win's wait) has nothing left to mix.
-    if (boardEnd != BoardEnd::Open) return;
+    // A decided board (the win's wait) has nothing left to mix, and a full tray's fail
+    // comes whatever the board shows: a count spent then would change nothing.
+    if (EndUnderWay()) return;
     const auto& kids = Gridobjectparent->children();
     const int n = static_cast<int>(kids.size());
     const int h = n / 2;

@@ -106,9 +106,7 @@ bool Tips::mayShow() {
     CanvasManager* cm = flow();
     if (!gm || !cm || !layer) return false;
     // Live play only: a decided board, a fail on its way or a full tray is no moment.
-    if (gm->boardEnd != GameManager::BoardEnd::Open || gm->BoardEndDue || gm->TrayFull() ||
-        gm->IsInvoking("LevelFailed"))
-        return false;
+    if (gm->EndUnderWay() || gm->TrayFull()) return false;
     if (!gm->TutorialReady() || gm->TutorialActive()) return false;
     // A calm tray: nothing on its way in, nothing clearing, no undo under way.
     if (!gm->Stackobjectparent || gm->Stackobjectparent->childCount() != static_cast<int>(gm->StackObjects.size()) ||

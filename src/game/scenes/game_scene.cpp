@@ -59,11 +59,16 @@ SoundsManager& buildAudio(World& world) {
 void buildLevelController(World& world, const Refs& refs) {
     GameObject& gmObj = world.createObject("GameManager");
     auto* gm = gmObj.addComponent<GameManager>();
-    // Pause and Resume stop and start this level's clock.
-    if (auto* cm = world.findComponent<CanvasManager>(true))
+    // Pause and Resume stop and start this level's clock; no pause while it ends.
+    if (auto* cm = world.findComponent<CanvasManager>(true)) {
         cm->setClockRunning = [g = Handle<GameManager>(gm)](bool running) {
             if (GameManager* level = g.get()) level->SetClockRunning(running);
         };
+        cm->levelEnding = [g = Handle<GameManager>(gm)] {
+            const GameManager* level = g.get();
+            return level && level->EndUnderWay();
+        };
+    }
     gm->GameStartingTime = kGameStartingTime;
     gm->BonusTimeAdded = kBonusTimeAdded;
     gm->DropTimeSpeed = kDropTimeSpeed;

@@ -154,6 +154,9 @@ void CanvasManager::applyBackKey() {
     // A finished level is not paused: the pause panel's Resume would restart the
     // clock of a level already won or lost.
     const bool inPlay = IsShown(GamePlayPanel) && !IsShown(pausepanel) && !IsShown(winpanel) && !IsShown(failpanel);
+    // In play while the level ends, the key waits for the result panel: neither the
+    // pause nor the quit confirmation may come up under it.
+    if (inPlay && levelEnding && levelEnding()) return;
     // Each rule sees the panels as the rules before it left them. In play the menu
     // is still shown under the board, so the key both pauses and asks to quit: the
     // confirmation over the pause panel is the one the player asked for.
@@ -206,6 +209,7 @@ void CanvasManager::StartButton() {
 void CanvasManager::SetingButon() { ShowPanel(SettingPanel); }
 
 void CanvasManager::Pause() {
+    if (levelEnding && levelEnding()) return;
     AdsManager::Instance().ShowIntersitial();
     ShowPanel(pausepanel);
     if (setClockRunning) setClockRunning(false);

@@ -42,6 +42,10 @@ public:
     // Pause and Resume stop and start the level clock through this, set by the scene
     // that holds the level controller: the screen flow sits below the level's floor.
     std::function<void(bool running)> setClockRunning;
+    // Whether the level's end is under way (its result panel a moment away), set by the
+    // same scene. No pause then: the result would come over the pause panel, and a Home
+    // pressed there would walk away from a win not yet counted.
+    std::function<bool()> levelEnding;
 
     void Awake() override;
     // Every frame: the start-up display, the loading bar, the back key.

@@ -1,6 +1,8 @@
 // The level clock with its stars, and the win and fail, on the real scene.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/harness.h"
 
 using testing_support::Harness;
@@ -185,11 +187,9 @@ TEST_F(ClockTest, TheStarsLitWhenTheBoardIsDecidedAreCountedAndTheClockStopsTher
     tapLastTile();
     h.advance(0.35);
     // A clock draining fast now could take the star and the level in the win's wait;
-    // it stands still, through a pause and resume too.
+    // it stands still, and a pause press (refused then) does not start it again.
     gm().DropTimeSpeed = 10;
     ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
-    h.frames(1);
-    ASSERT_TRUE(h.session().click("Canvas/pausepanel/Image/Resume"));
     h.frames(1);
     EXPECT_FALSE(gm().TimeCountdownStart);
     h.advance(1.1);
@@ -252,6 +252,45 @@ TEST_F(ClockTest, AnUndoBeforeTheBoardIsDecidedKeepsItOpen) {
     h.advance(1.5);
     EXPECT_TRUE(shown(gm().canvasmanager->winpanel));
     EXPECT_EQ(h.store().getInt("TotalStars"), 3);
+}
+
+// Between the last landing and the result panel, the pause button, P and the back key
+// bring up nothing: the result would come over the pause panel (or the quit notice),
+// and a Home there would leave a win not yet counted.
+TEST_F(ClockTest, NoPauseWhileTheLevelEnds) {
+    struct Case {
+        const char* name;
+        bool win;
+        std::function<void(Harness&)> press;
+    };
+    const auto button = [](Harness& x) { ASSERT_TRUE(x.session().click("Canvas/GamePlayPanel/Image/Pause")); };
+    const auto pKey = [](Harness& x) { ASSERT_TRUE(x.session().key("p")); };
+    const auto back = [](Harness& x) { ASSERT_TRUE(x.session().key("back")); };
+    for (const Case& c : {Case{"button, win", true, button}, Case{"P, win", true, pKey}, Case{"back, win", true, back},
+                          Case{"button, no star", false, button}, Case{"back, no star", false, back}}) {
+        SCOPED_TRACE(c.name);
+        Harness x({.level = 5});
+        GameManager& g = x.gm();
+        g.GameStartingTime = 10;
+        g.GameTime = c.win ? 9.9f : 2.0f;
+        g.DropTimeSpeed = 0;
+        g.TimeCountdownStart = true;
+        x.frames(1);
+        for (size_t i = 1; i < g.AllObjects.size(); ++i) g.AllObjects[i]->setActive(false);
+        auto* rec = g.AllObjects[0]->getComponent<Objectscript>();
+        ASSERT_TRUE(x.tap(rec->posx, rec->posy));
+        x.advance(0.4);
+        ASSERT_TRUE(g.EndUnderWay());
+        c.press(x);
+        x.frames(2);
+        CanvasManager& cm = *g.canvasmanager;
+        EXPECT_FALSE(shown(cm.pausepanel));
+        EXPECT_FALSE(shown(cm.QuitPanel));
+        x.advance(1.5);
+        EXPECT_TRUE(shown(c.win ? cm.winpanel : cm.failpanel));
+        EXPECT_FALSE(shown(cm.pausepanel));
+        EXPECT_EQ(x.store().getInt("Level"), c.win ? 6 : 5);
+    }
 }
 
 TEST_F(ClockTest, AWonBoardTakesNoBoosterDuringTheWinsWait) {

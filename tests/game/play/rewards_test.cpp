@@ -245,9 +245,12 @@ TEST_F(Rewards, ATrayFilledByTheLastTapIsAFullTrayAndTheReviveTakesItBack) {
 TEST_F(Rewards, AReviveUnderThePausePanelWaitsForResume) {
     Harness& h = start(6);
     GameManager& gm = h.gm();
-    tapAndLand(h, fillSix().front());  // the full tray fails a second later
+    // Paused while the seventh copy flies: it lands under the pause panel, and the
+    // full tray fails a second later.
+    tapObj(h, fillSix().front());
     press("Canvas/GamePlayPanel/Image/Pause");
-    h.advance(1.0);
+    ASSERT_TRUE(shown("Canvas/pausepanel"));
+    h.advance(1.4);
     ASSERT_TRUE(shown("Canvas/failpanel"));
     h.advance(SettleOnShow::kSettleSeconds);  // the panel takes presses once it has settled
     const float left = gm.GameTime;

@@ -110,4 +110,28 @@ TEST(Shuffle, OneThatWouldLeaveEveryIconWhereItIsIsRefusedAndCostsNothing) {
     }
 }
 
+// A full tray's fail is a second away: a shuffle then would swap icons on a board the
+// fail takes anyway. Refused, at no cost; no pause comes up over the fail either.
+TEST(Shuffle, AFullTraysFailSecondTakesNoShuffleAndNoPause) {
+    Harness h({.level = 6, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Undo", 0}, {"Shuffle", 2}}});
+    h.advance(1.1);
+    GameManager& gm = h.gm();
+    GameObject* seventh = fillSixPairs(h);
+    ASSERT_NE(seventh, nullptr);
+    tapAndLand(h, seventh);
+    ASSERT_TRUE(gm.TrayFull());
+    std::vector<std::string> board;
+    for (auto& t : gm.AllObjects) board.push_back(tile::iconName(*t));
+    gm.RefreshFunction();
+    ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
+    h.frames(1);
+    EXPECT_EQ(h.store().getInt("Shuffle"), 2);
+    std::vector<std::string> after;
+    for (auto& t : gm.AllObjects) after.push_back(tile::iconName(*t));
+    EXPECT_EQ(after, board);
+    EXPECT_FALSE(gm.canvasmanager->pausepanel->activeSelf());
+    h.advance(1.0);
+    EXPECT_TRUE(gm.canvasmanager->failpanel->activeSelf());
+}
+
 }  // namespace
