@@ -111,9 +111,7 @@ TEST(Hint, AFullTrayHasNoRoomForTheHintsTapAndSpendsNothing) {
     Harness h(at(6, 1));
     h.advance(1.1);
     GameManager& gm = h.gm();
-    GameObject* seventh = fillSixPairs(h);
-    ASSERT_NE(seventh, nullptr);
-    tapAndLand(h, seventh);
+    fillTrayWithNoTriple(h);
     ASSERT_TRUE(gm.TrayFull());
     ASSERT_FALSE(shownOf(gm, trayNames(gm).front()).empty()) << "a pair's third is on the board";
     gm.HintFunction();

@@ -81,4 +81,12 @@ inline GameObject* fillSixPairs(testing_support::Harness& h) {
     return firstOf(h, pairs[3]);
 }
 
+// The tray filled by those six and the fourth icon's copy, landed: seven with no triple,
+// the fail a second away.
+inline void fillTrayWithNoTriple(testing_support::Harness& h) {
+    GameObject* seventh = fillSixPairs(h);
+    ASSERT_NE(seventh, nullptr);
+    tapAndLand(h, seventh);
+}
+
 }  // namespace play_support

@@ -116,9 +116,7 @@ TEST(Shuffle, AFullTraysFailSecondTakesNoShuffleAndNoPause) {
     Harness h({.level = 6, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Undo", 0}, {"Shuffle", 2}}});
     h.advance(1.1);
     GameManager& gm = h.gm();
-    GameObject* seventh = fillSixPairs(h);
-    ASSERT_NE(seventh, nullptr);
-    tapAndLand(h, seventh);
+    fillTrayWithNoTriple(h);
     ASSERT_TRUE(gm.TrayFull());
     std::vector<std::string> board;
     for (auto& t : gm.AllObjects) board.push_back(tile::iconName(*t));

@@ -207,9 +207,7 @@ TEST(Undo, TakesBackTheTapThatFilledTheTrayBeforeItFails) {
     h.advance(1.1);
     GameManager& gm = h.gm();
     // Seven copies with no triple: two each of three icons, then a fourth icon.
-    GameObject* seventh = fillSixPairs(h);
-    ASSERT_NE(seventh, nullptr);
-    tapAndLand(h, seventh);
+    fillTrayWithNoTriple(h);
     ASSERT_EQ(gm.StackObjects.size(), 7u);
     gm.UndoFunction();
     h.advance(1.5);
