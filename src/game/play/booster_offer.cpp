@@ -31,10 +31,6 @@ const char* helpOf(BoosterOffer::Kind k) {
     return "";
 }
 
-void setButtons(GameObject& o, bool on) {
-    if (auto* b = o.getComponent<Button>()) b->interactable = on;
-    for (GameObject* c : o.children()) setButtons(*c, on);
-}
 }  // namespace
 
 bool BoosterOffer::IsOpen() const { return gameObject().activeSelf(); }
@@ -44,7 +40,6 @@ void BoosterOffer::Open(Kind kind) {
     GameManager* gm = game.get();
     if (!gm || IsOpen()) return;
     kind_ = kind;
-    openedAt_ = world().time().realtimeSinceStartup;
     resumeClock_ = gm->TimeCountdownStart;
     gm->SetClockRunning(false);
     if (Text* t = body.get()) t->text = helpOf(kind);
@@ -53,8 +48,6 @@ void BoosterOffer::Open(Kind kind) {
         if (entries[i]) entries[i]->setActive(i == index(kind));
     if (Text* t = watchLabel.get()) t->text = std::string("Watch Ad: Free ") + nameOf(kind);
     showAdOffer();
-    buttonsOn_ = -1;
-    setButtonsTakePresses(false);
     gameObject().setActive(true);
     if (GameObject* card = gameObject().findChild("Image")) card->setActive(true);
 }
@@ -112,12 +105,6 @@ void BoosterOffer::showAdOffer() {
     }
 }
 
-void BoosterOffer::setButtonsTakePresses(bool on) {
-    if (static_cast<int>(on) == buttonsOn_) return;
-    buttonsOn_ = on;
-    for (GameObject* c : gameObject().children()) setButtons(*c, on);
-}
-
 void BoosterOffer::Update() {
     GameManager* gm = game.get();
     CanvasManager* cm = gm ? gm->canvasmanager.get() : nullptr;
@@ -134,5 +121,4 @@ void BoosterOffer::Update() {
         gm->SetClockRunning(false);
     }
     showAdOffer();
-    setButtonsTakePresses(world().time().realtimeSinceStartup + 1e-9 >= openedAt_ + kSettleSeconds);
 }

@@ -30,10 +30,6 @@ public:
     eng::ObjectRef playOn;   // in their place once the booster has come
     eng::Handle<eng::Text> watchLabel;
 
-    // Seconds (real time) after opening before the panel's buttons take a press,
-    // so the second click of a double click on the booster lands on nothing.
-    static constexpr double kSettleSeconds = 0.35;
-
     // Opens the panel for `kind`; the clock stops until it closes.
     void Open(Kind kind);
     void Close();
@@ -50,12 +46,9 @@ public:
 
 private:
     static int index(Kind k) { return static_cast<int>(k); }
-    void setButtonsTakePresses(bool on);
     void showAdOffer();
     Kind kind_ = Kind::Undo;
     bool resumeClock_ = false;
-    double openedAt_ = 0;
-    int buttonsOn_ = -1;
     // One booster by ad per kind in a level: an ad watched to the end gives it once.
     std::array<bool, 3> adUsed_{};
 };

@@ -6,6 +6,7 @@
 #include "game/play/booster_offer.h"
 #include "game/play/store_item.h"
 #include "game/scenes/scene_parts.h"
+#include "game/shell/settle_on_show.h"
 
 using namespace eng;
 
@@ -17,6 +18,9 @@ void buildBoosterOffer(GameObject& canvas, CanvasManager& cm, const Click& click
     GameObject& card = *root.child(0);
     card.localPosition = {0, 110, 0};
     auto* offer = root.addComponent<BoosterOffer>();
+    // Opened by a press on the booster: the second click of a double click lands on
+    // the dim layer, not on the panel's buttons.
+    root.addComponent<SettleOnShow>();
     Handle<BoosterOffer> self(offer);
     GameObject& title = kit::title(card, "");
     kit::closeButton(card, [self, click] {

@@ -14,7 +14,6 @@ void setAll(GameObject& o, bool on) {
 
 void SettleOnShow::OnEnable() {
     shownAt_ = world().time().realtimeSinceStartup;
-    on_ = true;
     setButtons(false);
 }
 

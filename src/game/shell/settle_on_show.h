@@ -1,5 +1,6 @@
-// A panel that comes by itself (a level's end) comes up under presses meant for what
-// was there before: its buttons take none until it has been up a moment.
+// A panel that comes up under presses meant for what was there before (a level's end
+// comes by itself; a panel opened by a press catches the second click of a double
+// click): its buttons take none until it has been up a moment.
 #pragma once
 #include "engine/object.h"
 
