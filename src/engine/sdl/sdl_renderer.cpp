@@ -190,7 +190,7 @@ SDL_Texture* SdlRenderer::scaledCopy(const Sprite& sprite, const SpriteCache::Te
     Scaled& e = scaled_[ScaledKey{&sprite, w, h, canvasScale_, fx, fy}];
     if (e.texture && e.source != t.serial) {  // the sprite's picture was made again
         SDL_DestroyTexture(e.texture);
-        scaledBytes_ -= bytesOf(w, h);
+        scaledBytes_ -= pixelBytes(w, h);
         e = Scaled{};
     }
     if (e.lastUsed == 0) e.firstSeen = frameNumber_ + 1;
@@ -232,7 +232,7 @@ SDL_Texture* SdlRenderer::scaledCopy(const Sprite& sprite, const SpriteCache::Te
     SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
     e.texture = copy;
     e.source = t.serial;
-    scaledBytes_ += bytesOf(w, h);
+    scaledBytes_ += pixelBytes(w, h);
     return copy;
 }
 
@@ -267,14 +267,10 @@ void SdlRenderer::sweepScaled() {
             ++it;
         }
     }
-    std::sort(idle.begin(), idle.end(),
-              [](const auto& a, const auto& b) { return a->second.lastUsed > b->second.lastUsed; });
-    const size_t budget = idleScaledBudget();
-    size_t kept = 0;
-    for (auto it : idle) {
-        kept += bytesOf(it->first.w, it->first.h);
-        if (kept > budget) dropScaled(it);
-    }
+    using It = std::map<ScaledKey, Scaled>::iterator;
+    keepRecentWithin(
+        idle, idleScaledBudget(), [](It it) { return pixelBytes(it->first.w, it->first.h); },
+        [this](It it) { dropScaled(it); });
     sweptBytes_ = scaledBytes_;
 }
 
@@ -282,7 +278,7 @@ std::map<SdlRenderer::ScaledKey, SdlRenderer::Scaled>::iterator SdlRenderer::dro
     std::map<ScaledKey, Scaled>::iterator it) {
     if (it->second.texture) {
         SDL_DestroyTexture(it->second.texture);
-        scaledBytes_ -= bytesOf(it->first.w, it->first.h);
+        scaledBytes_ -= pixelBytes(it->first.w, it->first.h);
     }
     return scaled_.erase(it);
 }
@@ -290,7 +286,7 @@ std::map<SdlRenderer::ScaledKey, SdlRenderer::Scaled>::iterator SdlRenderer::dro
 size_t SdlRenderer::idleScaledBudget() const {
     // Two screens' worth, whatever the window's size.
     const Vec2 size = outputSize();
-    return bytesOf(static_cast<int>(size.x), static_cast<int>(size.y)) * 2;
+    return pixelBytes(static_cast<int>(size.x), static_cast<int>(size.y)) * 2;
 }
 
 void SdlRenderer::drawNineSlice(SDL_Texture* texture, int texW, int texH, int border, const SDL_FRect& dst,

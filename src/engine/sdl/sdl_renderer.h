@@ -111,7 +111,6 @@ private:
     SDL_Texture* scaledCopy(const Sprite& sprite, const SpriteCache::Texture& t, const SDL_Rect& src,
                             const SDL_FRect& box, SDL_Point origin, int w, int h, bool& later);
     void sweepScaled();
-    static size_t bytesOf(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
     size_t idleScaledBudget() const;
     // Sets the SDL clip; false when it leaves nothing to draw into.
     bool applyClip(const std::optional<Rect>& clip);

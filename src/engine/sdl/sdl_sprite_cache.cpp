@@ -285,21 +285,19 @@ void SpriteCache::endFrame() {
             idleFiles.push_back(it++);
         }
     }
-    std::sort(idleFiles.begin(), idleFiles.end(),
-              [](const auto& a, const auto& b) { return a->second.lastUsed > b->second.lastUsed; });
-    size_t kept = 0;
-    for (auto it : idleFiles) {
-        kept += static_cast<size_t>(it->second.texture.width) * it->second.texture.height * 4;
-        if (kept <= kIdleFileBytes) continue;
-        SDL_DestroyTexture(it->second.texture.texture);
-        entries_.erase(it);
-    }
+    using It = decltype(entries_)::iterator;
+    keepRecentWithin(
+        idleFiles, kIdleFileBytes, [](It it) { return pixelBytes(it->second.texture.width, it->second.texture.height); },
+        [this](It it) {
+            SDL_DestroyTexture(it->second.texture.texture);
+            entries_.erase(it);
+        });
 }
 
 size_t SpriteCache::bytes() const {
     size_t n = 0;
     for (const auto& [sprite, entry] : entries_)
-        if (entry.texture.texture) n += static_cast<size_t>(entry.texture.width) * entry.texture.height * 4;
+        if (entry.texture.texture) n += pixelBytes(entry.texture.width, entry.texture.height);
     return n;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,21 @@
 #include "engine/types.h"
 
 namespace eng::sdl {
+
+// Bytes of a w x h picture of four-byte pixels.
+inline size_t pixelBytes(int w, int h) { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+
+// Of a cache's idle entries (map iterators whose values have `lastUsed`), keeps the
+// most recently drawn up to `budget` bytes and hands each of the rest to `drop`.
+template <class It, class Bytes, class Drop>
+void keepRecentWithin(std::vector<It>& idle, size_t budget, Bytes bytes, Drop drop) {
+    std::sort(idle.begin(), idle.end(), [](const It& a, const It& b) { return a->second.lastUsed > b->second.lastUsed; });
+    size_t kept = 0;
+    for (It it : idle) {
+        kept += bytes(it);
+        if (kept > budget) drop(it);
+    }
+}
 
 // Picture files decoded on worker threads before anyone draws them: a window's first
 // frame shows its full-screen background, whose decoding takes longer than opening the
