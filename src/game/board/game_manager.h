@@ -89,6 +89,9 @@ public:
     // for: a tap made during the return flight changes neither.
     eng::ObjectRef ReturningCopy;
     eng::ObjectRef ReturnTarget;
+    // Tray copies of taps still flying to the tray, in tap order: they hold their
+    // slots but are not in StackObjects until they land.
+    std::vector<eng::ObjectRef> FlyingCopies;
     // The end of the board: open while tiles are left; decided once the last copy
     // has landed and the clock has counted its triple's bonus. A decided board stays
     // as it is (no booster changes it) and its clock stays stopped.

@@ -102,6 +102,7 @@ void GameManager::IconTouched(int x, int y) {
             flying.setParent(from->parent(), true);
 
             StartCoroutine(AnimationDownOff(ObjectRef(&copy), ObjectRef(&flying)));
+            FlyingCopies.emplace_back(&copy);
 
             tile::icon(copy)->sprite = tile::iconSprite(*t);
             setButtonEnabled(copy, false);
@@ -168,6 +169,7 @@ const std::vector<size_t>& GameManager::ColumnTiles(int x) {
 
 Task GameManager::AnimationDownOff(ObjectRef MainObject, ObjectRef AnimationObject) {
     co_await WaitForSeconds{scene::kLandingDelay};
+    std::erase(FlyingCopies, MainObject);
     if (AnimationObject) world().destroy(AnimationObject.get());
     GameObject* copy = MainObject.get();
     // A copy taken back before it landed has nothing left to land.

@@ -9,10 +9,10 @@
 using namespace eng;
 
 namespace {
-int groupSize(const std::vector<ObjectRef>& stack, const std::string& name) {
+int groupSize(const std::vector<GameObject*>& tray, const std::string& name) {
     int n = 0;
-    for (auto& c : stack)
-        if (c && tile::iconName(*c) == name) ++n;
+    for (GameObject* c : tray)
+        if (tile::iconName(*c) == name) ++n;
     return n;
 }
 }  // namespace
@@ -25,18 +25,22 @@ void GameManager::HintFunction() {
     if (Stackobjectparent && Stackobjectparent->childCount() > 6) return;
     Hintcooldowntime = scene::kHintRest;
 
+    // The tray as it is about to be: the landed copies, less one an undo is taking
+    // back, then the copies still flying in. Counting only the landed ones, the hint
+    // tapped a fourth copy of a triple already on its way, or its two taps for a single
+    // overfilled a tray that had one copy in flight.
+    std::vector<GameObject*> tray;
+    for (auto& c : StackObjects)
+        if (c && c != ReturningCopy) tray.push_back(c.get());
+    for (auto& c : FlyingCopies)
+        if (c) tray.push_back(c.get());
+
     // Pair pass: the first icon standing twice in the tray gets its third tile.
-    for (size_t i = 0; i < StackObjects.size(); ++i) {
-        if (!StackObjects[i]) continue;
-        const std::string name = tile::iconName(*StackObjects[i]);
-        if (groupSize(StackObjects, name) < 2) continue;
+    for (GameObject* copy : tray) {
+        const std::string name = tile::iconName(*copy);
+        if (groupSize(tray, name) != 2) continue;
         Log::info("two");
-        SpriteRef sprite;
-        for (auto& c : StackObjects)
-            if (c && tile::iconName(*c) == name) {
-                sprite = tile::iconSprite(*c);
-                break;
-            }
+        const SpriteRef sprite = tile::iconSprite(*copy);
         for (auto& t : AllObjects) {
             if (!t || !t->activeInHierarchy() || tile::iconSprite(*t) != sprite) continue;
             if (Hintcounter == 0) {
@@ -48,12 +52,11 @@ void GameManager::HintFunction() {
 
     // Single pass: an icon standing once gets its other two tiles, half a second apart.
     if (Hintcounter == 0) {
-        for (size_t i = 0; i < StackObjects.size(); ++i) {
-            if (!StackObjects[i]) continue;
-            const std::string name = tile::iconName(*StackObjects[i]);
-            if (groupSize(StackObjects, name) > 1 || StackObjects.size() > 5) continue;
+        for (GameObject* copy : tray) {
+            const std::string name = tile::iconName(*copy);
+            if (groupSize(tray, name) > 1 || tray.size() > 5) continue;
             Log::info("one");
-            const SpriteRef sprite = tile::iconSprite(*StackObjects[i]);
+            const SpriteRef sprite = tile::iconSprite(*copy);
             for (auto& t : AllObjects) {
                 if (!t || !t->activeInHierarchy() || tile::iconSprite(*t) != sprite) continue;
                 if (Hintcounter == 2) continue;
@@ -72,6 +75,13 @@ void GameManager::HintFunction() {
 
 Task GameManager::HintFunctionComp(ObjectRef myreqobj, float time) {
     co_await WaitForSeconds{time};
+    // The pause hides the board: a tap due under it waits for Resume, or the hint that
+    // was paid for would end with its triple one tile short.
+    CanvasManager* flow = canvasmanager.get();
+    while (flow && IsShown(flow->pausepanel)) {
+        co_await NextFrame{};
+        flow = canvasmanager.get();
+    }
     GameObject* t = myreqobj.get();
     if (!t || !t->activeInHierarchy() || !Stackobjectparent || Stackobjectparent->childCount() > 6) co_return;
     // A level that has failed meanwhile takes no more taps.

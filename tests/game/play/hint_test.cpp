@@ -22,6 +22,22 @@ std::vector<GameObject*> shownOf(GameManager& gm, const std::string& name) {
     return out;
 }
 
+// Taps n reachable tiles of n different icons, each landing before the next but the
+// last when `lastInFlight`.
+void tapDistinct(Harness& h, int n, bool lastInFlight = false) {
+    std::vector<std::string> taken;
+    for (int i = 0; i < n; ++i)
+        for (GameObject* t : reachable(h))
+            if (std::find(taken.begin(), taken.end(), tile::iconName(*t)) == taken.end()) {
+                taken.push_back(tile::iconName(*t));
+                if (lastInFlight && i == n - 1)
+                    tapObj(h, t);
+                else
+                    tapAndLand(h, t);
+                break;
+            }
+}
+
 TEST(Hint, PairPassTapsTheTileThatCompletesTheFirstPair) {
     // Tray A, A and tray A, B, B: the hint takes the first shown tile of the pair's icon.
     for (bool withSingleFirst : {false, true}) {
@@ -89,15 +105,7 @@ TEST(Hint, FindingNothingSpendsNothing) {
     Harness h(at(6, 1));
     h.advance(1.1);
     GameManager& gm = h.gm();
-    std::vector<std::string> taken;
-    for (int i = 0; i < 6; ++i) {
-        for (GameObject* t : reachable(h))
-            if (std::find(taken.begin(), taken.end(), tile::iconName(*t)) == taken.end()) {
-                taken.push_back(tile::iconName(*t));
-                tapAndLand(h, t);
-                break;
-            }
-    }
+    tapDistinct(h, 6);
     ASSERT_EQ(trayNames(gm).size(), 6u);
     gm.HintFunction();
     h.advance(0.6);
@@ -127,14 +135,7 @@ TEST(Hint, FiveDifferentCopiesStillGetTheSinglePass) {
     Harness h(at(6, 1));
     h.advance(1.1);
     GameManager& gm = h.gm();
-    std::vector<std::string> taken;
-    for (int i = 0; i < 5; ++i)
-        for (GameObject* t : reachable(h))
-            if (std::find(taken.begin(), taken.end(), tile::iconName(*t)) == taken.end()) {
-                taken.push_back(tile::iconName(*t));
-                tapAndLand(h, t);
-                break;
-            }
+    tapDistinct(h, 5);
     ASSERT_EQ(trayNames(gm).size(), 5u);
     gm.HintFunction();
     h.advance(1.0);
@@ -142,6 +143,63 @@ TEST(Hint, FiveDifferentCopiesStillGetTheSinglePass) {
     EXPECT_EQ(gm.GainedCoins, 1);
     EXPECT_EQ(trayNames(gm).size(), 4u);
     EXPECT_FALSE(gm.canvasmanager->failpanel->activeSelf());
+}
+
+// A copy still flying in counts as in the tray: the third of a pair on its way leaves
+// the hint nothing to add, and five landed copies with a sixth in flight leave no room
+// for two taps (one would fill the tray with no triple and lose the level).
+TEST(Hint, CopiesStillFlyingInCountAsInTheTray) {
+    for (bool thirdInFlight : {true, false}) {
+        SCOPED_TRACE(thirdInFlight ? "A, A and A flying" : "five singles and a sixth flying");
+        Harness h(at(6, 1));
+        h.advance(1.1);
+        GameManager& gm = h.gm();
+        std::string A;
+        size_t shownBefore = 0;
+        if (thirdInFlight) {
+            A = iconsWith(h, 3).at(0);
+            tapAndLand(h, firstOf(h, A));
+            tapAndLand(h, firstOf(h, A));
+            tapObj(h, firstOf(h, A));
+            shownBefore = shownOf(gm, A).size();
+        } else {
+            tapDistinct(h, 6, true);
+        }
+        ASSERT_EQ(gm.FlyingCopies.size(), 1u);
+        gm.HintFunction();
+        h.advance(2.0);
+        EXPECT_EQ(h.store().getInt("Hint"), 1) << "nothing to tap: nothing spent";
+        EXPECT_FALSE(IsShown(gm.canvasmanager->failpanel));
+        if (thirdInFlight) {
+            EXPECT_TRUE(trayNames(gm).empty());
+            EXPECT_EQ(shownOf(gm, A).size(), shownBefore) << "no fourth A taken";
+        } else {
+            EXPECT_EQ(trayNames(gm).size(), 6u);
+        }
+    }
+}
+
+// The pause hides the board between the hint's two taps: the second waits for Resume
+// (the clock with it) instead of being dropped with the count already spent.
+TEST(Hint, TheSecondTapWaitsOutThePause) {
+    Harness h(at(3, 1));
+    h.advance(1.1);
+    GameManager& gm = h.gm();
+    const std::string A = iconsWith(h, 3).at(0);
+    tapAndLand(h, firstOf(h, A));
+    auto as = shownOf(gm, A);
+    gm.HintFunction();
+    h.advance(0.2);
+    ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
+    h.advance(1.5);
+    ASSERT_TRUE(IsShown(gm.canvasmanager->pausepanel));
+    EXPECT_FALSE(gm.TimeCountdownStart) << "no tap under the pause starts the clock";
+    EXPECT_TRUE(as[1]->activeSelf());
+    ASSERT_TRUE(h.session().click("Canvas/pausepanel/Image/Resume"));
+    h.advance(1.0);
+    EXPECT_FALSE(as[1]->activeSelf());
+    EXPECT_TRUE(trayNames(gm).empty());
+    EXPECT_EQ(gm.GainedCoins, 1);
 }
 
 TEST(Hint, PlayerTakingTheSecondHintedTileFirst) {
