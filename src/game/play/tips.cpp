@@ -15,7 +15,7 @@ bool Tips::enabled = true;
 
 namespace {
 
-constexpr double kLayerSettle = 0.35;  // as the board's own settling moment
+constexpr double kLayerSettle = Tips::kReadSeconds;
 constexpr float kTailGap = 10;          // between a tail's point and what it points at
 // A triple's tip waits for its payoff (the coin's flight, "+1", a combo) to play out.
 constexpr double kAfterTriple = 0.9;
@@ -142,6 +142,10 @@ void Tips::Update() {
         const bool covered = cm && (IsShown(cm->winpanel) || IsShown(cm->failpanel));
         if (gm->boardEnd != GameManager::BoardEnd::Open || gm->BoardEndDue || covered) withdraw();
         gm->ClockHeld = showing_ >= 0;
+        if (!cm || !cm->BoardInSight())
+            inSightSince_ = -1;
+        else if (inSightSince_ < 0)
+            inSightSince_ = now;
         return;
     }
     gm->ClockHeld = false;
@@ -165,6 +169,7 @@ void Tips::show(Tip tip) {
     if (!c || !layer) return;
     if (cardHeight_ <= 0) cardHeight_ = c->size.y;  // as the scene made it
     showing_ = tip;
+    inSightSince_ = world().time().realtimeSinceStartup;
     // Over everything made on the level so far (a payoff's sparks), the pause button
     // still above it.
     layer->setAsLastSibling();
@@ -251,6 +256,8 @@ void Tips::withdraw() {
 
 void Tips::Dismiss() {
     if (showing_ < 0) return;
+    // Too soon to have been read: the tap is taken by the layer and does nothing.
+    if (inSightSince_ < 0 || world().time().realtimeSinceStartup + 1e-9 < inSightSince_ + kReadSeconds) return;
     prefs::SetInt(keys::TipsSeen, prefs::GetInt(keys::TipsSeen) | (1 << showing_));
     showing_ = -1;
     if (card) card->setActive(false);

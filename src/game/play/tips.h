@@ -27,8 +27,12 @@ public:
     void Update() override;
     // The tip up now, or -1.
     int showing() const { return showing_; }
-    // The player's tap: the tip is read and never shows again.
+    // The player's tap: the tip is read and never shows again. A tip takes it only
+    // once it has been in sight for kReadSeconds: it comes by itself, under taps meant for
+    // the board (or the second click of a double click on Resume), and such a tap
+    // would put it away unread for good.
     void Dismiss();
+    static constexpr double kReadSeconds = 0.35;  // as the board's own settling moment
     static bool Seen(Tip tip);
     static std::string TextOf(Tip tip);
 
@@ -53,6 +57,8 @@ private:
     // After a dismissal the layer keeps taking taps for the board's settling moment,
     // so the second click of a double click takes no tile.
     double layerUntil_ = -1;
+    // Since when the tip up now has been in sight (real time); -1 while something covers it.
+    double inSightSince_ = -1;
     // The card's height as the scene made it; over the heads-up display it is lower,
     // and clear of the board and the screen's top even as it pops in.
     float cardHeight_ = 0;

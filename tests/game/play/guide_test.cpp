@@ -24,6 +24,8 @@ struct Guide {
     KeyboardPlay& keys() { return *h.world().findComponent<KeyboardPlay>(true); }
     CanvasManager& cm() { return *h.world().findComponent<CanvasManager>(true); }
     int showing() { return tips().showing(); }
+    // The moment a tip is up before a tap can put it away.
+    void read() { h.advance(Tips::kReadSeconds); }
     int32_t seen() { return h.store().getInt("TipsSeen"); }
     // A key press and the frame that reads it.
     void press(const std::string& key) {
@@ -112,6 +114,7 @@ TEST(Tips, EachShowsOnceStopsTheClockAndItsTapReachesNothingElse) {
     EXPECT_EQ(g.showing(), -1) << "not over the payoff";
     g.h.advance(0.9);
     ASSERT_EQ(g.showing(), Tips::Stars);
+    g.read();
     g.press("space");  // a key reads it as a tap would
     EXPECT_EQ(g.showing(), -1);
     EXPECT_EQ(g.seen(), (1 << Tips::Tray) | (1 << Tips::Stars));
@@ -123,6 +126,7 @@ TEST(Tips, ReadTipsNeverShowAgainAfterARestart) {
         Guide g({.level = 1});
         g.tutorialByKeys();
         ASSERT_EQ(g.showing(), Tips::Tray);
+        g.read();
         g.press("enter");
         seen = g.seen();
     }
@@ -156,6 +160,7 @@ TEST(Tips, BoosterTipsComeWhenTheyCanHelp) {
     EXPECT_FALSE(card.overlaps(g.tips().boosters[1]->worldRect()));
     EXPECT_EQ(g.hiddenTiles(card), 0) << "the card hides none of the board, the pair's third included";
     EXPECT_LE(card.y + card.h, 960.0f) << "and stays on screen";
+    g.read();
     g.press("h");
     EXPECT_EQ(g.showing(), -1);
     g.h.advance(1.0);
@@ -175,11 +180,62 @@ TEST(Tips, BoosterTipsComeWhenTheyCanHelp) {
     ASSERT_EQ(g.gm().StackObjects.size(), 5u);
     ASSERT_EQ(g.showing(), Tips::Undo);
     EXPECT_EQ(g.tips().ring->worldPosition(), g.tips().boosters[0]->worldPosition());
+    g.read();
     ASSERT_TRUE(g.h.session().click("Canvas/GamePlayPanel/Image/Undo"));
     g.h.frames(1);
     EXPECT_EQ(g.showing(), -1);
     EXPECT_EQ(g.h.store().getInt("Undo"), 1) << "the tap on the booster only read the tip";
     EXPECT_EQ(g.seen(), kGeneralTips | (1 << Tips::Hint) | (1 << Tips::Undo));
+}
+
+// A tip comes by itself, between two of a quick player's taps: the taps that follow at
+// once were meant for the board and put nothing away unread, and neither does the
+// second click of a double click on Resume when the tip comes back into sight.
+TEST(Tips, TapsRightAsATipComesTakeNothingAndLeaveItUnread) {
+    Guide g({.level = 5, .preset = {{"FirstTimeGame", 1}, {"Level", 5}, {"Hint", 1}, {"Undo", 1}, {"Shuffle", 1},
+                                    {"TipsSeen", kGeneralTips}}});
+    auto same = g.shownWith(tile::iconName(*g.gm().AllObjects[0]));
+    ASSERT_GE(same.size(), 3u);
+    g.tapTile(*same[0]);
+    g.h.advance(0.4);
+    g.tapTile(*same[1]);
+    for (int i = 0; i < 60 && g.showing() < 0; ++i) g.h.frames(1);
+    ASSERT_EQ(g.showing(), Tips::Hint);
+    // The player's next taps, 0.1 s apart: a tile, then a key.
+    GameObject* next = nullptr;
+    for (auto& t : g.gm().AllObjects)
+        if (t->activeInHierarchy() && t.get() != same[2]) next = t.get();
+    ASSERT_TRUE(next);
+    g.tapTile(*next);
+    g.h.advance(0.1);
+    g.press("enter");
+    EXPECT_EQ(g.showing(), Tips::Hint) << "put away before it could be read";
+    EXPECT_EQ(g.seen(), kGeneralTips);
+    EXPECT_TRUE(next->activeSelf()) << "the tip's layer took the tap";
+    EXPECT_EQ(g.gm().StackObjects.size(), 2u);
+
+    // Covered by the pause panel and back: its moment starts again with Resume.
+    g.press("p");
+    ASSERT_TRUE(IsShown(g.cm().pausepanel));
+    g.h.advance(0.5);
+    GameObject* resume = g.h.session().findPath("Canvas/pausepanel/Image/Resume");
+    ASSERT_TRUE(resume);
+    const Vec2 px = g.h.world().canvasToPixels(resume->worldPosition());
+    for (int i = 0; i < 2; ++i) {
+        g.h.world().injectInput({InputType::PointerDown, px.x, px.y});
+        g.h.world().injectInput({InputType::PointerUp, px.x, px.y});
+        g.h.frames(1);
+        g.h.advance(0.08);
+    }
+    ASSERT_FALSE(IsShown(g.cm().pausepanel));
+    EXPECT_EQ(g.showing(), Tips::Hint) << "the second click on Resume put it away";
+
+    // A moment later a tap reads it, and only reads it.
+    g.h.advance(0.35);
+    g.tapTile(*next);
+    EXPECT_EQ(g.showing(), -1);
+    EXPECT_EQ(g.seen(), kGeneralTips | (1 << Tips::Hint));
+    EXPECT_TRUE(next->activeSelf());
 }
 
 // The odd moments: a pause over a tip (P reaches the pause button above it), copies
@@ -196,6 +252,7 @@ TEST(Tips, APauseCoversATipAndALevelEndingUnderOneLeavesItUnread) {
     EXPECT_TRUE(g.tips().card->activeInHierarchy());
     EXPECT_EQ(g.showing(), Tips::Tray);
     EXPECT_EQ(g.seen(), 0);
+    g.read();
     g.press("enter");
     g.h.advance(0.4);
 
