@@ -150,3 +150,60 @@ TEST_F(MenuDecorTest, TheBackgroundCaptionFollowsAFirstChangeOnAnotherRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings' choices are the player's: they stay through Home and a new run, and a
+// stored value that is no choice says so once and shows the defaults.
+TEST_F(MenuDecorTest, ChosenEffectsStayThroughHomeAndANewRun) {
+    ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Settings"));
+    h.frames(2);
+    for (const char* row : {"Background", "Background", "StarEffect"}) {
+        ASSERT_TRUE(h.session().click(std::string("Canvas/SettingPanel/Image/Effects/") + row));
+        h.advance(0.6);
+    }
+    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Close"));
+    h.frames(2);
+    ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Play"));
+    h.advance(1.0);
+    ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
+    h.advance(0.6);
+    ASSERT_TRUE(h.session().click("Canvas/pausepanel/Image/Home"));
+    h.advance(1.0);
+    cm = h.world().findComponent<CanvasManager>(true);
+    ASSERT_TRUE(IsShown(cm->MainMenuPanel));
+    ASSERT_FALSE(IsShown(cm->GamePlayPanel));
+    ASSERT_NE(effect("BgFx2"), nullptr) << "the snow is back behind the menu";
+    EXPECT_TRUE(effect("BgFx2")->child(0)->activeSelf());
+    ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Settings"));
+    h.frames(2);
+    EXPECT_EQ(caption("Background"), "Background: Snow");
+    EXPECT_EQ(caption("StarEffect"), "Star effect: Bounce");
+    EXPECT_NE(effect("StarFx1_2"), nullptr);
+    const int32_t stored = h.store().getInt("Decorations");
+
+    struct Case {
+        int32_t stored;
+        const char* background;
+        bool said;
+    };
+    for (const Case& c : {Case{stored, "Background: Snow", false}, Case{1900, "Background: None", true},
+                          Case{-5, "Background: None", true}}) {
+        SCOPED_TRACE(c.stored);
+        Harness again({.playerFlow = true, .preset = {{"FirstTimeGame", 1}, {"Level", 2}, {"Decorations", c.stored}}});
+        again.throughBoot();
+        auto* flow = again.world().findComponent<CanvasManager>(true);
+        for (int i = 0; i < 900 && !IsShown(flow->MainMenuPanel); ++i) again.frames(1);
+        ASSERT_TRUE(again.session().click("Canvas/MainMenuPanel/Image/Settings"));
+        again.frames(2);
+        GameObject* label = again.session().findPath("Canvas/SettingPanel/Image/Effects/Background/Label");
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->getComponent<Text>()->text.value(), c.background);
+        int lines = 0;
+        for (auto& l : eng::Log::lines()) lines += l.text.find("Stored decorations") != std::string::npos;
+        EXPECT_EQ(lines, c.said ? 1 : 0);
+        EXPECT_EQ(again.store().getInt("Decorations"), c.stored) << "left as it is until the next choice";
+    }
+}
+
+}  // namespace
