@@ -65,6 +65,7 @@ void CanvasManager::Awake() {
     // A level opened by Retry or Next follows the press that asked for it; one
     // opened straight into play by the process itself is ready at once.
     boardWasInSight = boardInSight();
+    hadFocus = world().hasFocus();
     if (reloadedIntoPlay) boardSettlesAt = world().time().realtimeSinceStartup + kBoardSettleSeconds;
     reloadedIntoPlay = false;
 }
@@ -120,6 +121,12 @@ void CanvasManager::Update() {
         }
     }
     if (world().backKeyUp()) applyBackKey();
+    // A level left for another window, the home screen or a call pauses by itself: its
+    // clock would drain while nobody looks. No interstitial for a pause nobody pressed.
+    // Under a panel, a dialog or an ad the clock already stands.
+    const bool focused = world().hasFocus();
+    if (hadFocus && !focused && boardInSight()) pause(false);
+    hadFocus = focused;
     sayFailedLinks();
     watchBoard();
 }
@@ -208,9 +215,11 @@ void CanvasManager::StartButton() {
 
 void CanvasManager::SetingButon() { ShowPanel(SettingPanel); }
 
-void CanvasManager::Pause() {
+void CanvasManager::Pause() { pause(true); }
+
+void CanvasManager::pause(bool withAd) {
     if (levelEnding && levelEnding()) return;
-    AdsManager::Instance().ShowIntersitial();
+    if (withAd) AdsManager::Instance().ShowIntersitial();
     ShowPanel(pausepanel);
     if (setClockRunning) setClockRunning(false);
     // The board goes out of sight while the clock stands; Resume brings it back

@@ -87,6 +87,10 @@ public:
 
 private:
     void applyBackKey();
+    // Pause with or without the pause's interstitial.
+    void pause(bool withAd);
+    // Whether the window had input focus at the last frame.
+    bool hadFocus = true;
     // Links that did not open since the last frame say so in a dialog.
     void sayFailedLinks();
     // Start-up is over: the main menu replaces the loading panel.

@@ -334,3 +334,49 @@ TEST(BackKey, PausesPlayOnceAndStopsTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level left for another window (or the phone's home screen) pauses by itself, with
+// no interstitial; the player comes back to the pause panel and the clock where it
+// was. While the level ends there is nothing to pause, and the result still comes.
+TEST(FocusLoss, PausesPlayWithoutAnAdButNotALevelThatIsEnding) {
+    for (bool ending : {false, true}) {
+        SCOPED_TRACE(ending ? "the last copy has landed" : "in play");
+        Harness h({.level = 5});
+        GameManager& gm = h.gm();
+        CanvasManager& cm = *gm.canvasmanager;
+        gm.GameStartingTime = 10;
+        gm.GameTime = 9.9f;
+        gm.DropTimeSpeed = 1;
+        h.frames(1);
+        if (ending) {
+            for (size_t i = 1; i < gm.AllObjects.size(); ++i) gm.AllObjects[i]->setActive(false);
+        }
+        auto* rec = gm.AllObjects[0]->getComponent<Objectscript>();
+        ASSERT_TRUE(h.tap(rec->posx, rec->posy));
+        h.advance(0.4);
+        ASSERT_EQ(gm.EndUnderWay(), ending);
+        const float left = gm.GameTime;
+        h.backend().setFocus(false);
+        h.advance(5.0);
+        h.backend().setFocus(true);
+        h.frames(1);
+        if (ending) {
+            EXPECT_FALSE(cm.pausepanel->activeInHierarchy());
+            EXPECT_TRUE(cm.winpanel->activeInHierarchy());
+            continue;
+        }
+        EXPECT_TRUE(cm.pausepanel->activeInHierarchy());
+        EXPECT_EQ(h.logCount("Interstitial skipped: none has loaded"), 0) << "no ad was asked for";
+        EXPECT_FALSE(gm.TimeCountdownStart);
+        EXPECT_FLOAT_EQ(gm.GameTime, left);
+        h.advance(0.6);
+        ASSERT_TRUE(h.session().click("Canvas/pausepanel/Image/Resume"));
+        h.advance(1.0);
+        EXPECT_TRUE(gm.TimeCountdownStart);
+        EXPECT_LT(gm.GameTime, left);
+    }
+}
+
+}  // namespace
