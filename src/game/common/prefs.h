@@ -20,9 +20,6 @@ inline constexpr const char* Sound = "Sound";
 inline constexpr const char* Restarted = "Restarted";
 // One bit a one-time tip the player has read (Tips::Tip): 0 for a new player.
 inline constexpr const char* TipsSeen = "TipsSeen";
-// The settings' decoration choices once the player has made one: 1000 + 100 x star
-// style + 10 x star effect + background effect; 0 before the first.
-inline constexpr const char* Decorations = "Decorations";
 }  // namespace keys
 
 namespace prefs {

@@ -8,8 +8,6 @@
 #include "engine/random.h"
 #include "engine/template_library.h"
 #include "engine/tween.h"
-#include "engine/log.h"
-#include "game/common/prefs.h"
 #include "game/common/scene_config.h"
 #include "game/scenes/decor_parts.h"
 #include "game/common/ui_kit.h"
@@ -293,37 +291,6 @@ bool sameLetters(const std::string& a, const char* b) {
            });
 }
 
-// The player's choices outlive the scene and the run, as the sound switches do: each
-// choice is stored, and the next scene opens on it (nothing is stored, and nothing
-// shows, before the first).
-constexpr int32_t kChoiceBase = 1000;
-
-int32_t packedChoice(const vfxController& v) {
-    return kChoiceBase + 100 * v.currentStarImage + 10 * v.currentStarFx + v.shownBgFx();
-}
-
-class KeptEffectChoice : public Component {
-public:
-    Handle<vfxController> vfx;
-    // After the selector's own creation step has set its defaults.
-    void Awake() override {
-        vfxController* v = vfx.get();
-        const int32_t stored = prefs::GetInt(keys::Decorations);
-        if (!v || stored == 0) return;
-        const int32_t n = stored - kChoiceBase;
-        const int style = n / 100, effect = n / 10 % 10, background = n % 10;
-        if (n < 0 || style >= kStarStyles || effect >= kStarEffects || background >= kBackgroundEffects) {
-            Log::error("Stored decorations " + std::to_string(stored) +
-                       " are no choice of the settings; the defaults show until the next choice");
-            return;
-        }
-        v->currentStarImage = style;
-        v->currentStarFx = effect;
-        v->currentBgFx = background;
-        v->PlayStarFX();
-    }
-};
-
 // Keeps the three controls' captions on the selector's current values; the background's
 // names the effect on screen (none before the first change shows the selection), and
 // its row moves on from there.
@@ -366,9 +333,7 @@ vfxController& buildEffectControls(GameObject& room, std::function<void()> click
                                                   .size = {kEffectRowWidth, kEffectRowHeight}, .raycast = true});
         row.addComponent<Button>()->addListener([h, click, next] {
             if (click) click();
-            if (!h) return;
-            next(*h.get());
-            prefs::SetInt(keys::Decorations, packedChoice(*h.get()));
+            if (h) next(*h.get());
         });
         GameObject& label = kit::text(row, "Label", {.text = " ", .pos = {-55, 0, 0}, .size = {kEffectRowWidth - 170, 80},
                                                      .fontSize = 48, .align = HAlign::Left});
@@ -377,7 +342,6 @@ vfxController& buildEffectControls(GameObject& room, std::function<void()> click
         kit::image(arrow, "Icon", {.sprite = "ui/icon_next", .pos = {3, 4, 0}, .size = {58, 58}, .preserveAspect = true});
         return Handle<Text>(label.getComponent<Text>());
     };
-    room.addComponent<KeptEffectChoice>()->vfx = h;
     const float pitch = kEffectRowHeight + 15;
     auto* captions = room.addComponent<EffectCaptions>();
     captions->vfx = h;
