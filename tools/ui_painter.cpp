@@ -258,6 +258,19 @@ void paintBadge(Canvas& c)
     gloss(c, ellipse(32, 14, 13, 5), red, 9, 19, 0.3f);
 }
 
+// The badge stretched into a pill for a count of three digits or more: its ends are
+// the badge's round ones at the size it is drawn (72 high), sliced between them.
+void paintBadgeWide(Canvas& c)
+{
+    const float k = 72.0f / 64.0f, cy = 31 * k, x0 = 36, x1 = 108 - 36;
+    auto pill = [&](float y, float r) { return roundRect(x0 - r, y - r, x1 + r, y + r, r); };
+    dropShadow(c, pill(36, 28 * k), 2 * k, 2 * k, 0.35f);
+    c.fill(pill(cy, 28 * k), solid(rgb(0xFFFFFF)));
+    const Shape red = pill(cy, 23 * k);
+    c.fill(red, vgrad(8 * k, rgb(0xC8343C), 54 * k, rgb(0xA02830)));
+    gloss(c, roundRect(x0 - 13 * k, 9 * k, x1 + 13 * k, 19 * k, 5 * k), red, 9 * k, 19 * k, 0.3f);
+}
+
 Shape starShape(float cx, float cy, float outer, float inner, float round)
 {
     return polygon(starPoints(cx, cy, outer, inner), round);
@@ -826,6 +839,7 @@ int run(int argc, char** argv)
         {"button_red", 320, 144, 56, [&](Canvas& c) { paintButton(c, red); }},
         {"circle_button", 160, 168, 0, paintCircleButton},
         {"badge", 64, 64, 0, paintBadge},
+        {"badge_wide", 108, 72, 36, paintBadgeWide},
         {"starfill", 128, 128, 0, paintStarFill},
         {"starempty", 128, 128, 0, paintStarEmpty},
         {"bar_back", 128, 60, 26, paintBarBack},

@@ -1,5 +1,8 @@
 #include "game/play/booster_button.h"
 
+#include <algorithm>
+
+#include "engine/resources.h"
 #include "game/board/game_manager.h"
 #include "game/play/booster_offer.h"
 #include "game/common/prefs.h"
@@ -54,6 +57,30 @@ void BoosterButton::Press() {
     if (use) use();
 }
 
+void BoosterButton::fitBadge(Text& label) {
+    GameObject& text = label.gameObject();
+    GameObject* face = text.parent();
+    Image* img = face ? face->getComponent<Image>() : nullptr;
+    if (!img) return;
+    if (!roundBadge_) {
+        roundBadge_ = img->sprite;
+        roundSize_ = face->size;
+        labelSize_ = text.size;
+    }
+    // About a digit's width at the badge's type size; past six digits the count shrinks.
+    constexpr float kDigit = 26;
+    constexpr size_t kRound = 2, kWidest = 6;
+    fittedDigits_ = label.text.value().size();
+    const size_t digits = std::min(fittedDigits_, kWidest);
+    const float extra = digits > kRound ? kDigit * static_cast<float>(digits - kRound) : 0;
+    const SpriteRef wide = extra > 0 ? Resources::sprite("ui/badge_wide") : nullptr;
+    img->sprite = extra > 0 && wide ? wide : roundBadge_;
+    face->size = {roundSize_.x + extra, roundSize_.y};
+    text.size = {labelSize_.x + extra, labelSize_.y};
+    face->touched();
+    text.touched();
+}
+
 void BoosterButton::Update() {
     if (!game) game = Handle<GameManager>(world().findComponent<GameManager>());
     if (!offer) offer = Handle<BoosterOffer>(world().findComponent<BoosterOffer>(true));
@@ -63,6 +90,7 @@ void BoosterButton::Update() {
     if (Text* t = badge.get()) {
         std::string count = std::to_string(stored);
         if (t->text != count) t->text = std::move(count);
+        if (t->text.value().size() != fittedDigits_) fitBadge(*t);
     }
     const bool usable = UsableWith(stored);
     const bool offerable = !usable && OfferableWith(stored);

@@ -36,5 +36,11 @@ private:
     // The same, with the stored count already read.
     bool UsableWith(int stored) const;
     bool OfferableWith(int stored) const;
+    // A count of three digits or more spills out of the round badge: the badge grows
+    // into a pill as wide as the count needs (the round one as the scene made it, else).
+    void fitBadge(eng::Text& label);
+    eng::SpriteRef roundBadge_;
+    eng::Vec2 roundSize_, labelSize_;
+    size_t fittedDigits_ = 0;
     int shownUsable_ = -1;
 };
