@@ -20,6 +20,9 @@ inline constexpr const char* Sound = "Sound";
 inline constexpr const char* Restarted = "Restarted";
 // One bit a one-time tip the player has read (Tips::Tip): 0 for a new player.
 inline constexpr const char* TipsSeen = "TipsSeen";
+// 1 while the first run's privacy notice waits for its Accept: a first run left there
+// asks again at the next start, before any ad; 0 once accepted (absent: accepted before).
+inline constexpr const char* PrivacyPending = "PrivacyPending";
 }  // namespace keys
 
 namespace prefs {

@@ -1,6 +1,7 @@
 // The first-run notices: privacy and update. Each holds the loading bar while shown,
 // so each has a button that closes it.
 #include "engine/platform.h"
+#include "game/common/prefs.h"
 #include "game/common/scene_config.h"
 #include "game/scenes/scene_parts.h"
 #include "game/common/ui_kit.h"
@@ -34,7 +35,10 @@ void buildNotices(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, cons
                                 .label = "Privacy Policy", .fontSize = kit::kSmallButtonFont,
                                 .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
     kit::button(pui, "Accept", {.pos = {0, -375, 0}, .size = kit::kMainButton, .label = "Accept",
-                                .onClick = closing(ObjectRef(&privacy), click)});
+                                .onClick = [close = closing(ObjectRef(&privacy), click)] {
+                                    prefs::SetInt(keys::PrivacyPending, 0);
+                                    close();
+                                }});
 
     GameObject& update = kit::popup(canvas, "updatepanel", {kMenuPanelWidth, 820});
     GameObject& uui = *update.child(0);

@@ -35,10 +35,19 @@ void RunFirstRunSetup(SoundsManager& audio) {
             Log::error("Stored level " + std::to_string(level) + " is below 1; playing level 1");
             prefs::SetInt(keys::Level, 1);
         }
+        // A first run left at its privacy notice (the window closed, the game killed):
+        // nothing was accepted, so the start-up asks again and holds the ads till then.
+        if (prefs::GetInt(keys::PrivacyPending) == 1 && !CanvasManager::StartedDone && audio.privacypanel) {
+            audio.privacypanel->setActive(true);
+            audio.updateNoticeDue = true;
+        }
         return;
     }
     WriteFirstRunValues();
-    if (audio.privacypanel) audio.privacypanel->setActive(true);
+    if (audio.privacypanel) {
+        audio.privacypanel->setActive(true);
+        prefs::SetInt(keys::PrivacyPending, 1);
+    }
     if (auto* cm = audio.world().findComponent<CanvasManager>(true)) cm->constructor();
     VersionManager::Instance();  // asking from now on, if the boot scene has not
     audio.updateNoticeDue = true;

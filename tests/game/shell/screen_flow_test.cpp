@@ -60,6 +60,44 @@ TEST_F(Flow, ThePrivacyNoticeHoldsTheBarAndTheBannerUntilAccepted) {
     EXPECT_EQ(bannerShows(), 1);
 }
 
+// A first run closed at its privacy notice accepted nothing: the next start asks again
+// and holds the bar and the banner until Accept, and the start after that does not ask.
+TEST_F(Flow, AFirstRunLeftAtThePrivacyNoticeAsksAgainAtTheNextStart) {
+    start({}, true);
+    h->throughBoot();
+    ASSERT_TRUE(shown(cm().privacypanel));
+    h->advance(1.0);
+    auto nextRun = [this] {
+        HarnessOptions o;
+        o.preset = h->store().all();
+        start(std::move(o), true);
+        h->throughBoot();
+        h->frames(1);
+    };
+    auto bannerShows = [&] {
+        const auto& calls = primary->banners.at(0)->calls;
+        return std::count(calls.begin(), calls.end(), "show");
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        primary = std::make_shared<fake_ads::Primary>();
+        nextRun();
+        ASSERT_TRUE(shown(cm().privacypanel)) << "asked again";
+        h->advance(1.5);
+        EXPECT_EQ(bar().fillAmount(), 0.0f);
+        ASSERT_EQ(primary->banners.size(), 1u);
+        EXPECT_EQ(bannerShows(), 0) << "no ad before the player accepts";
+    }
+    ASSERT_TRUE(click("Canvas/privacypanel/Image/Accept"));
+    EXPECT_EQ(bannerShows(), 1);
+    h->advance(8.0);
+    ASSERT_TRUE(shown(cm().MainMenuPanel));
+    primary = std::make_shared<fake_ads::Primary>();
+    nextRun();
+    EXPECT_FALSE(shown(cm().privacypanel)) << "accepted once is enough";
+    EXPECT_EQ(bannerShows(), 1);
+}
+
 TEST_F(Flow, AReturningPlayerSeesTheBannerFromTheStart) {
     start(returning(), true);
     h->throughBoot();
