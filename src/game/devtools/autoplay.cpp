@@ -47,37 +47,67 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
     const float viewMid = view.y + view.h / 2;
 
     // The tiles it can take, by icon: the ones on screen (one still sliding down is
-    // waited for) and the nearest one off screen of an icon the tray holds.
+    // waited for) and the nearest one off screen of an icon the tray holds. Most of a
+    // tall board is off screen: such a tile is looked at no further once it is no
+    // nearer than the nearest found.
     std::map<std::string, std::vector<GameObject*>> shown;
-    GameObject *nearestWanted = nullptr, *anyTile = nullptr;
+    GameObject* nearestWanted = nullptr;
+    // Whether the tray holds each icon picture met so far, so a tile's icon is looked up
+    // by name once per picture rather than once per tile.
+    std::vector<std::pair<const Sprite*, bool>> wantedPicture;
+    auto wanted = [&](GameObject& t) {
+        Image* i = tile::icon(t);
+        const Sprite* s = i ? i->sprite.value().get() : nullptr;
+        for (auto& [seen, held] : wantedPicture)
+            if (seen == s) return held;
+        const bool held = inTray.count(tile::iconName(t)) > 0;
+        wantedPicture.emplace_back(s, held);
+        return held;
+    };
     // The tiles share their parent: its place and whether it is shown are worked out
     // once (the same sums worldPosition() does).
     const GameObject* parent = nullptr;
     bool parentShown = false;
     Vec3 parentPos;
     float parentScale = 1;
-    float nearestY = 0;
-    for (auto& ref : gm.AllObjects) {
-        GameObject* t = ref.get();
-        if (!t || !t->activeSelf()) continue;
+    auto shownAt = [&](GameObject* t, Vec3& p) {
+        if (!t || !t->activeSelf()) return false;
         if (t->parent() != parent || !parent) {
             parent = t->parent();
             parentShown = !parent || parent->activeInHierarchy();
             if (parent) parentPos = parent->worldPosition(), parentScale = parent->worldScale();
         }
-        if (!parentShown) continue;
-        auto* button = t->getComponent<Button>();
-        if (!button || !button->enabled() || !button->interactable) continue;  // the tutorial holds it
-        if (!anyTile) anyTile = t;
-        const Vec3 p = parent ? parentPos + t->localPosition * parentScale : t->localPosition.value();
+        if (!parentShown) return false;
+        p = parent ? parentPos + t->localPosition * parentScale : t->localPosition.value();
+        return true;
+    };
+    auto takesTap = [](GameObject& t) {
+        auto* button = t.getComponent<Button>();
+        return button && button->enabled() && button->interactable;  // else the tutorial holds it
+    };
+    float nearestY = 0;
+    for (auto& ref : gm.AllObjects) {
+        GameObject* t = ref.get();
+        Vec3 p;
+        if (!shownAt(t, p)) continue;
         if (view.contains(p.x, p.y)) {
-            shown[tile::iconName(*t)].push_back(t);
-        } else if (inTray.count(tile::iconName(*t)) &&
-                   (!nearestWanted || std::abs(p.y - viewMid) < std::abs(nearestY - viewMid))) {
+            if (takesTap(*t)) shown[tile::iconName(*t)].push_back(t);
+        } else if ((!nearestWanted || std::abs(p.y - viewMid) < std::abs(nearestY - viewMid)) && takesTap(*t) &&
+                   wanted(*t)) {
             nearestWanted = t;  // off screen: it has to scroll to see it
             nearestY = p.y;
         }
     }
+    // Only when nothing else will do: the first tile that takes a tap.
+    auto firstTile = [&]() -> GameObject* {
+        parent = nullptr;
+        for (auto& ref : gm.AllObjects) {
+            GameObject* t = ref.get();
+            Vec3 p;
+            if (shownAt(t, p) && takesTap(*t)) return t;
+        }
+        return nullptr;
+    };
     auto lowest = [](const std::vector<GameObject*>& tiles) {
         GameObject* l = tiles.front();
         for (GameObject* t : tiles)
@@ -120,7 +150,7 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
         if (useBoosters && trayCount >= 5 && shufflesDone == 0 && prefs::GetInt(keys::Shuffle) > 0 && !gm.TutorialActive()) return {K::Shuffle};
         return scrollTo(nearestWanted);
     }
-    if (anyTile) return scrollTo(anyTile);
+    if (GameObject* anyTile = firstTile()) return scrollTo(anyTile);
     return {};
 }
 
