@@ -22,6 +22,9 @@ struct PhysicsWorld::Impl : b2ContactListener {
     std::vector<TriggerVolume*> volumes;
     // Collected while Box2D holds its world locked; delivered after the step.
     std::vector<std::pair<Handle<TriggerVolume>, Handle<TriggerVolume>>> begun;
+    // A volume was placed, switched or reshaped since the last step: with none, a step
+    // would find the same contacts again and none beginning, so it is left out.
+    bool changed = false;
 
     void BeginContact(b2Contact* contact) override {
         auto* a = reinterpret_cast<TriggerVolume*>(contact->GetFixtureA()->GetUserData().pointer);
@@ -47,6 +50,7 @@ void PhysicsWorld::add(TriggerVolume* v) {
     def.allowSleep = false;
     def.enabled = false;  // until the first step places it
     b2Body* body = impl_->world.CreateBody(&def);
+    impl_->changed = true;
     v->body_ = body;
     v->builtSize_ = {};
     impl_->volumes.push_back(v);
@@ -55,6 +59,7 @@ void PhysicsWorld::add(TriggerVolume* v) {
 void PhysicsWorld::remove(TriggerVolume* v) {
     if (!v->body_) return;
     impl_->world.DestroyBody(static_cast<b2Body*>(v->body_));
+    impl_->changed = true;
     v->body_ = nullptr;
     std::erase(impl_->volumes, v);
 }
@@ -68,7 +73,10 @@ void PhysicsWorld::step() {
         const bool on = v->isActiveAndEnabled() && !o.destroyPending();
         if (!on) {
             // Switching a body off ends its contacts, so showing it again counts as a new touch.
-            if (body->IsEnabled()) body->SetEnabled(false);
+            if (body->IsEnabled()) {
+                body->SetEnabled(false);
+                impl_->changed = true;
+            }
             continue;
         }
         const float s = o.worldScale();
@@ -87,12 +95,21 @@ void PhysicsWorld::step() {
             fd.userData.pointer = reinterpret_cast<uintptr_t>(v);
             body->CreateFixture(&fd);
             v->builtSize_ = size;
+            impl_->changed = true;
         }
         Rect r = o.worldRect();
         b2Vec2 centre = toMetres(r.x + r.w / 2, r.y + r.h / 2);
-        if (!(body->GetPosition() == centre)) body->SetTransform(centre, 0);
-        if (!body->IsEnabled()) body->SetEnabled(true);
+        if (!(body->GetPosition() == centre)) {
+            body->SetTransform(centre, 0);
+            impl_->changed = true;
+        }
+        if (!body->IsEnabled()) {
+            body->SetEnabled(true);
+            impl_->changed = true;
+        }
     }
+    if (!impl_->changed) return;
+    impl_->changed = false;
     // Volumes are placed by hand, never integrated: a zero step only finds and updates
     // contacts, which keeps the solver out of it.
     impl_->world.Step(0.0f, 1, 1);

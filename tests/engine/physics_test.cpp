@@ -91,6 +91,23 @@ TEST_F(PhysicsTest, VolumesFollowTweensAndParentsAndLeaveWithTheirObjects) {
     EXPECT_EQ(world.physics().volumeCount(), 2u);
 }
 
+TEST_F(PhysicsTest, AVolumeThatGrowsOrShrinksInPlaceMeetsAnew) {
+    // Nothing moves: only the sizes change, and each change still counts.
+    GameObject& leaf = volume("leaf", {0, 0, 0}, {100, 100});
+    volume("floor", {0, -200, 0}, {1000, 100});
+    for (int i = 0; i < 3; ++i) world.step();
+    EXPECT_TRUE(hooks(leaf).touched.empty());
+    leaf.size = {100, 320};
+    world.step();
+    world.step();
+    EXPECT_EQ(hooks(leaf).touched.size(), 1u);
+    leaf.scale = 0.5f;
+    world.step();
+    leaf.scale = 1.0f;
+    world.step();
+    EXPECT_EQ(hooks(leaf).touched.size(), 2u);
+}
+
 TEST_F(PhysicsTest, VolumesMeetOnlyWhenEachLayerIsInTheOthersMask) {
     GameObject& a = volume("a", {}, {100, 100});
     GameObject& b = volume("b", {50, 0, 0}, {100, 100});
