@@ -40,10 +40,11 @@ void GameObject::touched() {
     }
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void GameObject::refreshShown() {
+    const bool now = active_ && (!parent_ || parent_->shown_);
+    if (now == shown_) return;  // the subtree below follows this object alone
+    shown_ = now;
+    for (GameObject* c : children_) c->refreshShown();
 }
 
 void GameObject::collectActive(std::vector<std::pair<Component*, bool>>& out) const {
@@ -56,6 +57,7 @@ void GameObject::setActive(bool on) {
     std::vector<std::pair<Component*, bool>> before;
     collectActive(before);
     active_ = on;
+    refreshShown();
     touched();  // a scroll view measures its shown children
     // Under a hidden parent nothing on screen changes.
     if (!parent_ || parent_->activeInHierarchy()) markChanged();
@@ -139,6 +141,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
         ++parent_->descendantsVersion_;
     }
     parent_ = newParent;
+    refreshShown();
     auto& newList = parent_ ? parent_->children_ : world_->roots_;
     newList.push_back(this);
     siblingHint_ = static_cast<int>(newList.size()) - 1;

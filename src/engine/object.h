@@ -126,7 +126,9 @@ public:
     std::string tag;
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept as objects are shown, hidden and moved: asked of every updating component
+    // each frame, it walks no parents.
+    bool activeInHierarchy() const { return shown_; }
     void setActive(bool on);
 
     GameObject* parent() const { return parent_; }
@@ -216,6 +218,9 @@ private:
     bool inExtent_ = false, extentDirty_ = false;
     mutable int siblingHint_ = 0;
     bool active_ = true;
+    bool shown_ = true;  // active, with all parents
+    // Takes shown_ again from active_ and the parent's, and down the subtree where it changed.
+    void refreshShown();
     bool destroyPending_ = false;
     double destroyAt_ = 0;
     GameObject* parent_ = nullptr;

@@ -78,6 +78,7 @@ GameObject& World::newObject(const std::string& name, GameObject* parent) {
     o->id_ = {index, gens_[index], serial_};
     o->name = name;
     o->parent_ = parent;
+    o->shown_ = !parent || parent->shown_;
     auto& siblings = parent ? parent->children_ : roots_;
     siblings.push_back(o);
     o->siblingHint_ = static_cast<int>(siblings.size()) - 1;

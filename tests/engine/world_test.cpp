@@ -133,6 +133,52 @@ TEST_F(WorldTest, SiblingIndexClampsAndLayoutsFollowSiblingOrder) {
     EXPECT_FLOAT_EQ(a.localPosition.x, 0);
 }
 
+TEST_F(WorldTest, ShownWithAllParentsFollowsEveryShowHideAndMove) {
+    // a > b > c, and d a root of its own; each step hides, shows or moves one object,
+    // then every object's answer is checked against its parents as they stand.
+    GameObject& a = make("a");
+    GameObject& b = make("b", &a);
+    GameObject& c = make("c", &b);
+    GameObject& d = make("d");
+    std::vector<std::string> enabled;
+    struct Hooks : Component {
+        std::vector<std::string>* out = nullptr;
+        void OnEnable() override {
+            if (out) out->push_back(gameObject().name + "+");  // not the one as it is added
+        }
+        void OnDisable() override { out->push_back(gameObject().name + "-"); }
+    };
+    c.addComponent<Hooks>()->out = &enabled;
+    auto walk = [](const GameObject& o) {
+        for (const GameObject* p = &o; p; p = p->parent())
+            if (!p->activeSelf()) return false;
+        return true;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"hide a", [&] { a.setActive(false); }},
+        {"hide b under hidden a", [&] { b.setActive(false); }},
+        {"show a, b still hidden", [&] { a.setActive(true); }},
+        {"show b", [&] { b.setActive(true); }},
+        {"hide d", [&] { d.setActive(false); }},
+        {"move b under hidden d", [&] { b.setParent(&d); }},
+        {"make e under c, under hidden d", [&] { make("e", &c); }},
+        {"show d", [&] { d.setActive(true); }},
+        {"hide c, move b back under a", [&] { c.setActive(false); b.setParent(&a); }},
+        {"move c to the roots, show it", [&] { c.setParent(nullptr); c.setActive(true); }},
+    };
+    std::vector<std::string> hooksWhileShownAndHidden;
+    for (auto& [what, step] : steps) {
+        step();
+        if (std::string(what) == "show b") hooksWhileShownAndHidden = enabled;
+        for (GameObject* o : {&a, &b, &c, &d}) EXPECT_EQ(o->activeInHierarchy(), walk(*o)) << what << ": " << o->name;
+        if (GameObject* e = c.findChild("e")) {
+            EXPECT_EQ(e->activeInHierarchy(), walk(*e)) << what << ": e";
+        }
+    }
+    // The hooks still see what was shown before a show or hide, and what is after.
+    EXPECT_EQ(hooksWhileShownAndHidden, (std::vector<std::string>{"c-", "c+"}));
+}
+
 TEST_F(WorldTest, FrameRunsUpdatesThenTimersThenTweensThenLayoutThenEndOfFrame) {
     std::vector<std::string> log;
     GameObject& o = make("o");
