@@ -26,6 +26,8 @@ public:
     // Restricts drawing to `clip` (pixels); null removes the restriction.
     virtual void setClip(const Rect* clip) = 0;
     virtual void endFrame() = 0;
+    // Draws again only the parts of a frame that changed (else the whole frame).
+    virtual bool drawsOnlyChanges() const { return false; }
     // The next finished frame is to be read back (a screenshot): a renderer that
     // presents to a window keeps a copy of it before presenting.
     virtual void keepNextFrame() {}

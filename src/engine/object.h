@@ -92,6 +92,13 @@ public:
     // Starts a timed sequence owned by this component; it runs to its first wait at once.
     void StartCoroutine(Task task);
 
+    // Motion that only decorates (a drifting leaf, a background particle): what its
+    // update or tween changes may be shown at the world's ambient frame rate rather
+    // than on the next frame (World::setAmbientFrameRate). Anything else it changes
+    // (hiding an object, sounds) happens as usual.
+    void setAmbient(bool on) { ambient_ = on; }
+    bool ambient() const { return ambient_; }
+
     // What the render and hit-test walks need to know, set by the widget base classes
     // so those walks never ask the type system.
     enum Kind : uint8_t { kPlain = 0, kGraphic = 1, kScrollView = 2, kButton = 4, kClip = 8 };
@@ -110,6 +117,7 @@ private:
     bool wantsStart_ = false;
     bool wantsUpdate_ = false;
     bool dead_ = false;  // destroyed; its pointer leaves the world's lists at compaction
+    bool ambient_ = false;
     uint32_t allAt_ = 0;  // its place in the world's list of every component
 };
 

@@ -435,31 +435,54 @@ void World::step() {
     store_.commit();
     presentedThisFrame_ = false;
     // The window asks too (uncovered, resized): that request is taken every frame.
-    const bool redraw = backend_.takeRedrawRequest() || screenChanged_;
+    const bool changed = backend_.takeRedrawRequest() || screenChanged_;
+    // Ambient motion alone waits for its frame, give or take a quarter of its period:
+    // the loop's wake-ups (or the browser's animation frames) need not fall on it.
+    const double early = frameStartReal_ - nextAmbient_, tolerance = 0.25 * ambientPeriod_;
+    const bool ambientDue = ambientChanged_ && early >= -tolerance;
     screenChanged_ = false;
-    if (backend_.renderer() && redraw) {
+    if (backend_.renderer() && (changed || ambientDue)) {
+        ambientChanged_ = false;  // drawn as it stands
         render();
         if (!firstPresentTime_) firstPresentTime_ = std::chrono::steady_clock::now();
         ++presentedFrames_;
-        presentedThisFrame_ = true;
-        lastPresentReal_ = backend_.realTime();
+        // A frame on time keeps the ambient frames a period apart on average; any other
+        // (a change shown in between, a late one) counts the period from itself.
+        nextAmbient_ = (std::abs(early) <= tolerance ? nextAmbient_ : frameStartReal_) + ambientPeriod_;
+        if (changed) {
+            presentedThisFrame_ = true;
+            lastPresentReal_ = backend_.realTime();
+        }
     }
+}
+
+template <class F>
+void World::asAmbient(F&& fn) {
+    changeMark_ = currentScreenChanged = &ambientChanged_;
+    fn();
+    changeMark_ = currentScreenChanged = &screenChanged_;
 }
 
 double World::idleWait(double framePeriod, double maxWait) const {
     const double untilTick = std::max(0.0, frameStartReal_ + framePeriod - backend_.realTime());
     // Anything that may change the picture on the next frame keeps the frame rate.
-    bool busy = presentedThisFrame_ || screenChanged_ || !tweens_.empty() || !endOfFrame_.empty() ||
+    bool busy = presentedThisFrame_ || screenChanged_ || !endOfFrame_.empty() ||
                 !destroyQueue_.empty() || pendingScene_ >= 0 || !injected_.empty() || !pumps_.empty() ||
                 pointerDown_;
     // A start waits for its object to be shown: only one that runs next frame counts.
     for (size_t i = 0; i < starts_.size() && !busy; ++i)
         busy = starts_[i] && !starts_[i]->dead_ && !starts_[i]->started_ && starts_[i]->isActiveAndEnabled();
+    // Only ambient tweens run (the rest have ended): they step as ambient motion does.
+    for (size_t i = 0; i < tweens_.size() && !busy; ++i)
+        busy = !tweens_[i] || !paced(*tweens_[i].get());
     if (busy) return untilTick;
     double next = maxWait;
-    bool polling = false;
-    for (size_t i = 0; i < updates_.size() && !polling; ++i)
-        polling = updates_[i] && !updates_[i]->dead_ && updates_[i]->isActiveAndEnabled();
+    bool polling = false, ambient = ambientChanged_;
+    for (size_t i = 0; i < updates_.size() && !(polling && ambient); ++i) {
+        const Component* c = updates_[i];
+        if (!c || c->dead_ || !c->isActiveAndEnabled()) continue;
+        (paced(*c) ? ambient : polling) = true;
+    }
     if (polling) {
         // Code that runs every frame keeps the frame rate while it changes the screen;
         // once it has shown nothing new for a while it is asked less often. What it
@@ -467,6 +490,9 @@ double World::idleWait(double framePeriod, double maxWait) const {
         if (backend_.realTime() - lastPresentReal_ < kRestAfter) return untilTick;
         next = std::min(next, frameStartReal_ + kRestPeriod - backend_.realTime());
     }
+    // Ambient motion steps as often as it is shown, a little early rather than late:
+    // a browser's animation frame just before the due time would otherwise be missed.
+    if (ambient || !tweens_.empty()) next = std::min(next, nextAmbient_ - kAmbientSlack - backend_.realTime());
     auto scaled = [&](double due) {
         if (time_.timeScale > 0) next = std::min(next, (due - time_.time) / time_.timeScale);
     };
@@ -501,7 +527,10 @@ void World::runUpdates() {
         Component* c = updates_[i];
         if (!c || c->dead_ || !c->isActiveAndEnabled()) continue;
         if (c->wantsStart_ && !c->started_) continue;  // starts first, on its first frame
-        c->Update();
+        if (paced(*c))
+            asAmbient([c] { c->Update(); });
+        else
+            c->Update();
     }
 }
 
@@ -517,7 +546,12 @@ void World::runTweens() {
     for (size_t i = 0; i < n; ++i) {
         TweenAnimation* t = tweens_[i].get();
         if (!t) continue;
-        if (!t->step(dt)) {
+        bool running = false;
+        if (paced(*t))
+            asAmbient([&] { running = t->step(dt); });
+        else
+            running = t->step(dt);
+        if (!running) {
             t->registered_ = false;
             tweens_[i] = nullptr;
         }

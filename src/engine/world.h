@@ -149,7 +149,13 @@ public:
     // (shown, parent, sibling order, enabled, fill, tweens, input, objects made or
     // destroyed, scene loads) mark the screen changed. A frame with no mark is neither
     // walked nor presented.
-    void markScreenChanged() { screenChanged_ = true; }
+    void markScreenChanged() { *changeMark_ = true; }
+    // Ambient motion (Component::setAmbient) is shown at most `fps` times a second
+    // while nothing else on screen changes, moving by the time that passed; any other
+    // change is drawn at once, with the ambient motion as it stands. 0, the default,
+    // shows ambient motion on every frame like any other change. For a renderer that
+    // redraws the whole picture for every moving leaf.
+    void setAmbientFrameRate(double fps) { ambientPeriod_ = fps > 0 ? 1.0 / fps : 0; }
     // Frames drawn and presented by `step` since the world was made.
     long presentedFrames() const { return presentedFrames_; }
     // When the first of them had been handed to the screen (the steady clock, read as
@@ -158,8 +164,9 @@ public:
     // Seconds of real time from now until the world next needs a step when no input
     // arrives: the rest of the frame while anything moves, or while code that runs
     // every frame has changed the screen in the last half second; a tenth of a second
-    // while such code runs with nothing new to show; else the time to the next delayed
-    // call (capped by `maxWait`).
+    // while such code runs with nothing new to show; the time to the next ambient
+    // frame while only ambient motion runs (at an ambient frame rate); else the time
+    // to the next delayed call (capped by `maxWait`).
     double idleWait(double framePeriod, double maxWait) const;
 
     // The topmost raycast target under a canvas point (null when none).
@@ -260,14 +267,25 @@ private:
     void compactLists();
     size_t holesInAll_ = 0;
     bool screenChanged_ = true;
-    bool presentedThisFrame_ = false;
+    // Changes made by ambient motion while an ambient frame rate is set, shown once
+    // its period has passed (or with the next other change).
+    bool ambientChanged_ = false;
+    double ambientPeriod_ = 0;
+    double nextAmbient_ = 0;  // when the next frame of ambient motion alone is due
+    bool* changeMark_ = &screenChanged_;  // where a change is noted: ambient motion's own
+    bool paced(const Component& c) const { return c.ambient_ && ambientPeriod_ > 0; }
+    // Runs `fn` with the screen changes it makes noted as ambient ones.
+    template <class F>
+    void asAmbient(F&& fn);
+    bool presentedThisFrame_ = false;  // a frame that showed more than ambient motion
     long presentedFrames_ = 0;
     std::optional<std::chrono::steady_clock::time_point> firstPresentTime_;
     double frameStartReal_ = 0;
-    double lastPresentReal_ = 0;
+    double lastPresentReal_ = 0;  // of the last frame that showed more than ambient motion
     // Frames run at the full rate for this long after the last presented one, then at
     // one per rest period while only polling code runs (see idleWait).
     static constexpr double kRestAfter = 0.5, kRestPeriod = 0.1;
+    static constexpr double kAmbientSlack = 0.002;
     bool quit_ = false;
     bool backUp_ = false;
     std::vector<KeyPress> keys_;

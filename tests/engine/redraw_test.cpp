@@ -188,6 +188,83 @@ TEST_F(RedrawTest, TimeToTheNextStepFollowsWhatIsPending) {
     EXPECT_NEAR(world.idleWait(kFrame, 5), kFrame, 1e-9);
 }
 
+TEST_F(RedrawTest, AmbientMotionIsShownAtItsOwnRateAndAnyOtherChangeAtOnce) {
+    // Frames presented over one second by a mover writing every frame, by rate and kind.
+    struct Case {
+        double fps;
+        bool ambient;
+        int presented;
+    };
+    for (const Case& c : {Case{0, true, 60}, Case{30, true, 30}, Case{20, true, 20}, Case{30, false, 60}}) {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps, ambient " << c.ambient);
+        HeadlessBackend b{1.0 / 60.0, std::make_unique<CountingRenderer>(&drawn)};
+        World w{b, store};
+        GameObject& o = w.createObject("leaf");
+        o.addComponent<Image>();
+        auto* mover = o.addComponent<EveryFrame>();
+        mover->fn = [](GameObject& g) { g.localPosition.x += 1; };
+        mover->setAmbient(c.ambient);
+        w.setAmbientFrameRate(c.fps);
+        w.step();
+        drawn = 0;
+        for (int i = 0; i < 60; ++i) w.step();
+        EXPECT_EQ(drawn, c.presented);
+        // It moved on every frame, shown or not.
+        EXPECT_FLOAT_EQ(o.localPosition.x, 61);
+    }
+
+    // Between two ambient frames a change of anything else is drawn in its own frame,
+    // and the ambient frames count their period from it.
+    GameObject& o = *world.find("o");
+    auto* mover = o.addComponent<EveryFrame>();
+    mover->fn = [](GameObject& g) { g.localPosition.x += 1; };
+    mover->setAmbient(true);
+    world.setAmbientFrameRate(30);
+    for (int i = 0; i < 10; ++i) world.step();
+    std::vector<int> shown;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 3) image->color.g = 7;
+        const int before = drawn;
+        world.step();
+        shown.push_back(drawn - before);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 0, 1, 1, 0, 1, 0, 1}));
+    // A tween marked ambient is paced the same way.
+    mover->fn = [](GameObject&) {};
+    auto* tw = o.addComponent<TweenAnimation>(
+        std::vector<TweenDef>{{.id = "Drift", .endValue = {0, -100, 0}, .duration = 1.0f, .ease = Ease::Linear, .loops = -1}});
+    tw->setAmbient(true);
+    tw->play();
+    world.step();
+    EXPECT_EQ(presentedOver(1), 30);
+}
+
+TEST_F(RedrawTest, AmbientMotionAloneWakesTheLoopForItsFramesOnly) {
+    constexpr double kFrame = 1.0 / 60.0, kAmbient = 1.0 / 30.0;
+    world.setAmbientFrameRate(30);
+    // Other code that runs every frame (made first, so it is asked first): once it has
+    // shown nothing new for half a second it alone would wake the loop ten times a
+    // second, which must not slow the ambient motion down.
+    world.createObject("poller").addComponent<EveryFrame>()->fn = [](GameObject&) {};
+    auto* mover = world.find("o")->addComponent<EveryFrame>();
+    mover->fn = [](GameObject& g) { g.localPosition.x += 1; };
+    mover->setAmbient(true);
+    world.step();  // their arrival, drawn at once
+    for (int i = 0; i < 40; ++i) world.step();
+    // Presented: the next ambient frame is a period away (woken a little early).
+    EXPECT_NEAR(world.idleWait(kFrame, 5), kAmbient - 0.002, 1e-9);
+    // Not presented: it is one frame away.
+    world.step();
+    EXPECT_NEAR(world.idleWait(kFrame, 5), kFrame, 1e-9);
+    // A tween that is not ambient keeps the full frame rate.
+    auto* tw = world.find("label")->addComponent<TweenAnimation>(
+        std::vector<TweenDef>{{.id = "Move", .endValue = {0, 100, 0}, .duration = 1.0f}});
+    tw->play();
+    world.step();
+    world.step();
+    EXPECT_NEAR(world.idleWait(kFrame, 5), kFrame, 1e-9);
+}
+
 // The real game scene: a level waiting for its first tap, and the pause panel, draw
 // nothing; a tile on its way to the tray is drawn every frame.
 TEST(GameRedraw, RestingLevelAndPausePanelPresentNothingAndAFlyingTileEveryFrame) {
@@ -210,6 +287,33 @@ TEST(GameRedraw, RestingLevelAndPausePanelPresentNothingAndAFlyingTileEveryFrame
     h.advance(10.0);
     EXPECT_TRUE(h.gm().canvasmanager->pausepanel->activeInHierarchy());
     EXPECT_EQ(drawn, 0);
+}
+
+// The main menu's leaves and background particles are ambient motion: nothing else on
+// it moves every frame, so at an ambient rate it presents at that rate.
+TEST(GameRedraw, TheMenuAtRestIsAmbientMotionOnly) {
+    testing_support::HarnessOptions o;
+    o.playerFlow = true;
+    o.preset = {{"FirstTimeGame", 1}, {"Level", 3}, {"LvlCounter", 3}};
+    o.session.backgroundEffect = 1;  // sparkles drifting behind the menu
+    testing_support::Harness h(std::move(o));
+    int drawn = 0;
+    h.backend().setRenderer(std::make_unique<CountingRenderer>(&drawn));
+    h.throughBoot();
+    auto* cm = h.world().findComponent<CanvasManager>(true);
+    ASSERT_NE(cm, nullptr);
+    for (int i = 0; i < 900 && !IsShown(cm->MainMenuPanel); ++i) h.frames(1);
+    ASSERT_TRUE(IsShown(cm->MainMenuPanel));
+    h.advance(3.0);  // leaves in flight
+    drawn = 0;
+    h.advance(6.0);
+    EXPECT_GE(drawn, 6 * 60 - 2);  // it moves all the time
+    h.world().setAmbientFrameRate(30);
+    drawn = 0;
+    h.advance(6.0);
+    // Each leaf's start and end is drawn at once, off the ambient frames.
+    EXPECT_GE(drawn, 6 * 30);
+    EXPECT_LE(drawn, 6 * 30 + 8);
 }
 
 }  // namespace

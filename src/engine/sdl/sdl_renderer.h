@@ -46,6 +46,7 @@ public:
     void drawText(const std::string& utf8, const Rect& box, const TextStyle& style, float pixelSize) override;
     void setClip(const Rect* clip) override;
     void endFrame() override;
+    bool drawsOnlyChanges() const override { return partial_; }
     void keepNextFrame() override { keepNext_ = true; }
     bool saveScreenshot(const std::string& path) override;
 

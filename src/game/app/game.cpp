@@ -61,6 +61,15 @@ void Run(Runnable& game, const RunOptions& options, std::function<void(long fram
         std::chrono::steady_clock::time_point loopStart = std::chrono::steady_clock::now();
     };
     auto at = std::make_shared<Progress>();
+    // A renderer that draws every frame whole (GL, the browser's) shows the decorations'
+    // drift at half the frame rate, moved by the time that passed: each of its frames
+    // redraws and presents the whole window for a few moving leaves. One that draws
+    // only the changed parts shows them at the full rate.
+    constexpr double kAmbientFps = 30;
+    eng::Backend& windowBackend = game.world().backend();
+    if (options.window && !windowBackend.fixedFrameTime() && windowBackend.renderer() &&
+        !windowBackend.renderer()->drawsOnlyChanges())
+        game.world().setAmbientFrameRate(kAmbientFps);
     // Headless runs step at their fixed rate; a window sleeps between frames until
     // input arrives, the next frame is due, or the next delayed call is.
     constexpr double kFramePeriod = 1.0 / 60.0, kMaxIdleWait = 0.5;

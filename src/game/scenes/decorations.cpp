@@ -183,10 +183,12 @@ void buildLeaves(GameObject& parent) {
         GameObject& leaf = kit::empty(layer, "Leaf" + std::to_string(i + 1), {d.x, 0, 0}, {d.size * 0.7f, d.size * 0.7f});
         leaf.setActive(false);  // in the spawner's pool until it is drawn
         leaf.addComponent<LeafsScript>()->RefPosition = ObjectRef(&layer);
+        // Ambient motion, as its sway is.
         leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move", .kind = TweenKind::Move,
                                                                  .endValue = {0, kLeafFirstDrop, 0},
                                                                  .duration = kLeafRound, .ease = Ease::Linear,
-                                                                 .loops = -1}});
+                                                                 .loops = -1}})
+            ->setAmbient(true);
         // Leaves pass each other: each meets only the catcher.
         auto* volume = leaf.addComponent<TriggerVolume>();
         volume->layer = kLeafLayer;

@@ -1,6 +1,7 @@
 // Small moving pictures for the decorations: a leaf's sway, a star's pop with its
 // sparkle and chime, drifting background particles, a loading spinner, and a
-// switch that shows an effect only over the screens it belongs to.
+// switch that shows an effect only over the screens it belongs to. The sway and the
+// drift are ambient motion: they may be shown at a lower frame rate.
 #pragma once
 #include <functional>
 
@@ -11,6 +12,7 @@
 // Swings its object from side to side around where it was built.
 class LeafSway : public eng::Component {
 public:
+    LeafSway() { setAmbient(true); }
     float amplitude = 60;  // canvas units
     float period = 2.4f;   // seconds per swing
     float phase = 0;
@@ -39,6 +41,7 @@ private:
 // the screen, swaying as it goes.
 class Drift : public eng::Component {
 public:
+    Drift() { setAmbient(true); }
     eng::Vec2 velocity{0, -120};
     float sway = 40;
     float swayPeriod = 3;
