@@ -9,6 +9,7 @@
 #include "game/board/objectscript.h"
 #include "game/common/developer_mode.h"
 #include "game/common/game_settings.h"
+#include "game/common/links.h"
 #include "game/common/ui_kit.h"
 #include "game/online/analytics/local_analytics.h"
 #include "game/online/online_services.h"
@@ -27,6 +28,7 @@ void ResetProcessState() {
     Objectscript::Nonclickable = false;
     Tips::enabled = true;
     kit::ForgetClicks();
+    links::Forget();
     SingletonScriptMusic::instance = nullptr;
     SingletonScriptSound::instance = nullptr;
     starFxController::myStarFxController = nullptr;

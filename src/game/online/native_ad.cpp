@@ -2,11 +2,11 @@
 
 #include "engine/http.h"
 #include "engine/log.h"
-#include "engine/platform.h"
 #include "engine/world.h"
 #include "game/online/fetch_handler.h"
 #include "game/online/online_services.h"
 #include "game/common/game_settings.h"
+#include "game/common/links.h"
 
 using namespace eng;
 
@@ -48,8 +48,10 @@ void NativeAd::OnDestroy() { Destroy(); }
 
 void NativeAd::OnPointerClick() {
     if (!icon || !icon->enabled()) return;
+    // The second click of a double click: the ad is opening already and was counted.
+    if (links::IsRepeat(clickURL)) return;
     StartCoroutine(ReportClick());
-    platform::openUrl(clickURL);
+    links::Open(clickURL);
 }
 
 void NativeAd::Destroy() {

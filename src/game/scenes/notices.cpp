@@ -1,6 +1,6 @@
 // The first-run notices: privacy and update. Each holds the loading bar while shown,
 // so each has a button that closes it.
-#include "engine/platform.h"
+#include "game/common/links.h"
 #include "game/common/prefs.h"
 #include "game/common/scene_config.h"
 #include "game/scenes/scene_parts.h"
@@ -49,7 +49,7 @@ void buildNotices(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, cons
     kit::button(uui, "Update", {.pos = {0, -150, 0}, .size = kit::kMainButton, .label = "Update",
                                 .onClick = [updateRef, click] {
                                     click();
-                                    platform::openUrl(GameSettings::Current().storePageUrl);
+                                    links::Open(GameSettings::Current().storePageUrl);
                                     HidePanel(updateRef);
                                 }});
     kit::button(uui, "Later", {.sprite = "ui/button_blue", .pos = {0, -305, 0}, .size = kit::kSideButton, .label = "Later",

@@ -12,6 +12,7 @@
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
 #include "game/common/game_settings.h"
+#include "game/common/links.h"
 #include "game/shell/plain_dialog.h"
 #include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
@@ -287,14 +288,14 @@ void CanvasManager::RateUs() {}
 
 void CanvasManager::PrivacyPolicy() {
     const std::string& url = GameSettings::Current().privacyPolicyUrl;
-    if (!platform::openUrl(url)) Log::error("Cannot open the privacy policy at '" + url + "'");
+    if (!links::Open(url)) Log::error("Cannot open the privacy policy at '" + url + "'");
 }
 
 void CanvasManager::Share() { Log::info("Share"); }
 
 void CanvasManager::MoreGames() {
     const std::string& url = GameSettings::Current().moreGamesUrl;
-    if (!platform::openUrl(url)) Log::error("Cannot open the developer's page at '" + url + "'");
+    if (!links::Open(url)) Log::error("Cannot open the developer's page at '" + url + "'");
 }
 
 void CanvasManager::Quit() { world().requestQuit(); }

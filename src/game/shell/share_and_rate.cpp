@@ -4,6 +4,7 @@
 #include "engine/platform.h"
 #include "engine/world.h"
 #include "game/common/game_settings.h"
+#include "game/common/links.h"
 #include "game/shell/plain_dialog.h"
 
 using namespace eng;
@@ -37,4 +38,4 @@ std::string ShareAndRate::RateAddress() {
 #endif
 }
 
-void ShareAndRate::RateUs() { platform::openUrl(RateAddress()); }
+void ShareAndRate::RateUs() { links::Open(RateAddress()); }

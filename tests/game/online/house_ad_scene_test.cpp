@@ -81,6 +81,10 @@ TEST_F(HouseAdSceneTest, PausePanelShowsTheAdAndAClickIsReportedAndOpened) {
     ASSERT_TRUE(h.session().click(std::string(kCard) + "/View"));
     h.frames(1);
     EXPECT_EQ(opened_, std::vector<std::string>{"https://promo.example/jelly"});
+    // The second click of a double click neither opens the ad again nor counts again.
+    ASSERT_TRUE(h.session().click(std::string(kCard) + "/View"));
+    h.frames(1);
+    EXPECT_EQ(opened_.size(), 1u);
     ASSERT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 3; }));
     auto stats = server.records("/api/app_statistics");
     EXPECT_EQ(stats[0]["headers"]["action"], "impression");
@@ -91,6 +95,14 @@ TEST_F(HouseAdSceneTest, PausePanelShowsTheAdAndAClickIsReportedAndOpened) {
     EXPECT_EQ(stats[2]["headers"]["deviceId"], platform::deviceId(h.dir().str() + "/data"));
     // Still paused: the tap on the ad changed nothing of the game.
     EXPECT_TRUE(h.session().findPath("Canvas/pausepanel")->activeSelf());
+
+    // A click a moment later is the player's own.
+    EXPECT_EQ(server.records("/api/app_statistics").size(), 3u);
+    h.advance(0.6);
+    ASSERT_TRUE(h.session().click(std::string(kCard) + "/View"));
+    h.frames(1);
+    EXPECT_EQ(opened_.size(), 2u);
+    EXPECT_TRUE(until(h, [&] { return server.records("/api/app_statistics").size() == 4; }));
 }
 
 TEST_F(HouseAdSceneTest, QuitConfirmationCarriesTheExitPlacement) {

@@ -104,6 +104,29 @@ TEST_F(LinkFailure, EachWayALinkFailsEndsInADialogAndAnOpenLinkInNone) {
     }
 }
 
+// A double click on a link's button opens it once (two browser tabs, or two dialogs
+// saying it could not open, otherwise); a click a moment later opens it again.
+TEST_F(LinkFailure, ADoubleClickOpensALinkOnce) {
+    int opened = 0;
+    menu("{}", [&opened](const std::string&) {
+        ++opened;
+        return true;
+    });
+    for (const char* button : {"Rate", "MoreGames", "Privacy"}) {
+        SCOPED_TRACE(button);
+        const std::string path = std::string("Canvas/MainMenuPanel/Image/") + button;
+        opened = 0;
+        ASSERT_TRUE(click(path));
+        h->advance(0.08);
+        ASSERT_TRUE(click(path));
+        EXPECT_EQ(opened, 1);
+        h->advance(0.6);
+        ASSERT_TRUE(click(path));
+        EXPECT_EQ(opened, 2);
+        h->advance(0.6);
+    }
+}
+
 // A failure reported before a new run began (an opener still running when the game
 // restarts in the same process) says nothing in the new run.
 TEST_F(LinkFailure, AnEarlierRunsFailureStaysOutOfTheNext) {

@@ -1,0 +1,35 @@
+#include "game/common/links.h"
+
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/world.h"
+
+namespace links {
+
+namespace {
+struct Opened {
+    std::string url;
+    double at = -1e9;
+};
+Opened last;
+
+double now() {
+    eng::World* w = eng::World::currentOrNull();
+    return w ? w->time().realtimeSinceStartup : 0;
+}
+}  // namespace
+
+bool IsRepeat(const std::string& url) { return url == last.url && now() - last.at < kRepeatSeconds; }
+
+bool Open(const std::string& url) {
+    if (IsRepeat(url)) {
+        eng::Log::info("Link asked for again at once; it is opening already: " + eng::Log::quoted(url));
+        return true;
+    }
+    last = {url, now()};
+    return eng::platform::openUrl(url);
+}
+
+void Forget() { last = {}; }
+
+}  // namespace links
