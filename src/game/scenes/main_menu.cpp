@@ -71,6 +71,24 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     cm.LevelNumber = labelOf(level);
 }
 
+namespace {
+// The quit confirmation promises the progress is kept only while saving works; with
+// the disk refusing it (the strip at the foot says so) quitting loses the latest.
+class QuitQuestion : public Component {
+public:
+    Handle<Text> label;
+    static constexpr const char* kSaved = "Your progress is saved.\nCome back soon!";
+    static constexpr const char* kUnsaved = "Your latest progress could not\nbe saved: quitting loses it.";
+    void Awake() override { Update(); }
+    void Update() override {
+        Text* t = label.get();
+        if (!t) return;
+        const char* words = world().store().savesFailing() ? kUnsaved : kSaved;
+        if (t->text != words) t->text = words;
+    }
+};
+}  // namespace
+
 void buildQuitPanel(GameObject& canvas, CanvasManager& cm, const Click& click) {
     Handle<CanvasManager> cmh(&cm);
     GameObject& quit = kit::popup(canvas, "QuitPanel", {kMenuPanelWidth, 620});
@@ -81,8 +99,9 @@ void buildQuitPanel(GameObject& canvas, CanvasManager& cm, const Click& click) {
         HidePanel(self);
     };
     kit::title(ui, "Quit Game?");
-    kit::text(ui, "Question", {.text = "Your progress is saved.\nCome back soon!", .pos = {0, 40, 0},
-                               .size = {720, 140}, .fontSize = 46});
+    GameObject& question = kit::text(ui, "Question", {.text = QuitQuestion::kSaved, .pos = {0, 40, 0},
+                                                      .size = {720, 140}, .fontSize = 46});
+    question.addComponent<QuitQuestion>()->label = labelOf(question);
     kit::button(ui, "Stay", {.pos = {-185, -170, 0}, .size = {330, 140}, .label = "Stay", .icon = "ui/icon_play", .onClick = close});
     kit::button(ui, "Quit", {.sprite = "ui/button_red", .pos = {185, -170, 0}, .size = {330, 140}, .label = "Quit", .icon = "ui/icon_close",
                              .onClick = flow(cmh, click, &CanvasManager::Quit)});

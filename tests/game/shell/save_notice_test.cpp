@@ -41,3 +41,31 @@ TEST(SaveNotice, ShownWhileSavingFailsAndGoneOnceASaveWorks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quit confirmation says the progress is saved only while it is.
+TEST(SaveNotice, TheQuitConfirmationSaysSoToo) {
+    Harness h({.level = 5});
+    h.frames(2);
+    h.session().key("back");  // in play: the pause, and the quit confirmation over it
+    h.frames(2);
+    GameObject* question = h.session().findPath("Canvas/QuitPanel/Image/Question");
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(question->activeInHierarchy());
+    auto* text = question->getComponent<Text>();
+    EXPECT_EQ(text->text, "Your progress is saved.\nCome back soon!");
+
+    const std::string blocker = h.dir().str() + "/data/store.json";
+    std::filesystem::remove(blocker);
+    std::filesystem::create_directories(blocker + "/block");
+    h.store().setInt("TotalCoins", 5);
+    h.frames(2);
+    EXPECT_EQ(text->text, "Your latest progress could not\nbe saved: quitting loses it.");
+
+    std::filesystem::remove_all(blocker);
+    h.frames(2);
+    EXPECT_EQ(text->text, "Your progress is saved.\nCome back soon!");
+}
+
+}  // namespace
