@@ -17,6 +17,12 @@ void buildSaveNotice(GameObject& canvas) {
                               .fontSize = 40, .color = kit::kWhite});
     strip.setActive(false);
     notice->Notice = ObjectRef(&strip);
+    // The local ad network's banner strip, over the canvas at its foot.
+    World& world = canvas.world();
+    notice->keepClearOf = [&world] {
+        GameObject* banner = world.find("LocalBanner");
+        return banner ? banner->worldRect() : Rect{};
+    };
 }
 
 }  // namespace scene

@@ -3,9 +3,11 @@
 
 #include <filesystem>
 
+#include "game/app/game.h"
 #include "support/harness.h"
 
 using testing_support::Harness;
+using testing_support::HarnessOptions;
 using namespace eng;
 
 namespace {
@@ -66,6 +68,36 @@ TEST(SaveNotice, TheQuitConfirmationSaysSoToo) {
     std::filesystem::remove_all(blocker);
     h.frames(2);
     EXPECT_EQ(text->text, "Your progress is saved.\nCome back soon!");
+}
+
+}  // namespace
+
+namespace {
+
+// The ad network's banner draws over the whole canvas at its foot, where the warning
+// sits: the warning moves above it, or the player is never told.
+TEST(SaveNotice, ABannerAtTheFootLeavesTheWarningInSight) {
+    HarnessOptions o{.level = 5};
+    o.configure = [] { app::UseLocalAds(std::string(TT_ASSET_DIR) + "/LocalAdNetwork.json"); };
+    Harness h(o);
+    GameObject* banner = nullptr;
+    for (int i = 0; i < 600 && !banner; ++i) {
+        h.frames(1);
+        banner = h.world().find("LocalBanner");
+    }
+    ASSERT_NE(banner, nullptr);
+    const std::string blocker = h.dir().str() + "/data/store.json";
+    std::filesystem::remove(blocker);
+    std::filesystem::create_directories(blocker + "/block");
+    h.store().setInt("TotalCoins", 5);
+    h.frames(2);
+    GameObject* strip = h.session().findPath("Canvas/SaveNotice/Strip");
+    ASSERT_TRUE(strip && strip->activeInHierarchy());
+    const Rect warning = strip->worldRect(), ad = banner->worldRect();
+    EXPECT_FALSE(warning.overlaps(ad));
+    EXPECT_GT(warning.y, ad.y + ad.h - 1) << "just above it";
+    EXPECT_LT(warning.y, ad.y + ad.h + 40);
+    std::filesystem::remove_all(blocker);
 }
 
 }  // namespace
