@@ -188,7 +188,7 @@ private:
     eng::Task LevelWin(int stars);
     // play/undo.cpp, play/hint.cpp
     eng::Task AnimationBackOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
-    eng::Task HintFunctionComp(eng::ObjectRef myreqobj, float time);
+    eng::Task HintFunctionComp(eng::ObjectRef myreqobj, eng::SpriteRef icon, float time);
     // play/rewards.cpp
     void ExtraTimeDone(RewardedAdResult result, const std::string& message);
     void DoubleCoinsDone(RewardedAdResult result, const std::string& message);

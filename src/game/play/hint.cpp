@@ -45,7 +45,7 @@ void GameManager::HintFunction() {
             if (!t || !t->activeInHierarchy() || tile::iconSprite(*t) != sprite) continue;
             if (Hintcounter == 0) {
                 Hintcounter = 1;
-                StartCoroutine(HintFunctionComp(t, 0.0f));
+                StartCoroutine(HintFunctionComp(t, sprite, 0.0f));
             }
         }
     }
@@ -62,7 +62,7 @@ void GameManager::HintFunction() {
                 if (Hintcounter == 2) continue;
                 const float wait = Hintcounter == 0 ? 0.0f : scene::kHintSecondTap;
                 Hintcounter += 1;
-                StartCoroutine(HintFunctionComp(t, wait));
+                StartCoroutine(HintFunctionComp(t, sprite, wait));
             }
         }
     }
@@ -73,7 +73,7 @@ void GameManager::HintFunction() {
     Hintcounter = 0;
 }
 
-Task GameManager::HintFunctionComp(ObjectRef myreqobj, float time) {
+Task GameManager::HintFunctionComp(ObjectRef myreqobj, SpriteRef icon, float time) {
     co_await WaitForSeconds{time};
     // The pause hides the board: a tap due under it waits for Resume, or the hint that
     // was paid for would end with its triple one tile short.
@@ -84,6 +84,17 @@ Task GameManager::HintFunctionComp(ObjectRef myreqobj, float time) {
     }
     GameObject* t = myreqobj.get();
     if (!t || !t->activeInHierarchy() || !Stackobjectparent || Stackobjectparent->childCount() > 6) co_return;
+    // A shuffle in the wait gave the tile another icon: the triple the hint was paid
+    // for needs the one it chose, from whichever tile shows it now.
+    if (tile::iconSprite(*t) != icon) {
+        t = nullptr;
+        for (auto& o : AllObjects)
+            if (o && o->activeInHierarchy() && tile::iconSprite(*o) == icon) {
+                t = o.get();
+                break;
+            }
+        if (!t) co_return;
+    }
     // A level that has failed meanwhile takes no more taps.
     if (CanvasManager* cm = canvasmanager.get(); cm && cm->failpanel && cm->failpanel->activeInHierarchy()) co_return;
     auto* rec = t->getComponent<Objectscript>();

@@ -202,6 +202,28 @@ TEST(Hint, TheSecondTapWaitsOutThePause) {
     EXPECT_EQ(gm.GainedCoins, 1);
 }
 
+// A shuffle between the two taps gives the second hinted tile another icon: the tap
+// takes a tile that shows the hint's icon now, and the triple still completes.
+TEST(Hint, AShuffleInTheWaitDoesNotTurnTheSecondTapAside) {
+    HarnessOptions o = at(6, 1);
+    o.preset["Shuffle"] = 1;
+    Harness h(o);
+    h.advance(1.1);
+    GameManager& gm = h.gm();
+    const std::string A = iconsWith(h, 3).at(0);
+    tapAndLand(h, firstOf(h, A));
+    gm.HintFunction();
+    h.advance(0.1);
+    GameObject* second = shownOf(gm, A).front();
+    gm.RefreshFunction();
+    ASSERT_EQ(h.store().getInt("Shuffle"), 0);
+    ASSERT_NE(tile::iconName(*second), A) << "the shuffle must have changed the hinted tile";
+    h.advance(1.0);
+    EXPECT_TRUE(second->activeSelf()) << "it no longer carries the hint's icon";
+    EXPECT_TRUE(trayNames(gm).empty());
+    EXPECT_EQ(gm.GainedCoins, 1);
+}
+
 TEST(Hint, PlayerTakingTheSecondHintedTileFirst) {
     Harness h(at(3, 1));
     h.advance(1.1);
