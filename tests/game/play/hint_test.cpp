@@ -38,6 +38,16 @@ void tapDistinct(Harness& h, int n, bool lastInFlight = false) {
             }
 }
 
+// One copy of an icon landed, then the hint: its two taps for that icon are due (the
+// first in the next frame, the second half a second later). Returns the icon.
+std::string hintForASingle(Harness& h) {
+    h.advance(1.1);
+    const std::string A = iconsWith(h, 3).at(0);
+    tapAndLand(h, firstOf(h, A));
+    h.gm().HintFunction();
+    return A;
+}
+
 TEST(Hint, PairPassTapsTheTileThatCompletesTheFirstPair) {
     // Tray A, A and tray A, B, B: the hint takes the first shown tile of the pair's icon.
     for (bool withSingleFirst : {false, true}) {
@@ -183,12 +193,9 @@ TEST(Hint, CopiesStillFlyingInCountAsInTheTray) {
 // (the clock with it) instead of being dropped with the count already spent.
 TEST(Hint, TheSecondTapWaitsOutThePause) {
     Harness h(at(3, 1));
-    h.advance(1.1);
     GameManager& gm = h.gm();
-    const std::string A = iconsWith(h, 3).at(0);
-    tapAndLand(h, firstOf(h, A));
+    const std::string A = hintForASingle(h);
     auto as = shownOf(gm, A);
-    gm.HintFunction();
     h.advance(0.2);
     ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
     h.advance(1.5);
@@ -208,11 +215,8 @@ TEST(Hint, AShuffleInTheWaitDoesNotTurnTheSecondTapAside) {
     HarnessOptions o = at(6, 1);
     o.preset["Shuffle"] = 1;
     Harness h(o);
-    h.advance(1.1);
     GameManager& gm = h.gm();
-    const std::string A = iconsWith(h, 3).at(0);
-    tapAndLand(h, firstOf(h, A));
-    gm.HintFunction();
+    const std::string A = hintForASingle(h);
     h.advance(0.1);
     GameObject* second = shownOf(gm, A).front();
     gm.RefreshFunction();
@@ -226,13 +230,10 @@ TEST(Hint, AShuffleInTheWaitDoesNotTurnTheSecondTapAside) {
 
 TEST(Hint, PlayerTakingTheSecondHintedTileFirst) {
     Harness h(at(3, 1));
-    h.advance(1.1);
     GameManager& gm = h.gm();
-    const std::string A = iconsWith(h, 3).at(0);
-    tapAndLand(h, firstOf(h, A));
+    const std::string A = hintForASingle(h);
     auto as = shownOf(gm, A);
     const size_t before = as.size();
-    gm.HintFunction();
     h.advance(0.1);
     tapObj(h, as[1]);  // the tile the hint would tap at 0.5 s
     h.advance(1.0);
