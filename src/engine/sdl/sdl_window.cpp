@@ -488,6 +488,9 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // The smallest size a start restores is also the smallest a drag leaves: below it
+    // no caption reads (a window opened smaller on a tiny display keeps its own size).
+    SDL_SetWindowMinimumSize(window, std::min(kSmallestWindowSize.w, w), std::min(kSmallestWindowSize.h, h));
     std::string why;
     SDL_Renderer* renderer = makeRenderer(window, options, why);
     if (!renderer) {
