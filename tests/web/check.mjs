@@ -5,7 +5,8 @@
 // the project's services server and the game's sounds reaching Web Audio; a second
 // tab refused; level 1 won by mouse taps on the canvas; the progress kept in IndexedDB
 // across a reload; Accept and Play by touch at a phone's viewport. Screenshots and
-// the figures measured (first frame after load, an idle page's CPU) land in OUT_DIR.
+// the figures measured (first frame after load, the resting menu's and idle levels'
+// CPU) land in OUT_DIR.
 import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -160,6 +161,10 @@ try {
   await sleep(7000);
   await shot(page, 'menu');
   check((await stored(page)) !== null, 'Accept by mouse: the first run is stored in IndexedDB');
+  // The menu at rest: only its drifting leaves move.
+  figures.menuMainThreadBusy = Number((await busyShare(page, 5000)).toFixed(3));
+  check(figures.menuMainThreadBusy < 0.25,
+        `the menu at rest keeps the page's main thread ${(100 * figures.menuMainThreadBusy).toFixed(1)} % busy`);
   await page.mouse.click(270, 608, {delay: 90});  // Play
   await sleep(2500);
   await shot(page, 'play');
@@ -220,6 +225,14 @@ try {
   await shot(page, 'idle-level');
   check(figures.idleLevelMainThreadBusy < 0.25,
         `an idle level keeps the page's main thread ${(100 * figures.idleLevelMainThreadBusy).toFixed(1)} % busy`);
+  await page.close();
+  // The tallest board before its first tap.
+  page = await open(context, `${base}?level=449&seed=7`, desk);
+  await firstFrame(page);
+  await sleep(8000);
+  figures.idleLevel449MainThreadBusy = Number((await busyShare(page, 5000)).toFixed(3));
+  check(figures.idleLevel449MainThreadBusy < 0.25,
+        `idle level 449 keeps the page's main thread ${(100 * figures.idleLevel449MainThreadBusy).toFixed(1)} % busy`);
   await page.close();
   await context.close();
 
