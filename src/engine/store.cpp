@@ -232,7 +232,7 @@ void FileStore::load() {
     std::map<std::string, int32_t> parsed;
     std::string reason = parseValues(text, parsed);
     if (reason.empty()) {
-        values_ = std::move(parsed);
+        values_ = StoredValues(parsed.begin(), parsed.end());
         return;
     }
     quarantine(reason);

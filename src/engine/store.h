@@ -4,8 +4,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace eng {
+
+// The stored values, looked up by key many times a frame (every count a screen shows
+// is read from here): hashed, not a walk of string compares. Listed in key order.
+using StoredValues = std::unordered_map<std::string, int32_t>;
+inline std::map<std::string, int32_t> inKeyOrder(const StoredValues& v) { return {v.begin(), v.end()}; }
 
 class KeyValueStore {
 public:
@@ -30,10 +36,10 @@ public:
     int32_t getInt(const std::string& key) const override;
     void setInt(const std::string& key, int32_t value) override;
     void deleteAll() override;
-    std::map<std::string, int32_t> all() const override { return values_; }
+    std::map<std::string, int32_t> all() const override { return inKeyOrder(values_); }
 
 private:
-    std::map<std::string, int32_t> values_;
+    StoredValues values_;
 };
 
 // Lives in a data directory as one small text file ("store.json"). A commit writes a
@@ -51,7 +57,7 @@ public:
     void setInt(const std::string& key, int32_t value) override;
     void deleteAll() override;
     void commit() override;
-    std::map<std::string, int32_t> all() const override { return values_; }
+    std::map<std::string, int32_t> all() const override { return inKeyOrder(values_); }
     bool savesFailing() const override { return writeFailing_ || memoryOnly_; }
     bool hasUnsavedChanges() const override { return dirty_; }
 
@@ -66,7 +72,7 @@ private:
     void load();
     void quarantine(const std::string& reason);
     std::string dir_, path_, quarantined_;
-    std::map<std::string, int32_t> values_;
+    StoredValues values_;
     bool dirty_ = false;
     // Set when an unreadable file could not be moved aside: it is never overwritten.
     bool memoryOnly_ = false;
