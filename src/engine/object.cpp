@@ -20,8 +20,6 @@ void Component::setEnabled(bool on) {
     if (!was && now) OnEnable();
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
-
 void Component::Invoke(const std::string& name, std::function<void()> fn, float seconds) {
     world().invoke(*this, name, std::move(fn), seconds);
 }

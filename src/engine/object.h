@@ -239,6 +239,8 @@ private:
     std::vector<Component*> visuals_;
 };
 
+inline bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+
 template <class T>
 Handle<T>::Handle(T* p) : ptr_(p) {
     if (!p) return;

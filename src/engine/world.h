@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/backend.h"
@@ -263,7 +263,9 @@ private:
     int building_ = 0;
     std::vector<Component*> awakeQueue_;
     std::vector<std::unique_ptr<Component>> graveyard_;  // freed after the lists drop them
-    mutable std::map<std::pair<std::type_index, bool>, Handle<Component>> findCache_;
+    // Keyed by the type's own record, compared as an address: a type that had two would
+    // only be looked up and kept twice.
+    mutable std::map<std::pair<const std::type_info*, bool>, Handle<Component>> findCache_;
     void compactLists();
     size_t holesInAll_ = 0;
     bool screenChanged_ = true;
@@ -304,7 +306,7 @@ template <class T>
 T* World::findComponent(bool includeInactive) const {
     // Look-ups of a scene's single object of a type are cached: the cached answer stays
     // right until an object is shown (an earlier match may appear) or it goes away.
-    auto key = std::make_pair(std::type_index(typeid(T)), includeInactive);
+    auto key = std::make_pair(&typeid(T), includeInactive);
     auto it = findCache_.find(key);
     if (it != findCache_.end()) {
         Component* c = it->second.get();
