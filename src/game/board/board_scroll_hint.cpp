@@ -47,6 +47,12 @@ void BoardScrollHint::Update() {
     auto* scroll = gameObject().getComponent<ScrollView>();
     if (!scroll) return;
     const float max = scroll->maxOffset(), off = scroll->offset();
+    const float viewHeight = gameObject().size.y, trackLength = track_ ? track_->size.y.value() : 0;
+    if (max == shownMax_ && off == shownOffset_ && viewHeight == shownView_ && trackLength == shownTrack_) return;
+    shownMax_ = max;
+    shownOffset_ = off;
+    shownView_ = viewHeight;
+    shownTrack_ = trackLength;
     const float hiddenAbove = max - off;
     // Full strength once a row or more is hidden; the fade leaves as the top comes into view.
     const float strength = std::clamp(hiddenAbove / kFadeHeight, 0.0f, 1.0f);

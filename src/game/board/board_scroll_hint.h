@@ -18,4 +18,6 @@ public:
 private:
     std::vector<eng::ObjectRef> fade_;
     eng::ObjectRef track_, thumb_;
+    // What the fade and the bar were last worked out from: unchanged, they stand.
+    float shownMax_ = -1, shownOffset_ = -1, shownView_ = -1, shownTrack_ = -1;
 };

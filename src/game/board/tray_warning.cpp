@@ -28,6 +28,8 @@ void TrayWarning::Update() {
     state_ = landed >= 7 ? State::Full : landed == 6 ? State::OneSlotLeft : State::Calm;
 
     phase_ += world().time().unscaledDeltaTime;
+    if (state_ != State::OneSlotLeft && static_cast<int>(state_) == steadyShown_) return;
+    steadyShown_ = state_ == State::OneSlotLeft ? -1 : static_cast<int>(state_);
     const float beat = 0.5f + 0.5f * static_cast<float>(std::sin(phase_ * 2 * 3.14159265 * 1.8));
     switch (state_) {
         case State::Calm:

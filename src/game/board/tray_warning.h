@@ -16,4 +16,7 @@ public:
 private:
     State state_ = State::Calm;
     double phase_ = 0;
+    // The steady look last put on (calm or full): it needs no new tint until the state
+    // changes. The pulse is tinted every frame.
+    int steadyShown_ = -1;
 };

@@ -70,6 +70,28 @@ TEST_F(FeedbackTest, FailPanelNamesEachOfTheThreeLosses) {
     EXPECT_NE(failText("Reason").find("three alike"), std::string::npos);
 }
 
+TEST_F(FeedbackTest, TheTrayCalmsDownOnceATripleMakesRoomAgain) {
+    fillTray(6);
+    auto* tray = h.world().findComponent<TrayWarning>();
+    ASSERT_NE(tray, nullptr);
+    GameObject& lastSlot = *tray->slots[6];
+    auto pulsing = [&] { return lastSlot.scale > 1.001f || lastSlot.getComponent<Image>()->color.value().g < 255; };
+    bool pulsed = false;
+    for (int i = 0; i < 40 && !pulsed; ++i) {
+        h.frames(1);
+        pulsed = pulsing();
+    }
+    ASSERT_TRUE(pulsed);
+    // A third copy of the first icon: the triple leaves, four stay.
+    tile::icon(tileAt(7, 6))->sprite = gm().Objects[0];
+    ASSERT_TRUE(h.tap(7, 6));
+    h.advance(1.5);
+    ASSERT_EQ(tray->state(), TrayWarning::State::Calm);
+    EXPECT_FALSE(pulsing());
+    EXPECT_FLOAT_EQ(lastSlot.scale, 1.0f);
+    EXPECT_EQ(tray->frame->getComponent<Image>()->color.value().g, 255);
+}
+
 TEST_F(FeedbackTest, OutOfTimeAndNoStarsLeftAreToldApart) {
     clockAt(0.02f);
     gm().DropTimeSpeed = 1;
