@@ -121,6 +121,8 @@ public:
     void waitForInput(double seconds) override {
         idleFrom_ = SDL_GetPerformanceCounter();
         idleFor_ = std::min(seconds, 3600.0);
+        // A rest of a few frames or more asks for no animation frames meanwhile.
+        if (idleFor_ >= kRestAtLeast && fixedStep_ <= 0) web::restFor(idleFor_);
     }
 
     bool frameDue() override {
@@ -281,6 +283,7 @@ private:
     double fixedStep_ = 0;            // > 0: every frame covers this much time, on a clock of its own
     double stepped_ = 0;
 #ifdef __EMSCRIPTEN__
+    static constexpr double kRestAtLeast = 0.05;
     Uint64 idleFrom_ = 0;
     double idleFor_ = 0;  // seconds from idleFrom_ during which frames are skipped
 #endif

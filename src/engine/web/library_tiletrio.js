@@ -25,6 +25,29 @@ mergeInto(LibraryManager.library, {
   tt_web_persist_failing__deps: ['$ttPersist'],
   tt_web_persist_failing: function() { return ttPersist.failing || Module['ttStorageBroken'] ? 1 : 0; },
 
+  // A resting page asks for no animation frames until the time is up or the player
+  // does something (the events reach SDL as well: the wake only resumes the frames).
+  $ttRest: {timer: 0, wake: null},
+  tt_web_wake_after__deps: ['$ttRest', 'emscripten_resume_main_loop'],
+  tt_web_wake_after: function(ms) {
+    var kinds = ['pointerdown', 'pointerup', 'pointermove', 'mousedown', 'mouseup', 'mousemove', 'touchstart',
+                 'touchmove', 'touchend', 'touchcancel', 'wheel', 'keydown', 'keyup', 'focus', 'blur', 'resize',
+                 'visibilitychange'];
+    if (ttRest.wake) ttRest.wake();
+    var wake = function() {
+      if (ttRest.wake !== wake) return;
+      ttRest.wake = null;
+      clearTimeout(ttRest.timer);
+      if (typeof window != 'undefined')
+        for (var i = 0; i < kinds.length; i++) window.removeEventListener(kinds[i], wake, true);
+      _emscripten_resume_main_loop();
+    };
+    ttRest.wake = wake;
+    ttRest.timer = setTimeout(wake, ms);
+    if (typeof window != 'undefined')
+      for (var i = 0; i < kinds.length; i++) window.addEventListener(kinds[i], wake, true);
+  },
+
   tt_web_end: function(exitCode) {
     if (ENVIRONMENT_IS_NODE) { process.exitCode = exitCode; return; }
     if (Module['ttRefuse']) Module['ttRefuse']('Tile Trio has ended. Reload the page to play again.');

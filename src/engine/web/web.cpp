@@ -13,6 +13,7 @@ int tt_web_persist_failing();
 int tt_web_open_url(const char* url);
 int tt_web_copy_text(const char* text);
 void tt_web_end(int exitCode);
+void tt_web_wake_after(int ms);
 }
 
 namespace eng::web {
@@ -30,6 +31,11 @@ bool copyToClipboard(const std::string& text) {
 }
 
 void endOfRun(int exitCode) { tt_web_end(exitCode); }
+
+void restFor(double seconds) {
+    emscripten_pause_main_loop();
+    tt_web_wake_after(static_cast<int>(seconds * 1000.0));
+}
 
 namespace {
 

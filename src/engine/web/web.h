@@ -24,6 +24,10 @@ bool copyToClipboard(const std::string& text);
 // Calls `step` once per animation frame until it returns false, then `done`; returns
 // at once.
 void runFrameLoop(std::function<bool()> step, std::function<void()> done);
+// Stops the animation frames for up to `seconds`: the page's input, focus, visibility
+// and resize events, or the time running out, bring them back. An animation frame that
+// runs nothing still costs the page's main thread a few per cent.
+void restFor(double seconds);
 
 // The game has ended: a page says so; under node the process exits with `exitCode`.
 void endOfRun(int exitCode);
