@@ -153,6 +153,9 @@ void BM_TapFrame(benchmark::State& state) {
         };
         GameObject* t = pick();
         if (!t || h->gm().Stackobjectparent->childCount() >= 5) {
+            // The old run goes first: its end resets the process-wide state (tips off,
+            // the ad manager) that the new one has just set up.
+            h.reset();
             h = fresh();
             t = pick();
         }
