@@ -97,11 +97,22 @@ GameObject* GameObject::findPath(const std::string& path) const {
 int GameObject::siblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : world_->roots();
     const int n = static_cast<int>(list.size());
-    if (siblingHint_ >= 0 && siblingHint_ < n && list[siblingHint_] == this) return siblingHint_;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return 0;
-    siblingHint_ = static_cast<int>(it - list.begin());
-    return siblingHint_;
+    const int hint = siblingHint_;
+    if (hint >= 0 && hint < n && list[hint] == this) return hint;
+    // A sibling's move shifts the ones in between by a place without telling them:
+    // look near where this one was first.
+    int found = -1;
+    for (int d = 1; d <= kNearHint && found < 0; ++d) {
+        if (hint - d >= 0 && hint - d < n && list[hint - d] == this) found = hint - d;
+        else if (hint + d >= 0 && hint + d < n && list[hint + d] == this) found = hint + d;
+    }
+    if (found < 0) {
+        auto it = std::find(list.begin(), list.end(), this);
+        if (it == list.end()) return 0;
+        found = static_cast<int>(it - list.begin());
+    }
+    siblingHint_ = found;
+    return found;
 }
 
 void GameObject::setSiblingIndex(int index) {
@@ -112,11 +123,13 @@ void GameObject::setSiblingIndex(int index) {
     const int to = std::clamp(index, 0, n - 1);
     if (to == from) return;
     // Only the siblings in between shift by one: a short move stays short in a long list.
+    // They are not told (a column of a tall board moving would write to every tile
+    // between): each finds its new place near its old one when asked.
     if (to > from)
         std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + to + 1);
     else
         std::rotate(list.begin() + to, list.begin() + from, list.begin() + from + 1);
-    for (int i = std::min(from, to); i <= std::max(from, to); ++i) list[i]->siblingHint_ = i;
+    siblingHint_ = to;
     markChanged();
 }
 

@@ -225,6 +225,7 @@ private:
     float extentLo_ = 0, extentHi_ = 0;
     bool inExtent_ = false, extentDirty_ = false;
     mutable int siblingHint_ = 0;
+    static constexpr int kNearHint = 16;  // places either side of the hint looked at first
     bool active_ = true;
     bool shown_ = true;  // active, with all parents
     // Takes shown_ again from active_ and the parent's, and down the subtree where it changed.
@@ -240,6 +241,23 @@ private:
 };
 
 inline bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+
+// The component as a T, or null. A kind of component once found not to be a T is not
+// cast again: an object's first look-up for a type would otherwise ask the type system
+// about each component before it in turn (a tile's tween, behind its image, record and
+// button). What it remembers are facts about types, the same in every run.
+template <class T>
+T* componentAs(Component* c) {
+    const std::type_info* exact = &typeid(*c);
+    if constexpr (std::is_base_of_v<Component, T>)
+        if (exact == &typeid(T)) return static_cast<T*>(c);
+    thread_local std::vector<const std::type_info*> notA;
+    for (const std::type_info* n : notA)
+        if (n == exact) return nullptr;
+    T* t = dynamic_cast<T*>(c);
+    if (!t && notA.size() < 64) notA.push_back(exact);
+    return t;
+}
 
 template <class T>
 Handle<T>::Handle(T* p) : ptr_(p) {
@@ -267,7 +285,7 @@ T* GameObject::getComponent() const {
         if (l.type == type) return static_cast<T*>(l.found);
     T* found = nullptr;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) {
+        if (auto* t = componentAs<T>(c.get())) {
             found = t;
             break;
         }

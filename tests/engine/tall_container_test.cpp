@@ -99,6 +99,34 @@ TEST_F(TallContainer, HitTestsAnswerAsAWalkOfEveryChildWhateverMovesComesOrGoes)
     expectSameHits("scaled");
 }
 
+TEST_F(TallContainer, SiblingIndexIsEveryChildsTruePlaceAfterAnyMoves) {
+    // Moves as a column drop makes them (each tile of a column 7 on, in turn), far
+    // ones, ones to either end, and children leaving and coming: every child's answer
+    // is its place in the list, however far its neighbours' moves shifted it.
+    auto expectTruePlaces = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto& kids = board.children();
+        int wrong = 0;
+        for (size_t i = 0; i < kids.size(); ++i) wrong += kids[i]->siblingIndex() != static_cast<int>(i);
+        EXPECT_EQ(wrong, 0);
+    };
+    for (int round = 0; round < 30; ++round)
+        for (int i = round % 7; i < 140; i += 7) tiles[static_cast<size_t>(i)]->setSiblingIndex(tiles[static_cast<size_t>(i)]->siblingIndex() + 7);
+    expectTruePlaces("thirty column drops");
+    tiles[3]->setAsLastSibling();
+    tiles[100]->setSiblingIndex(0);
+    tiles[50]->setSiblingIndex(tiles[50]->siblingIndex() - 60);
+    tiles[60]->setSiblingIndex(tiles[60]->siblingIndex() + 45);
+    expectTruePlaces("to either end and far");
+    GameObject& elsewhere = world.createObject("elsewhere");
+    tiles[70]->setParent(&elsewhere);
+    world.destroy(tiles[71]);
+    world.step();
+    tiles[70]->setParent(&board);
+    world.createObject("late", &board);
+    expectTruePlaces("one left and came back, one destroyed, one new");
+}
+
 TEST_F(TallContainer, ScrollExtentFollowsChildrenMovedByTweensLayoutsAndTouchedWrites) {
     GameObject& area = world.createObject("Area");
     area.size = {800, 1000};

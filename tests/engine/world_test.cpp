@@ -179,6 +179,43 @@ TEST_F(WorldTest, ShownWithAllParentsFollowsEveryShowHideAndMove) {
     EXPECT_EQ(hooksWhileShownAndHidden, (std::vector<std::string>{"c-", "c+"}));
 }
 
+// A picture of its own kind: an image to every look-up for one.
+struct FramedImage : Image {};
+
+TEST_F(WorldTest, ComponentLookUpFindsTheFirstOfTheKindWhateverWasAskedBefore) {
+    // The same kinds in other orders on other objects, each asked for several kinds in
+    // turn: a kind found not to be one asked for must not hide one that is.
+    GameObject& a = make("a");
+    auto* aButton = a.addComponent<Button>();
+    auto* aText = a.addComponent<Text>();
+    auto* aImage = a.addComponent<Image>();
+    GameObject& b = make("b");
+    auto* bImage = b.addComponent<Image>();
+    auto* bText = b.addComponent<Text>();
+    GameObject& c = make("c");
+    auto* cFramed = c.addComponent<FramedImage>();
+    c.addComponent<Image>();
+    GameObject& d = make("d");
+    auto* dImage = d.addComponent<Image>();
+    auto* dFramed = d.addComponent<FramedImage>();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(a.getComponent<Graphic>(), aText);
+        EXPECT_EQ(a.getComponent<Image>(), aImage);
+        EXPECT_EQ(a.getComponent<Button>(), aButton);
+        EXPECT_EQ(a.getComponent<FramedImage>(), nullptr);
+        EXPECT_EQ(b.getComponent<Graphic>(), bImage);
+        EXPECT_EQ(b.getComponent<Text>(), bText);
+        EXPECT_EQ(b.getComponent<Button>(), nullptr);
+        EXPECT_EQ(c.getComponent<Image>(), cFramed);  // the first that is an image
+        EXPECT_EQ(c.getComponent<FramedImage>(), cFramed);
+        EXPECT_EQ(c.getComponent<Component>(), cFramed);
+        EXPECT_EQ(d.getComponent<Image>(), dImage);
+        EXPECT_EQ(d.getComponent<FramedImage>(), dFramed);
+        EXPECT_EQ(d.getComponent<ScrollView>(), nullptr);
+    }
+}
+
 TEST_F(WorldTest, FrameRunsUpdatesThenTimersThenTweensThenLayoutThenEndOfFrame) {
     std::vector<std::string> log;
     GameObject& o = make("o");
