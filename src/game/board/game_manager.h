@@ -75,6 +75,9 @@ public:
     int mycounterforUndo = 0;
     int lastobjectselectedindex = 0;
     int TotalElementsCounter = 0;
+    // The board tiles shown now (of AllObjects, the ones shown with all their parents),
+    // kept by the tiles themselves: a tap reads it instead of walking the board.
+    int ShownBoardTiles = 0;
     eng::SpriteRef starfill;
     eng::SpriteRef starempty;
     bool Testing = false;

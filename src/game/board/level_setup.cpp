@@ -126,6 +126,8 @@ void GameManager::InstantiateAllObjects() {
             }
         }
         AllObjects.emplace_back(&t);
+        rec->board = eng::Handle<GameManager>(this);
+        if (rec->isActiveAndEnabled()) ++ShownBoardTiles;
         if (objectscounter < 7) {
             rec->posx = rows;
             rec->posy = col;

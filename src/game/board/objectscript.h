@@ -16,7 +16,14 @@ public:
     static bool Nonclickable;
     int objectID = 0;
 
+    // The controller whose board (AllObjects) holds this tile, null for tray copies: it
+    // keeps count of its shown tiles as they show and hide.
+    eng::Handle<GameManager> board;
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     // The tile's button.
     void selectButton();
     // The tile's "Move" animation has completed.

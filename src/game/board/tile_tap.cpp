@@ -12,6 +12,17 @@ bool Objectscript::Nonclickable = false;
 
 void Objectscript::Awake() { GMobject = Handle<GameManager>(world().findComponent<GameManager>()); }
 
+// The record is never switched off itself: it is enabled exactly while its tile shows.
+void Objectscript::OnEnable() {
+    if (GameManager* gm = board.get()) ++gm->ShownBoardTiles;
+}
+void Objectscript::OnDisable() {
+    if (GameManager* gm = board.get()) --gm->ShownBoardTiles;
+}
+void Objectscript::OnDestroy() {
+    if (GameManager* gm = board.get(); gm && isActiveAndEnabled()) --gm->ShownBoardTiles;
+}
+
 void Objectscript::selectButton() {
     GameManager* gm = GMobject.get();
     if (!gm || !gm->Stackobjectparent) return;
@@ -50,18 +61,7 @@ void GameManager::IconTouched(int x, int y) {
 
     // The board's end is not decided here: the last copy has yet to land and its
     // triple's bonus may light the first star again (see the landing below).
-    // The tiles share their parent: whether it is shown is asked once.
-    const GameObject* lastParent = nullptr;
-    bool parentShown = false;
-    for (auto& ref : AllObjects) {
-        GameObject* t = ref.get();
-        if (!t || !t->activeSelf()) continue;
-        if (t->parent() != lastParent || !lastParent) {
-            lastParent = t->parent();
-            parentShown = !lastParent || lastParent->activeInHierarchy();
-        }
-        if (parentShown) ++TotalElementsCounter;
-    }
+    TotalElementsCounter = ShownBoardTiles;
 
     if (!TimeCountdownStart) TimeCountdownStart = true;
 

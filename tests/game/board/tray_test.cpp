@@ -1,7 +1,7 @@
 // Taps, the tray and matching, driven through the pointer path on the real scene.
 #include <gtest/gtest.h>
 
-#include "support/harness.h"
+#include "game/play/play_fixture.h"
 
 using testing_support::Harness;
 using namespace eng;
@@ -198,6 +198,43 @@ TEST(ColumnDrop, TilesAboveDropOneRowAndAMovingTileEndsTwoRowsDown) {
         EXPECT_FALSE(at(k).getComponent<Objectscript>()->tweening);
     }
     for (int k : {0, 1, 3, 55, 57, 60}) EXPECT_FLOAT_EQ(at(k).localPosition.y, y0[k]);
+}
+
+TEST(ShownTiles, TheTapsCountIsTheBoardsShownTilesThroughTapsBoostersAndAHiddenBoard) {
+    // Kept as tiles show and hide, not counted: it must answer as a walk of the board
+    // whatever shows or hides them.
+    Harness h({.level = 6, .preset = {{"FirstTimeGame", 1}, {"Undo", 3}, {"Hint", 3}, {"Shuffle", 3}}});
+    h.advance(1.1);
+    GameManager& gm = h.gm();
+    auto walk = [&] {
+        int n = 0;
+        for (auto& t : gm.AllObjects) n += t && t->activeInHierarchy();
+        return n;
+    };
+    auto tapOne = [&] {
+        const int before = walk();
+        play_support::tapAndLand(h, play_support::reachable(h).front());
+        EXPECT_EQ(gm.TotalElementsCounter, before);
+    };
+    EXPECT_EQ(gm.ShownBoardTiles, 63);
+    tapOne();
+    tapOne();
+    EXPECT_EQ(gm.ShownBoardTiles, walk());
+    gm.UndoFunction();
+    h.advance(1.0);
+    EXPECT_EQ(walk(), 62) << "the undo brought one back";
+    EXPECT_EQ(gm.ShownBoardTiles, walk());
+    gm.HintFunction();
+    h.advance(2.0);
+    gm.RefreshFunction();
+    h.advance(1.0);
+    EXPECT_EQ(gm.ShownBoardTiles, walk());
+    GameObject* area = gm.Gridobjectparent->parent();
+    area->setActive(false);
+    EXPECT_EQ(gm.ShownBoardTiles, 0);
+    area->setActive(true);
+    EXPECT_EQ(gm.ShownBoardTiles, walk());
+    tapOne();
 }
 
 }  // namespace
