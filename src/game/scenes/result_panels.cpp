@@ -14,9 +14,12 @@ using namespace eng;
 namespace scene {
 
 namespace {
-// "Level N" above a result panel's title.
-void levelTag(GameObject& content) {
-    GameObject& tag = kit::text(content, "LevelNumber", {.pos = {0, content.size.y / 2 - 38, 0},
+// "Level N" above a result panel's title: the title steps down from its usual place
+// so the two read as two lines, and the caption keeps clear of the panel's rim.
+void levelTag(GameObject& content, GameObject& title) {
+    constexpr float kTitleDrop = 22;
+    title.localPosition -= Vec3{0, kTitleDrop, 0};
+    GameObject& tag = kit::text(content, "LevelNumber", {.pos = {0, content.size.y / 2 - 44, 0},
                                                          .size = {content.size.x - 100, 56}, .fontSize = 40});
     tag.addComponent<LevelCaption>();
 }
@@ -53,8 +56,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
         kit::image(winStars, "Star" + std::to_string(i + 1),
                    {.sprite = "ui/starempty", .pos = {sx[i], sy[i], 0}, .size = {ss[i], ss[i]}});
     buildStarSequence(winStars);  // the won stars light one by one as the panel opens
-    kit::title(winUi, "Level Complete!");
-    levelTag(winUi);
+    levelTag(winUi, kit::title(winUi, "Level Complete!"));
     kit::text(winUi, "EarnedLabel", {.text = "Coins earned", .pos = {-110, 35, 0}, .size = {420, 70}, .fontSize = 48,
                                      .align = HAlign::Left});
     GameObject& earned = kit::text(winUi, "EarnedCoinText", {.text = "0", .pos = {240, 35, 0}, .size = {200, 70},
@@ -77,7 +79,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     GameObject& failUi = *fail.child(0);
     kit::image(failUi, "Icon", {.sprite = "ui/starempty", .pos = {0, 170, 0}, .size = {200, 200}});
     GameObject& failTitle = kit::title(failUi, "Level Failed");
-    levelTag(failUi);
+    levelTag(failUi, failTitle);
     GameObject& reason = kit::text(failUi, "Reason", {.text = "Keep the tray clear and beat the clock!", .pos = {0, 10, 0},
                                                       .size = {760, 110}, .fontSize = 40});
     auto* why = fail.addComponent<FailReasonView>();
