@@ -23,8 +23,10 @@ void tint(const ObjectRef& o, Color c, float scale) {
 void TrayWarning::Update() {
     const GameManager* gm = world().findComponent<GameManager>();
     if (!gm) return;
+    // A copy an undo is taking back has left the tray already: the warning follows
+    // the count the player now has, not the end of the return flight.
     size_t landed = 0;
-    for (const ObjectRef& c : gm->StackObjects) landed += c ? 1 : 0;
+    for (const ObjectRef& c : gm->StackObjects) landed += c && c != gm->ReturningCopy ? 1 : 0;
     state_ = landed >= 7 ? State::Full : landed == 6 ? State::OneSlotLeft : State::Calm;
 
     phase_ += world().time().unscaledDeltaTime;

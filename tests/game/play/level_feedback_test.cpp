@@ -92,6 +92,38 @@ TEST_F(FeedbackTest, TheTrayCalmsDownOnceATripleMakesRoomAgain) {
     EXPECT_EQ(tray->frame->getComponent<Image>()->color.value().g, 255);
 }
 
+// An undo takes the copy out of the tray the moment it is pressed: the warning drops
+// with the count then, not when the flight back ends.
+TEST(TrayWarningTest, AnUndoBelowTheWarningLevelCalmsTheTrayAtOnce) {
+    struct Case {
+        int copies;
+        TrayWarning::State before, after;
+    };
+    const Case cases[] = {
+        {7, TrayWarning::State::Full, TrayWarning::State::OneSlotLeft},
+        {6, TrayWarning::State::OneSlotLeft, TrayWarning::State::Calm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copies);
+        struct Fresh : FeedbackTest {
+            void TestBody() override {}
+        } t;
+        t.SetUp();
+        t.h.store().setInt("Undo", 1);
+        t.fillTray(c.copies);
+        auto* tray = t.h.world().findComponent<TrayWarning>();
+        ASSERT_EQ(tray->state(), c.before);
+        t.gm().UndoFunction();
+        ASSERT_TRUE(t.gm().AnimateBackNow);
+        t.h.frames(1);
+        EXPECT_EQ(tray->state(), c.after);
+        EXPECT_GT(tray->frame->getComponent<Image>()->color.value().g, 95) << "the frame is still red";
+        t.h.advance(1.0);  // the flight back ends: the warning stays where it went
+        EXPECT_EQ(tray->state(), c.after);
+        EXPECT_FALSE(t.failShown());
+    }
+}
+
 TEST_F(FeedbackTest, OutOfTimeAndNoStarsLeftAreToldApart) {
     clockAt(0.02f);
     gm().DropTimeSpeed = 1;
