@@ -94,9 +94,10 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -320, 0}, .size = kit::kPairButton, .label = "Home",
                                  .fontSize = kit::kSmallButtonFont, .onClick = flow(cmh, click, &CanvasManager::Home)});
 
-    // The fail comes by itself, the moment the clock runs out or a second after the
-    // tray fills, under taps meant for the board. (The win comes a second after the
-    // last tile has landed, with nothing left to tap.)
+    // Both come by themselves under taps meant for the board: the fail the moment the
+    // clock runs out or a second after the tray fills, the win a second after the last
+    // tile has landed (a player still tapping away at the emptied board).
+    win.addComponent<SettleOnShow>();
     fail.addComponent<SettleOnShow>();
     cm.winpanel = ObjectRef(&win);
     cm.failpanel = ObjectRef(&fail);

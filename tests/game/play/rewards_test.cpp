@@ -57,6 +57,7 @@ protected:
         }
         h->advance(1.2);
         ASSERT_TRUE(shown("Canvas/winpanel"));
+        h->advance(SettleOnShow::kSettleSeconds);  // the panel takes presses once it has settled
     }
     std::string label(const std::string& button) {
         return h->session().findPath(button + "/Label")->getComponent<Text>()->text;

@@ -7,6 +7,7 @@
 #include "engine/platform.h"
 #include "game/board/objectscript.h"
 #include "game/shell/plain_dialog.h"
+#include "game/shell/settle_on_show.h"
 #include "game/shell/shell_fixture.h"
 
 using namespace eng;
@@ -218,6 +219,33 @@ TEST_F(DoubleClick, TheFailPanelTakesNoTapMeantForTheBoardAsItComes) {
     ASSERT_TRUE(click("Canvas/failpanel/Image/Home"));
     h->frames(2);
     EXPECT_FALSE(shown(cm().GamePlayPanel)) << "Home takes a press once the panel has settled";
+}
+
+// The win panel comes a second after the last landing, under a player still tapping
+// at the board: each of its buttons takes no press as it comes, and one a moment later.
+TEST_F(DoubleClick, TheWinPanelTakesNoTapMeantForTheBoardAsItComes) {
+    for (const char* b : {"DoubleCoins", "Next", "Retry", "Home"}) {
+        SCOPED_TRACE(b);
+        start({.level = 3});
+        h->advance(1.1);
+        for (size_t i = 1; i < h->gm().AllObjects.size(); ++i) h->gm().AllObjects[i]->setActive(false);
+        auto* rec = h->gm().AllObjects[0]->getComponent<Objectscript>();
+        tap({rec->posx, rec->posy});
+        for (int i = 0; i < 200 && !shown(cm().winpanel); ++i) h->frames(1);
+        ASSERT_TRUE(shown(cm().winpanel));
+        const std::string path = std::string("Canvas/winpanel/Image/") + b;
+        // Home, Next and Retry close the panel; Double Coins goes for an ad.
+        auto pressed = [&] { return !shown(cm().winpanel) || PlainLoading::AnyShown(); };
+        GameObject* o = h->session().findPath(path);
+        ASSERT_NE(o, nullptr);
+        press(o->worldPosition());
+        h->frames(1);
+        EXPECT_FALSE(pressed()) << "a tap as the panel came pressed it";
+        h->advance(SettleOnShow::kSettleSeconds);
+        ASSERT_TRUE(click(path));
+        h->frames(2);
+        EXPECT_TRUE(pressed()) << "a press once the panel has settled";
+    }
 }
 
 }  // namespace
