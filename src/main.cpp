@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -246,6 +247,14 @@ int main(int argc, char** argv) {
                                     : static_cast<unsigned long long>(
                                           std::chrono::system_clock::now().time_since_epoch().count()));
     const std::string assets = eng::platform::executableDir() + "/assets";
+    // Without its assets the game has no tiles to play (and an autoplay would never
+    // end): a copy of the program moved away from them says so and stops.
+    if (std::error_code ec; !std::filesystem::is_directory(assets, ec)) {
+        std::cerr << "tiletrio: the game's assets are not at " << assets
+                  << ": the program looks for its assets folder beside itself (run it from where it was built or "
+                     "installed)\n";
+        return 1;
+    }
     eng::Resources::setRoot(assets);
     const std::string font = assets + "/fonts/ui.ttf";
     app::LoadSettings(opt.settings, opt.services);

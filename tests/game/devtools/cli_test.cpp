@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -54,6 +55,21 @@ TEST(CommandLine, BadOptionsStopWithUsageBeforeAnythingIsWritten) {
     std::ofstream(tmp.str() + "/s.txt") << "0.5 tap-tile 1 1\n1.0 jump 3\n";
     EXPECT_EQ(run("--headless --data-dir \"" + data + "\" --script \"" + tmp.str() + "/s.txt\"", err), 2);
     EXPECT_NE(slurp(err).find("script line 2"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+TEST(CommandLine, AProgramAwayFromItsAssetsSaysSoAndStops) {
+    // Before, it started with placeholders and no tiles, and an autoplay never ended.
+    TempDir tmp;
+    const std::string lone = tmp.str() + "/tiletrio", data = tmp.str() + "/data", err = tmp.str() + "/err";
+    std::filesystem::copy_file(TT_BINARY, lone);
+    std::filesystem::permissions(lone, std::filesystem::perms::owner_all);
+    const std::string cmd = "timeout 20 \"" + lone + "\" --headless --autoplay --level 6 --seed 1 --data-dir \"" + data +
+                            "\" > /dev/null 2> \"" + err + "\"";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(slurp(err).find("the game's assets are not at " + tmp.str() + "/assets"), std::string::npos) << slurp(err);
     EXPECT_FALSE(std::filesystem::exists(data));
 }
 
