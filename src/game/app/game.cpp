@@ -61,14 +61,14 @@ void Run(Runnable& game, const RunOptions& options, std::function<void(long fram
         std::chrono::steady_clock::time_point loopStart = std::chrono::steady_clock::now();
     };
     auto at = std::make_shared<Progress>();
-    // A renderer that draws every frame whole (GL, the browser's) shows the decorations'
-    // drift at half the frame rate, moved by the time that passed: each of its frames
-    // redraws and presents the whole window for a few moving leaves. One that draws
-    // only the changed parts shows them at the full rate.
+    // The decorations' drift shows at half the frame rate, moved by the time that
+    // passed: a renderer that draws every frame whole (GL, the browser's) redraws and
+    // presents the whole window for a few moving leaves, and even one that draws only
+    // the changed parts spent most of a resting menu's time on them (4 % of a core at
+    // 60 a second, 2 % at 30). The motion reads the same at 30.
     constexpr double kAmbientFps = 30;
     eng::Backend& windowBackend = game.world().backend();
-    if (options.window && !windowBackend.fixedFrameTime() && windowBackend.renderer() &&
-        !windowBackend.renderer()->drawsOnlyChanges())
+    if (options.window && !windowBackend.fixedFrameTime() && windowBackend.renderer())
         game.world().setAmbientFrameRate(kAmbientFps);
     // Headless runs step at their fixed rate; a window sleeps between frames until
     // input arrives, the next frame is due, or the next delayed call is.
