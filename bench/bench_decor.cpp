@@ -47,7 +47,8 @@ void BM_DecoratedFrame(benchmark::State& state) {
     GameObject& menu = world.createObject("Menu");
     scene::buildLeaves(menu);
     GameObject& room = world.createObject("Room");
-    auto& vfx = scene::buildEffectControls(room, nullptr, [] { return false; }, [] { return true; });
+    auto& vfx = scene::buildEffectControls(
+        room, nullptr, [] { return false; }, [] { return true; });
     vfx.ChangedBgFx(3);
     for (int i = 0; i < 600; ++i) world.step();  // leaves in flight
     for (auto _ : state) world.step();

@@ -4,9 +4,9 @@
 #include <ctime>
 
 #include "engine/sdl/sdl_backend.h"
-#include "game/scenes/game_scene.h"
 #include "game/common/scene_config.h"
 #include "game/devtools/autoplay.h"
+#include "game/scenes/game_scene.h"
 #include "support/harness.h"
 
 using testing_support::Harness;
@@ -33,8 +33,9 @@ void BM_BoardSetup(benchmark::State& state) {
         SpriteRef fill, empty;
     };
     GameManager& p = h.gm();
-    Fields f{p.BonusTimeAdded, p.DropTimeSpeed, p.GridObject, p.GridObjectAnimate, p.CoinPrefeb, p.AnimationPoint,
-             p.Stackobjectparent, p.Hand, p.UndoText, p.HintText, p.RefreshText, p.starfill, p.starempty};
+    Fields f{p.BonusTimeAdded, p.DropTimeSpeed,     p.GridObject, p.GridObjectAnimate, p.CoinPrefeb,
+             p.AnimationPoint, p.Stackobjectparent, p.Hand,       p.UndoText,          p.HintText,
+             p.RefreshText,    p.starfill,          p.starempty};
     // The set-up may have replaced the board container; give the new controller the scene's one.
     ObjectRef grid(h.world().find("Grid"));
     Template tmpl{"GameManagerCopy", [&](GameObject& root) {
@@ -67,7 +68,8 @@ void BM_BoardSetup(benchmark::State& state) {
         GameObject& root = h.world().instantiate(tmpl, nullptr);
         state.PauseTiming();
         GameManager* g = root.getComponent<GameManager>();
-        if (static_cast<int>(g->AllObjects.size()) != g->NumberofObjects) state.SkipWithError("board not built");
+        if (static_cast<int>(g->AllObjects.size()) != g->NumberofObjects)
+            state.SkipWithError("board not built");
         clear(*g);
         state.ResumeTiming();
     }
@@ -168,7 +170,8 @@ void BM_TapFrame(benchmark::State& state) {
         state.ResumeTiming();
         h->world().step();
         state.PauseTiming();
-        if (h->gm().Stackobjectparent->childCount() != inTray + 1) state.SkipWithError("the tap did not take");
+        if (h->gm().Stackobjectparent->childCount() != inTray + 1)
+            state.SkipWithError("the tap did not take");
         h->advance(0.6);  // the flight lands before the next tap
         state.ResumeTiming();
     }

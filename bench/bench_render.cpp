@@ -31,7 +31,8 @@ using bench::DrawCall;
 
 SDL_Rect whole(const Rect& r) {
     const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
-    return {x0, y0, std::max(0, int(std::lround(r.x + r.w)) - x0), std::max(0, int(std::lround(r.y + r.h)) - y0)};
+    return {x0, y0, std::max(0, int(std::lround(r.x + r.w)) - x0),
+            std::max(0, int(std::lround(r.y + r.h)) - y0)};
 }
 
 // The plain-SDL program: a software renderer over a 540 x 960 surface, textures loaded
@@ -47,7 +48,8 @@ public:
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         text_ = std::make_unique<sdl::TextCache>(renderer_, kFont);
         for (const DrawCall& c : calls_)
-            if (c.kind == DrawCall::Picture && c.sprite && !textures_.count(c.sprite)) textures_[c.sprite] = load(*c.sprite);
+            if (c.kind == DrawCall::Picture && c.sprite && !textures_.count(c.sprite))
+                textures_[c.sprite] = load(*c.sprite);
         if (baked_)
             for (size_t i = 0; i < calls_.size(); ++i)
                 if (calls_[i].kind == DrawCall::Picture) bakedTex_[i] = bake(calls_[i]);
@@ -72,10 +74,20 @@ public:
         for (size_t i = 0; i < calls_.size(); ++i) {
             const DrawCall& c = calls_[i];
             switch (c.kind) {
-                case DrawCall::Clip: clip = whole(c.dst); SDL_RenderSetClipRect(renderer_, &*clip); break;
-                case DrawCall::NoClip: clip.reset(); SDL_RenderSetClipRect(renderer_, nullptr); break;
-                case DrawCall::Words: text_->draw(c.text, c.dst, c.style, c.pixelSize); break;
-                case DrawCall::Picture: picture(i, c, clip); break;
+                case DrawCall::Clip:
+                    clip = whole(c.dst);
+                    SDL_RenderSetClipRect(renderer_, &*clip);
+                    break;
+                case DrawCall::NoClip:
+                    clip.reset();
+                    SDL_RenderSetClipRect(renderer_, nullptr);
+                    break;
+                case DrawCall::Words:
+                    text_->draw(c.text, c.dst, c.style, c.pixelSize);
+                    break;
+                case DrawCall::Picture:
+                    picture(i, c, clip);
+                    break;
             }
         }
         SDL_RenderFlush(renderer_);
@@ -115,13 +127,16 @@ private:
         const int bx = std::min(c.sprite->sliceBorder, tw / 2), by = std::min(c.sprite->sliceBorder, th / 2);
         const float dx = std::min(bx * scale, d.w / 2), dy = std::min(by * scale, d.h / 2);
         const int sx[4] = {0, bx, tw - bx, tw}, sy[4] = {0, by, th - by, th};
-        const float px[4] = {std::round(d.x), std::round(d.x + dx), std::round(d.x + d.w - dx), std::round(d.x + d.w)};
-        const float py[4] = {std::round(d.y), std::round(d.y + dy), std::round(d.y + d.h - dy), std::round(d.y + d.h)};
+        const float px[4] = {std::round(d.x), std::round(d.x + dx), std::round(d.x + d.w - dx),
+                             std::round(d.x + d.w)};
+        const float py[4] = {std::round(d.y), std::round(d.y + dy), std::round(d.y + d.h - dy),
+                             std::round(d.y + d.h)};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
                 const SDL_FRect out{px[i], py[j], px[i + 1] - px[i], py[j + 1] - py[j]};
-                if (src.w > 0 && src.h > 0 && out.w > 0 && out.h > 0) SDL_RenderCopyF(renderer_, t, &src, &out);
+                if (src.w > 0 && src.h > 0 && out.w > 0 && out.h > 0)
+                    SDL_RenderCopyF(renderer_, t, &src, &out);
             }
     }
 
@@ -129,7 +144,8 @@ private:
     SDL_Texture* bake(const DrawCall& c) {
         const SDL_Rect at = whole(c.dst);
         if (!c.sprite || !textures_[c.sprite] || at.w <= 0 || at.h <= 0) return nullptr;
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
         SDL_SetRenderTarget(renderer_, t);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);

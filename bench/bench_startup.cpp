@@ -24,7 +24,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         std::filesystem::remove_all(dir);
         state.ResumeTiming();
         std::string bin = TT_BINARY;
-        const char* argv[] = {bin.c_str(), "--headless", "--frames", "1", "--data-dir", dir.c_str(), "--seed", "1", nullptr};
+        const char* argv[] = {bin.c_str(), "--headless", "--frames", "1",    "--data-dir",
+                              dir.c_str(), "--seed",     "1",        nullptr};
         pid_t pid;
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);

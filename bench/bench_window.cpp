@@ -104,8 +104,8 @@ struct Run {
 
 // Starts `program` (the game unless told) with `args`, its stderr to `errFile` and its
 // stdout to `outFile` (empty: nowhere).
-Run spawnGame(const std::vector<std::string>& args, const std::string& errFile, const char* program = TT_BINARY,
-              const std::string& outFile = {}) {
+Run spawnGame(const std::vector<std::string>& args, const std::string& errFile,
+              const char* program = TT_BINARY, const std::string& outFile = {}) {
     std::vector<const char*> argv{program};
     for (auto& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
@@ -155,8 +155,8 @@ void BM_WindowedStart(benchmark::State& state) {
     double peakMb = 0, first = 0;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::vector<std::string> args{"--level", "449", "--frames", "1", "--data-dir", (dir / "data").string(),
-                                        "--seed", "1"};
+    const std::vector<std::string> args{
+        "--level", "449", "--frames", "1", "--data-dir", (dir / "data").string(), "--seed", "1"};
     Run before = spawnGame(args, (dir / "err.txt").string());
     int beforeStatus = 0;
     if (before.pid > 0) waitpid(before.pid, &beforeStatus, 0);
@@ -221,7 +221,8 @@ void BM_WindowedIdleCpu(benchmark::State& state) {
         waitpid(r.pid, &status, 0);
     }
     fs::remove_all(dir);
-    state.counters["cpu_percent_of_a_core"] = percent / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["cpu_percent_of_a_core"] =
+        percent / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 #else
     state.SkipWithError("needs a POSIX system");
 #endif

@@ -32,12 +32,15 @@ public:
     void drawImage(const eng::Sprite* s, const eng::Rect& dst, eng::Color tint, float fill) override {
         calls.push_back({.kind = DrawCall::Picture, .sprite = s, .dst = dst, .tint = tint, .fill = fill});
     }
-    void drawText(const std::string& t, const eng::Rect& box, const eng::TextStyle& style, float px) override {
+    void drawText(const std::string& t, const eng::Rect& box, const eng::TextStyle& style,
+                  float px) override {
         calls.push_back({.kind = DrawCall::Words, .dst = box, .text = t, .style = style, .pixelSize = px});
     }
     void setClip(const eng::Rect* clip) override {
-        if (clip) calls.push_back({.kind = DrawCall::Clip, .dst = *clip});
-        else calls.push_back({.kind = DrawCall::NoClip});
+        if (clip)
+            calls.push_back({.kind = DrawCall::Clip, .dst = *clip});
+        else
+            calls.push_back({.kind = DrawCall::NoClip});
     }
     void endFrame() override {}
     bool saveScreenshot(const std::string&) override { return false; }

@@ -47,7 +47,8 @@ public:
         if (!s.encoded.empty()) {
             p.file = (dir_ / ("picture-" + std::to_string(seen_.size()) + ".png")).string();
             std::ofstream(p.file, std::ios::binary)
-                .write(reinterpret_cast<const char*>(s.encoded.data()), static_cast<std::streamsize>(s.encoded.size()));
+                .write(reinterpret_cast<const char*>(s.encoded.data()),
+                       static_cast<std::streamsize>(s.encoded.size()));
             img = IMG_Load_RW(SDL_RWFromConstMem(s.encoded.data(), static_cast<int>(s.encoded.size())), 1);
         } else if (!s.path.empty()) {
             p.file = s.path;
@@ -63,7 +64,8 @@ public:
         p.h = argb->h;
         p.opaque = true;
         for (int y = 0; y < argb->h && p.opaque; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
             for (int x = 0; x < argb->w; ++x)
                 if ((row[x] >> 24) != 0xFF) {
                     p.opaque = false;
@@ -81,11 +83,13 @@ private:
 
 SDL_Rect whole(const Rect& r) {
     const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y));
-    return {x0, y0, std::max(0, int(std::lround(r.x + r.w)) - x0), std::max(0, int(std::lround(r.y + r.h)) - y0)};
+    return {x0, y0, std::max(0, int(std::lround(r.x + r.w)) - x0),
+            std::max(0, int(std::lround(r.y + r.h)) - y0)};
 }
 
 std::string color(Color c) {
-    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a);
+    return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " +
+           std::to_string(c.a);
 }
 
 class Writer {
@@ -133,11 +137,14 @@ public:
             int w = 0, h = 0;
             TTF_SizeUTF8(f, l.c_str(), &w, &h);
             float x = c.dst.x;
-            if (c.style.align == HAlign::Center) x = c.dst.x + (c.dst.w - float(w)) / 2;
-            else if (c.style.align == HAlign::Right) x = c.dst.x + c.dst.w - float(w);
+            if (c.style.align == HAlign::Center)
+                x = c.dst.x + (c.dst.w - float(w)) / 2;
+            else if (c.style.align == HAlign::Right)
+                x = c.dst.x + c.dst.w - float(w);
             if (!l.empty())
-                out_ << "text " << kFont << " " << px << " " << (c.style.bold ? 1 : 0) << " " << color(c.style.color)
-                     << " " << x << " " << y << " " << w << " " << h << " " << l << "\n";
+                out_ << "text " << kFont << " " << px << " " << (c.style.bold ? 1 : 0) << " "
+                     << color(c.style.color) << " " << x << " " << y << " " << w << " " << h << " " << l
+                     << "\n";
             y += skip;
         }
     }
@@ -176,14 +183,16 @@ private:
         const Picture* p = c.sprite ? pictures_.of(*c.sprite) : nullptr;
         if (!p) {
             Color fill = c.sprite ? Color{128, 128, 128, c.tint.a} : c.tint;
-            out_ << "fill blend " << d.x << " " << d.y << " " << d.w << " " << d.h << " " << color(fill) << "\n";
+            out_ << "fill blend " << d.x << " " << d.y << " " << d.w << " " << d.h << " " << color(fill)
+                 << "\n";
             return;
         }
         const std::string blend = p->opaque && c.tint.a == 255 ? "none" : "blend";
         const std::string head = "image " + p->file + " " + blend + " ";
         const int border = c.sprite->sliceBorder;
         if (border <= 0) {
-            out_ << head << "0 0 0 0 " << d.x << " " << d.y << " " << d.w << " " << d.h << " " << color(c.tint) << "\n";
+            out_ << head << "0 0 0 0 " << d.x << " " << d.y << " " << d.w << " " << d.h << " "
+                 << color(c.tint) << "\n";
             return;
         }
         // Nine slices, as the window renderer cuts them: corners at their canvas size.
@@ -191,15 +200,17 @@ private:
         const int bx = std::min(border, p->w / 2), by = std::min(border, p->h / 2);
         const float dx = std::min(bx * scale, d.w / 2), dy = std::min(by * scale, d.h / 2);
         const int sx[4] = {0, bx, p->w - bx, p->w}, sy[4] = {0, by, p->h - by, p->h};
-        const float px[4] = {std::round(d.x), std::round(d.x + dx), std::round(d.x + d.w - dx), std::round(d.x + d.w)};
-        const float py[4] = {std::round(d.y), std::round(d.y + dy), std::round(d.y + d.h - dy), std::round(d.y + d.h)};
+        const float px[4] = {std::round(d.x), std::round(d.x + dx), std::round(d.x + d.w - dx),
+                             std::round(d.x + d.w)};
+        const float py[4] = {std::round(d.y), std::round(d.y + dy), std::round(d.y + d.h - dy),
+                             std::round(d.y + d.h)};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
                 const int sw = sx[i + 1] - sx[i], sh = sy[j + 1] - sy[j];
                 const float ow = px[i + 1] - px[i], oh = py[j + 1] - py[j];
                 if (sw <= 0 || sh <= 0 || ow <= 0 || oh <= 0) continue;
-                out_ << head << sx[i] << " " << sy[j] << " " << sw << " " << sh << " " << px[i] << " " << py[j] << " "
-                     << ow << " " << oh << " " << color(c.tint) << "\n";
+                out_ << head << sx[i] << " " << sy[j] << " " << sw << " " << sh << " " << px[i] << " "
+                     << py[j] << " " << ow << " " << oh << " " << color(c.tint) << "\n";
             }
     }
 
@@ -238,10 +249,18 @@ int main(int argc, char** argv) {
         w.clear(recorder->clear);
         for (const bench::DrawCall& c : recorder->calls) {
             switch (c.kind) {
-                case bench::DrawCall::Clip: w.clip(c.dst); break;
-                case bench::DrawCall::NoClip: w.clip(std::nullopt); break;
-                case bench::DrawCall::Picture: w.picture(c); break;
-                case bench::DrawCall::Words: w.words(c); break;
+                case bench::DrawCall::Clip:
+                    w.clip(c.dst);
+                    break;
+                case bench::DrawCall::NoClip:
+                    w.clip(std::nullopt);
+                    break;
+                case bench::DrawCall::Picture:
+                    w.picture(c);
+                    break;
+                case bench::DrawCall::Words:
+                    w.words(c);
+                    break;
             }
         }
     }

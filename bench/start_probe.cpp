@@ -76,14 +76,15 @@ int main(int argc, char** argv) {
     std::string err;
     char buf[4096];
     for (ssize_t n; (n = read(out[0], buf, sizeof buf)) != 0;) {
-        if (n > 0) err.append(buf, static_cast<size_t>(n));
-        else if (errno != EINTR) break;
+        if (n > 0)
+            err.append(buf, static_cast<size_t>(n));
+        else if (errno != EINTR)
+            break;
     }
     close(out[0]);
     int status = 0;
     rusage ru{};
-    while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
-    }
+    while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {}
     const double wall = monotonicSeconds() - start;
     const double first = reportedClock(err);
     std::printf("%.1f %.3f %.1f\n", std::isnan(first) ? NAN : 1000.0 * (first - start), wall,

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(kind(s->interstitial) && kind(s->banner) && kind(s->rewarded), "kinds in range");
-    FUZZ_CHECK(seconds(s->interstitialCloseAfterSeconds) && seconds(s->rewardedVideoSeconds), "countdowns in range");
+    FUZZ_CHECK(seconds(s->interstitialCloseAfterSeconds) && seconds(s->rewardedVideoSeconds),
+               "countdowns in range");
     for (const auto& [name, p] : s->placements)
         FUZZ_CHECK(seconds(p.readyAfterSeconds) && rate(p.fillRate) && seconds(p.closeAfterSeconds) &&
                        seconds(p.videoSeconds),

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vm.TakeAnswer(text);
     bool failed = false;
     const int32_t expected = text.size() > 1 ? VersionManager::VersionNumber(text, failed) : 0;
-    FUZZ_CHECK(vm.onlineVersionFetched == (text.size() > 1), "fetched only for an answer of two characters or more");
+    FUZZ_CHECK(vm.onlineVersionFetched == (text.size() > 1),
+               "fetched only for an answer of two characters or more");
     FUZZ_CHECK(vm.onlineVersion == expected, "the number is the answer's version number");
     FUZZ_CHECK(vm.parsingFailed == failed, "a part that is not a number is noted");
     FUZZ_CHECK(!vm.onlineVersionFetched || vm.onlineVersionString == text, "the answer is kept as it came");
@@ -48,14 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // 200 bytes at most, each at most four as an escape, and the note of what was left out.
     FUZZ_CHECK(lines[0].text.size() <= 200 * 4 + 40, "the line is short");
     if (!load) {
-        FUZZ_CHECK(ad.mediaURL.empty() && ad.clickURL.empty() && ad.proCode.empty(), "a refused answer fills nothing");
+        FUZZ_CHECK(ad.mediaURL.empty() && ad.clickURL.empty() && ad.proCode.empty(),
+                   "a refused answer fills nothing");
         return 0;
     }
     auto app = ReadApp(text);
     FUZZ_CHECK(app && app->msg == "Success", "only a Success answer is taken");
     FUZZ_CHECK(ad.mediaURL == ChooseMediaURL(*app), "the creative chosen by the rule");
-    FUZZ_CHECK(ad.mediaURL.empty() || ad.mediaURL.size() > 5, "a creative address is longer than five characters");
-    FUZZ_CHECK(ad.clickURL == app->click_url && ad.proCode == app->pro_code, "the click address and code as sent");
+    FUZZ_CHECK(ad.mediaURL.empty() || ad.mediaURL.size() > 5,
+               "a creative address is longer than five characters");
+    FUZZ_CHECK(ad.clickURL == app->click_url && ad.proCode == app->pro_code,
+               "the click address and code as sent");
     FUZZ_CHECK(!ad.ready && !ad.image, "nothing is shown before its picture is in");
     return 0;
 }

@@ -31,9 +31,7 @@ const fs::path& assetDir() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream(assetDir() / "AdsManagerSettings.json", std::ios::binary | std::ios::trunc) << text;
-    }
+    { std::ofstream(assetDir() / "AdsManagerSettings.json", std::ios::binary | std::ios::trunc) << text; }
     AdsManagerSettings::ResetForTests();
     eng::Log::clear();
     AdsManagerSettings* s = AdsManagerSettings::Instance();

@@ -40,9 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path& dir = workDir();
     const fs::path file = dir / "store.json";
     const std::string input(reinterpret_cast<const char*>(data), size);
-    {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << input;
-    }
+    { std::ofstream(file, std::ios::binary | std::ios::trunc) << input; }
     eng::Log::clear();
     std::string error;
     {

@@ -53,8 +53,8 @@ const char* kUsage =
 
 struct Options {
     std::string dataDir, screenshot, dump, script, adNetwork, settings, services;
-    bool headless = false, autoplay = false, boosters = false, seedGiven = false, realtime = false, dev = false,
-         fixedStep = false;
+    bool headless = false, autoplay = false, boosters = false, seedGiven = false, realtime = false,
+         dev = false, fixedStep = false;
     long frames = -1;
     long level = 0;
     unsigned long long seed = 0;
@@ -75,9 +75,9 @@ long parseLong(const std::string& opt, const std::string& v, long lo, long hi) {
         size_t used = 0;
         long n = std::stol(v, &used);
         if (used == v.size() && n >= lo && n <= hi) return n;
-    } catch (const std::exception&) {
-    }
-    usage(opt + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'");
+    } catch (const std::exception&) {}
+    usage(opt + " takes a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
+          v + "'");
 }
 
 double parseSeconds(const std::string& opt, const std::string& v, double lo, double hi) {
@@ -85,8 +85,7 @@ double parseSeconds(const std::string& opt, const std::string& v, double lo, dou
         size_t used = 0;
         double s = std::stod(v, &used);
         if (used == v.size() && s >= lo && s <= hi) return s;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     char range[64];
     std::snprintf(range, sizeof range, "%g to %g", lo, hi);
     usage(opt + " takes seconds from " + range + ", not '" + v + "'");
@@ -165,12 +164,14 @@ Options parse(int argc, char** argv) {
         } else if (a == "--background") {
             std::string v = value();
             o.background = scene::BackgroundEffectNamed(v);
-            if (o.background < 0) usage("--background takes none, sparkles, snow or blossoms, not '" + v + "'");
+            if (o.background < 0)
+                usage("--background takes none, sparkles, snow or blossoms, not '" + v + "'");
         } else {
             usage("unknown option '" + a + "'");
         }
     }
-    if (o.fixedStep && o.headless) usage("--fixed-step is for a window: a headless run always steps a fixed time");
+    if (o.fixedStep && o.headless)
+        usage("--fixed-step is for a window: a headless run always steps a fixed time");
     return o;
 }
 
@@ -191,7 +192,8 @@ int finish(RunState& run) {
     int rc = 0;
     const Options& opt = run.opt;
     if (run.session) {
-        if (!run.session->autoplayResult().empty()) std::printf("%s\n", run.session->autoplayResult().c_str());
+        if (!run.session->autoplayResult().empty())
+            std::printf("%s\n", run.session->autoplayResult().c_str());
         if (!opt.screenshot.empty() && !run.session->screenshot(opt.screenshot)) rc = 1;
         if (!opt.dump.empty() && !run.session->writeDump(opt.dump)) rc = 1;
     }
@@ -201,7 +203,8 @@ int finish(RunState& run) {
     if (run.backend)
         if (auto size = eng::sdl::windowSizeOf(*run.backend)) {
             std::string why;
-            if (!eng::WriteWindowSize(run.dataDir, *size, why)) eng::Log::error("cannot keep the window size: " + why);
+            if (!eng::WriteWindowSize(run.dataDir, *size, why))
+                eng::Log::error("cannot keep the window size: " + why);
         }
     run.store->commit();
     if (run.store->hasUnsavedChanges()) {
@@ -238,7 +241,8 @@ int main(int argc, char** argv) {
         std::string text, why;
         auto status = eng::platform::readSmallFile(path, 1024 * 1024, text, why);
         if (status == eng::platform::ReadStatus::Missing) usage("cannot read " + what + " " + path);
-        if (status == eng::platform::ReadStatus::Refused) usage("cannot read " + what + " " + path + ": it " + why);
+        if (status == eng::platform::ReadStatus::Refused)
+            usage("cannot read " + what + " " + path + ": it " + why);
     };
     checkReadable(opt.adNetwork, "ad network settings");
     checkReadable(opt.settings, "the settings file");
@@ -250,9 +254,10 @@ int main(int argc, char** argv) {
     // Without its assets the game has no tiles to play (and an autoplay would never
     // end): a copy of the program moved away from them says so and stops.
     if (std::error_code ec; !std::filesystem::is_directory(assets, ec)) {
-        std::cerr << "tiletrio: the game's assets are not at " << assets
-                  << ": the program looks for its assets folder beside itself (run it from where it was built or "
-                     "installed)\n";
+        std::cerr
+            << "tiletrio: the game's assets are not at " << assets
+            << ": the program looks for its assets folder beside itself (run it from where it was built or "
+               "installed)\n";
         return 1;
     }
     eng::Resources::setRoot(assets);

@@ -20,19 +20,17 @@ struct Glyph {
 
 // Name, code point, pixel size of the square sprite.
 const Glyph kGlyphs[] = {
-    {"leaf_maple", 0x1F341, 128},   // maple leaf
-    {"leaf_fallen", 0x1F342, 128},  // fallen leaf
-    {"leaf_green", 0x1F343, 128},   // leaf fluttering in wind
-    {"sparkle", 0x2728, 128},       // sparkles
-    {"star_glow", 0x1F31F, 160},    // glowing star
-    {"star_dizzy", 0x1F4AB, 160},   // dizzy symbol
-    {"snowflake", 0x2744, 96},
-    {"blossom", 0x1F338, 96},       // cherry blossom
+    {"leaf_maple", 0x1F341, 128},                             // maple leaf
+    {"leaf_fallen", 0x1F342, 128},                            // fallen leaf
+    {"leaf_green", 0x1F343, 128},                             // leaf fluttering in wind
+    {"sparkle", 0x2728, 128},                                 // sparkles
+    {"star_glow", 0x1F31F, 160},                              // glowing star
+    {"star_dizzy", 0x1F4AB, 160},                             // dizzy symbol
+    {"snowflake", 0x2744, 96},     {"blossom", 0x1F338, 96},  // cherry blossom
     {"balloon", 0x1F388, 128},
 };
 
-void writeChime(const std::filesystem::path& path)
-{
+void writeChime(const std::filesystem::path& path) {
     // Two bell partials a fifth apart with a quick attack and a soft tail.
     const int rate = 44100;
     const double seconds = 0.45;
@@ -43,7 +41,8 @@ void writeChime(const std::filesystem::path& path)
         const double t = double(i) / rate;
         const double attack = std::min(1.0, t / 0.004);
         const double env = attack * std::exp(-t * 9.0);
-        const double v = 0.55 * std::sin(2 * M_PI * f * t) + 0.3 * std::sin(2 * M_PI * f * 1.5 * t) * std::exp(-t * 6.0) +
+        const double v = 0.55 * std::sin(2 * M_PI * f * t) +
+                         0.3 * std::sin(2 * M_PI * f * 1.5 * t) * std::exp(-t * 6.0) +
                          0.12 * std::sin(2 * M_PI * f * 2.76 * t) * std::exp(-t * 14.0);
         pcm[i] = int16_t(std::lround(std::clamp(v * env * 0.6, -1.0, 1.0) * 32767));
     }
@@ -64,12 +63,10 @@ void writeChime(const std::filesystem::path& path)
     out.write("data", 4);
     u32(bytes);
     out.write(reinterpret_cast<const char*>(pcm.data()), bytes);
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-int run(int argc, char** argv)
-{
+int run(int argc, char** argv) {
     const std::string font = argValue(argc, argv, "--font");
     const std::string outDir = argValue(argc, argv, "--out");
     if (font.empty() || outDir.empty())
@@ -81,13 +78,16 @@ int run(int argc, char** argv)
     for (const Glyph& g : kGlyphs) {
         kit::Image glyph = kit::renderEmoji(f, g.cp, g.name);
         if (!kit::isColourful(glyph) && g.cp != 0x2744)
-            throw std::runtime_error(std::string(g.name) + " came out monochrome: the colour emoji font is not in use");
+            throw std::runtime_error(std::string(g.name) +
+                                     " came out monochrome: the colour emoji font is not in use");
         const int inner = g.size * 15 / 16;
-        kit::savePng(kit::fitCentred(glyph, g.size, g.size, inner, inner), out / (std::string(g.name) + ".png"));
+        kit::savePng(kit::fitCentred(glyph, g.size, g.size, inner, inner),
+                     out / (std::string(g.name) + ".png"));
     }
     TTF_CloseFont(f);
     writeChime(out / "star_chime.wav");
-    std::cout << "baked " << std::size(kGlyphs) << " effect sprites and a chime into " << out.string() << '\n';
+    std::cout << "baked " << std::size(kGlyphs) << " effect sprites and a chime into " << out.string()
+              << '\n';
     return 0;
 }
 

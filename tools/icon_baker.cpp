@@ -186,8 +186,7 @@ constexpr Icon kIcons[] = {
 constexpr int kSize = 144;
 constexpr int kContent = 128;
 
-void checkTable()
-{
+void checkTable() {
     std::set<std::string> names;
     std::set<char32_t> points;
     for (const Icon& icon : kIcons) {
@@ -195,18 +194,16 @@ void checkTable()
         for (char c : name)
             if (c < 'a' || c > 'z')
                 throw std::runtime_error("icon name '" + name + "' must be lowercase ascii letters");
-        if (!names.insert(name).second)
-            throw std::runtime_error("icon name '" + name + "' is used twice");
+        if (!names.insert(name).second) throw std::runtime_error("icon name '" + name + "' is used twice");
         if (!points.insert(icon.cp).second)
             throw std::runtime_error("icon '" + name + "' repeats an emoji already baked");
     }
-    if (names.size() < 110)
-        throw std::runtime_error("fewer than 110 icons in the table");
+    if (names.size() < 110) throw std::runtime_error("fewer than 110 icons in the table");
 }
 
-int run(int argc, char** argv)
-{
-    const std::string fontPath = argValue(argc, argv, "--font", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+int run(int argc, char** argv) {
+    const std::string fontPath =
+        argValue(argc, argv, "--font", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
     const std::filesystem::path outDir = argValue(argc, argv, "--out", "");
     const std::string manifest = argValue(argc, argv, "--manifest", "");
     if (outDir.empty())
@@ -217,47 +214,46 @@ int run(int argc, char** argv)
     TTF_Font* font = kit::openEmojiFont(fontPath);
 
     // What this font draws for a code point it lacks, when it draws anything.
-    SDL_Surface* probe = TTF_RenderUTF8_Blended(font, kit::utf8(0x10FFFD).c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* probe =
+        TTF_RenderUTF8_Blended(font, kit::utf8(0x10FFFD).c_str(), SDL_Color{255, 255, 255, 255});
     kit::Image tofu;
     if (probe) {
         kit::Image raw = kit::fromSurface(probe);
         SDL_FreeSurface(probe);
         const kit::Box b = kit::opaqueBounds(raw, 8.0f / 255.0f);
-        if (b.w > 0)
-            tofu = kit::crop(raw, b);
+        if (b.w > 0) tofu = kit::crop(raw, b);
     }
 
     // The folder is generated and the game loads every sprite in it, so
     // icons dropped from the table must not linger.
     std::filesystem::create_directories(outDir);
     for (const auto& entry : std::filesystem::directory_iterator(outDir))
-        if (entry.path().extension() == ".png")
-            std::filesystem::remove(entry.path());
+        if (entry.path().extension() == ".png") std::filesystem::remove(entry.path());
 
     std::map<std::string, char32_t> sorted;
     for (const Icon& icon : kIcons) {
         kit::Image glyph = kit::renderEmoji(font, icon.cp, icon.name);
         if (tofu.w > 0 && kit::sameImage(glyph, tofu))
-            throw std::runtime_error(std::string("glyph for '") + icon.name + "' is the font's missing-glyph box");
+            throw std::runtime_error(std::string("glyph for '") + icon.name +
+                                     "' is the font's missing-glyph box");
         if (!kit::isColourful(glyph))
             throw std::runtime_error(std::string("glyph for '") + icon.name +
                                      "' came out monochrome: the colour emoji font is not in use");
-        kit::savePng(kit::fitCentred(glyph, kSize, kSize, kContent, kContent), outDir / (std::string(icon.name) + ".png"));
+        kit::savePng(kit::fitCentred(glyph, kSize, kSize, kContent, kContent),
+                     outDir / (std::string(icon.name) + ".png"));
         sorted[icon.name] = icon.cp;
     }
     TTF_CloseFont(font);
 
     if (!manifest.empty()) {
         std::ofstream out(manifest);
-        for (const auto& [name, cp] : sorted)
-            out << name << '\n';
-        if (!out)
-            throw std::runtime_error("cannot write " + manifest);
+        for (const auto& [name, cp] : sorted) out << name << '\n';
+        if (!out) throw std::runtime_error("cannot write " + manifest);
     }
     std::cout << "baked " << sorted.size() << " icons into " << outDir.string() << '\n';
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) { return toolMain("icon baker", run, argc, argv); }

@@ -16,8 +16,7 @@ namespace ogg_writer {
 // Writes `frames` samples of `channels` (1 or 2) channels at `rate` Hz; `quality` is
 // Vorbis VBR quality from -0.1 to 1 (0.4 is about 128 kbit/s for stereo music).
 inline void write(const std::filesystem::path& path, const float* left, const float* right, size_t frames,
-                  int channels, long rate, float quality)
-{
+                  int channels, long rate, float quality) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
@@ -46,8 +45,7 @@ inline void write(const std::filesystem::path& path, const float* left, const fl
     ogg_stream_packetin(&stream, &headerCode);
     ogg_page page;
     // The headers get pages of their own so the audio starts on a fresh page.
-    while (ogg_stream_flush(&stream, &page) != 0)
-        put(page);
+    while (ogg_stream_flush(&stream, &page) != 0) put(page);
 
     auto drain = [&] {
         ogg_packet packet;
@@ -56,8 +54,7 @@ inline void write(const std::filesystem::path& path, const float* left, const fl
             vorbis_bitrate_addblock(&block);
             while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
                 ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0)
-                    put(page);
+                while (ogg_stream_pageout(&stream, &page) != 0) put(page);
             }
         }
     };
@@ -76,10 +73,9 @@ inline void write(const std::filesystem::path& path, const float* left, const fl
         vorbis_analysis_wrote(&dsp, int(n));
         drain();
     }
-    vorbis_analysis_wrote(&dsp, 0); // end of stream
+    vorbis_analysis_wrote(&dsp, 0);  // end of stream
     drain();
-    while (ogg_stream_flush(&stream, &page) != 0)
-        put(page);
+    while (ogg_stream_flush(&stream, &page) != 0) put(page);
 
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);
@@ -90,8 +86,7 @@ inline void write(const std::filesystem::path& path, const float* left, const fl
     std::filesystem::create_directories(path.parent_path());
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!f)
-        throw std::runtime_error("cannot write " + path.string());
+    if (!f) throw std::runtime_error("cannot write " + path.string());
 }
 
-} // namespace ogg_writer
+}  // namespace ogg_writer

@@ -41,8 +41,7 @@ using Paint = std::function<Rgba(Vec)>;
 
 // ---- shapes ---------------------------------------------------------------
 
-inline Shape roundRect(float x0, float y0, float x1, float y1, float r)
-{
+inline Shape roundRect(float x0, float y0, float x1, float y1, float r) {
     const Vec c{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
     const Vec half{(x1 - x0) * 0.5f, (y1 - y0) * 0.5f};
     r = std::min({r, half.x, half.y});
@@ -55,13 +54,11 @@ inline Shape roundRect(float x0, float y0, float x1, float y1, float r)
             {x0, y0, x1, y1}};
 }
 
-inline Shape circle(float cx, float cy, float r)
-{
+inline Shape circle(float cx, float cy, float r) {
     return {[=](Vec p) { return length(p - Vec{cx, cy}) - r; }, {cx - r, cy - r, cx + r, cy + r}};
 }
 
-inline Shape ellipse(float cx, float cy, float rx, float ry, float angle = 0.0f)
-{
+inline Shape ellipse(float cx, float cy, float rx, float ry, float angle = 0.0f) {
     const float c = std::cos(angle), s = std::sin(angle);
     const float m = std::max(rx, ry);
     return {[=](Vec p) {
@@ -73,8 +70,7 @@ inline Shape ellipse(float cx, float cy, float rx, float ry, float angle = 0.0f)
             {cx - m, cy - m, cx + m, cy + m}};
 }
 
-inline Shape capsule(Vec a, Vec b, float r)
-{
+inline Shape capsule(Vec a, Vec b, float r) {
     return {[=](Vec p) {
                 const Vec pa = p - a, ba = b - a;
                 const float h = std::clamp(dot(pa, ba) / std::max(dot(ba, ba), 1e-6f), 0.0f, 1.0f);
@@ -84,8 +80,7 @@ inline Shape capsule(Vec a, Vec b, float r)
 }
 
 // Exact distance to a simple polygon (even-odd inside test).
-inline Shape polygon(std::vector<Vec> v, float round = 0.0f)
-{
+inline Shape polygon(std::vector<Vec> v, float round = 0.0f) {
     Bounds b{1e9f, 1e9f, -1e9f, -1e9f};
     for (const Vec& p : v) {
         b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
@@ -99,17 +94,15 @@ inline Shape polygon(std::vector<Vec> v, float round = 0.0f)
                     const float h = std::clamp(dot(w, e) / dot(e, e), 0.0f, 1.0f);
                     const Vec q = w - e * h;
                     d = std::min(d, dot(q, q));
-                    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-                    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
-                        sign = -sign;
+                    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+                    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
                 }
                 return sign * std::sqrt(d) - round;
             },
             b.grown(round)};
 }
 
-inline std::vector<Vec> starPoints(float cx, float cy, float outer, float inner, int points = 5)
-{
+inline std::vector<Vec> starPoints(float cx, float cy, float outer, float inner, int points = 5) {
     std::vector<Vec> v;
     for (int i = 0; i < points * 2; ++i) {
         const float a = -std::numbers::pi_v<float> / 2 + float(i) * std::numbers::pi_v<float> / float(points);
@@ -121,8 +114,7 @@ inline std::vector<Vec> starPoints(float cx, float cy, float outer, float inner,
 
 // A round-capped arc of a ring: centre, radius, stroke width, angles in radians
 // (screen angles, y down), from a0 sweeping to a1 with a0 < a1.
-inline Shape arc(Vec c, float radius, float width, float a0, float a1)
-{
+inline Shape arc(Vec c, float radius, float width, float a0, float a1) {
     const Vec e0 = c + Vec{std::cos(a0), std::sin(a0)} * radius;
     const Vec e1 = c + Vec{std::cos(a1), std::sin(a1)} * radius;
     const float hw = width * 0.5f;
@@ -130,48 +122,38 @@ inline Shape arc(Vec c, float radius, float width, float a0, float a1)
     return {[=](Vec p) {
                 const Vec d = p - c;
                 float a = std::atan2(d.y, d.x);
-                while (a < a0)
-                    a += 2 * std::numbers::pi_v<float>;
-                if (a <= a1)
-                    return std::fabs(length(d) - radius) - hw;
+                while (a < a0) a += 2 * std::numbers::pi_v<float>;
+                if (a <= a1) return std::fabs(length(d) - radius) - hw;
                 return std::min(length(p - e0), length(p - e1)) - hw;
             },
             {c.x - reach, c.y - reach, c.x + reach, c.y + reach}};
 }
 
-inline Bounds unite(const Bounds& a, const Bounds& b)
-{
+inline Bounds unite(const Bounds& a, const Bounds& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-inline Shape operator|(const Shape& a, const Shape& b)
-{
+inline Shape operator|(const Shape& a, const Shape& b) {
     return {[a, b](Vec p) { return std::min(a(p), b(p)); }, unite(a.box, b.box)};
 }
-inline Shape operator&(const Shape& a, const Shape& b)
-{
+inline Shape operator&(const Shape& a, const Shape& b) {
     return {[a, b](Vec p) { return std::max(a(p), b(p)); }, a.box};
 }
-inline Shape operator-(const Shape& a, const Shape& b)
-{
+inline Shape operator-(const Shape& a, const Shape& b) {
     return {[a, b](Vec p) { return std::max(a(p), -b(p)); }, a.box};
 }
-inline Shape offset(const Shape& a, float dx, float dy)
-{
+inline Shape offset(const Shape& a, float dx, float dy) {
     return {[a, dx, dy](Vec p) { return a(p - Vec{dx, dy}); }, a.box.moved(dx, dy)};
 }
 // Grows (positive) or shrinks a shape; a ring when used with outline().
-inline Shape inflate(const Shape& a, float by)
-{
+inline Shape inflate(const Shape& a, float by) {
     return {[a, by](Vec p) { return a(p) - by; }, a.box.grown(std::max(by, 0.0f))};
 }
-inline Shape outline(const Shape& a, float width)
-{
+inline Shape outline(const Shape& a, float width) {
     return {[a, width](Vec p) { return std::fabs(a(p)) - width * 0.5f; }, a.box.grown(width)};
 }
 // Rotates a shape about a point.
-inline Shape rotated(const Shape& a, Vec about, float angle)
-{
+inline Shape rotated(const Shape& a, Vec about, float angle) {
     const float c = std::cos(angle), s = std::sin(angle);
     const Bounds& b = a.box;
     const float r = std::max({length(Vec{b.x0, b.y0} - about), length(Vec{b.x1, b.y0} - about),
@@ -185,22 +167,18 @@ inline Shape rotated(const Shape& a, Vec about, float angle)
 
 // ---- paints ---------------------------------------------------------------
 
-inline Paint solid(Rgba c)
-{
+inline Paint solid(Rgba c) {
     return [c](Vec) { return c; };
 }
 
-inline Paint vgrad(float y0, Rgba c0, float y1, Rgba c1)
-{
+inline Paint vgrad(float y0, Rgba c0, float y1, Rgba c1) {
     return [=](Vec p) { return kit::mix(c0, c1, (p.y - y0) / (y1 - y0)); };
 }
 
 // Gradient through several stops along y.
-inline Paint vstops(std::vector<std::pair<float, Rgba>> stops)
-{
+inline Paint vstops(std::vector<std::pair<float, Rgba>> stops) {
     return [stops = std::move(stops)](Vec p) {
-        if (p.y <= stops.front().first)
-            return stops.front().second;
+        if (p.y <= stops.front().first) return stops.front().second;
         for (size_t i = 1; i < stops.size(); ++i)
             if (p.y <= stops[i].first) {
                 const float t = (p.y - stops[i - 1].first) / (stops[i].first - stops[i - 1].first);
@@ -210,8 +188,7 @@ inline Paint vstops(std::vector<std::pair<float, Rgba>> stops)
     };
 }
 
-inline Paint radial(Vec c, float r, Rgba inner, Rgba outer)
-{
+inline Paint radial(Vec c, float r, Rgba inner, Rgba outer) {
     return [=](Vec p) { return kit::mix(inner, outer, length(p - c) / r); };
 }
 
@@ -220,9 +197,7 @@ inline Paint radial(Vec c, float r, Rgba inner, Rgba outer)
 class Canvas {
 public:
     Canvas(int width, int height, int factor, int bandTop, int bandRows)
-        : w_(width), h_(height), ss_(factor), top_(bandTop), buf_(width * factor, bandRows * factor)
-    {
-    }
+        : w_(width), h_(height), ss_(factor), top_(bandTop), buf_(width * factor, bandRows * factor) {}
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -232,8 +207,7 @@ public:
     float cover(float d) const { return std::clamp(0.5f - d * float(ss_), 0.0f, 1.0f); }
 
     // Blends fn(point) over every sample inside the bounds.
-    void shade(const Bounds& b, const std::function<Rgba(Vec)>& fn)
-    {
+    void shade(const Bounds& b, const std::function<Rgba(Vec)>& fn) {
         const float f = float(ss_);
         const int sx0 = std::max(0, int(std::floor(b.x0 * f)));
         const int sx1 = std::min(buf_.w, int(std::ceil(b.x1 * f)));
@@ -243,15 +217,13 @@ public:
             const float y = (float(sy + top_ * ss_) + 0.5f) / f;
             for (int sx = sx0; sx < sx1; ++sx) {
                 const Rgba c = fn({(float(sx) + 0.5f) / f, y});
-                if (c.a > 0.0f)
-                    kit::blendOver(buf_.at(sx, sy), c);
+                if (c.a > 0.0f) kit::blendOver(buf_.at(sx, sy), c);
             }
         }
     }
 
     // Fills a shape with a paint, with an antialiased (or blurred) edge.
-    void fill(const Shape& s, const Paint& paint, float alpha = 1.0f)
-    {
+    void fill(const Shape& s, const Paint& paint, float alpha = 1.0f) {
         shade(s.box.grown(1.0f), [&](Vec p) {
             const float k = cover(s(p)) * alpha;
             return k > 0.0f ? kit::scaled(paint(p), k) : Rgba{};
@@ -259,8 +231,7 @@ public:
     }
 
     // A blurred fill: edge falls off like a Gaussian of the given sigma.
-    void blur(const Shape& s, const Paint& paint, float sigma, float alpha = 1.0f)
-    {
+    void blur(const Shape& s, const Paint& paint, float sigma, float alpha = 1.0f) {
         shade(s.box.grown(sigma * 3.5f), [&](Vec p) {
             const float k = soft(s(p), sigma) * alpha;
             return k > 0.002f ? kit::scaled(paint(p), k) : Rgba{};
@@ -268,8 +239,7 @@ public:
     }
 
     // Paints where both `s` and `clip` cover: gloss, inner bevels.
-    void fillClipped(const Shape& s, const Shape& clip, const Paint& paint, float alpha = 1.0f)
-    {
+    void fillClipped(const Shape& s, const Shape& clip, const Paint& paint, float alpha = 1.0f) {
         shade(s.box.grown(1.0f), [&](Vec p) {
             const float k = cover(s(p)) * cover(clip(p)) * alpha;
             return k > 0.0f ? kit::scaled(paint(p), k) : Rgba{};
@@ -277,12 +247,10 @@ public:
     }
 
     // Shadow cast inside a shape by its own edge, offset by (dx, dy).
-    void innerShadow(const Shape& s, float dx, float dy, float sigma, Rgba colour)
-    {
+    void innerShadow(const Shape& s, float dx, float dy, float sigma, Rgba colour) {
         shade(s.box.grown(1.0f), [&](Vec p) {
             const float in = cover(s(p));
-            if (in <= 0.0f)
-                return Rgba{};
+            if (in <= 0.0f) return Rgba{};
             const float lit = soft(s(p - Vec{dx, dy}), sigma);
             return kit::scaled(colour, in * (1.0f - lit));
         });
@@ -290,35 +258,33 @@ public:
 
     // Draws a mask already at this canvas's sample resolution with its
     // top-left at (x, y) in output pixels; colour from the paint.
-    void mask(const Image& m, float x, float y, const Paint& paint, float alpha = 1.0f)
-    {
+    void mask(const Image& m, float x, float y, const Paint& paint, float alpha = 1.0f) {
         const float f = float(ss_);
         const int ox = int(std::lround(x * f)), oy = int(std::lround(y * f));
         shade({x, y, x + float(m.w) / f + 1, y + float(m.h) / f + 1}, [&](Vec p) {
             const int mx = int(std::floor(p.x * f)) - ox;
             const int my = int(std::floor(p.y * f)) - oy;
-            if (mx < 0 || my < 0 || mx >= m.w || my >= m.h)
-                return Rgba{};
+            if (mx < 0 || my < 0 || mx >= m.w || my >= m.h) return Rgba{};
             const float k = m.at(mx, my).a * alpha;
             return k > 0.0f ? kit::scaled(paint(p), k) : Rgba{};
         });
     }
 
     // Draws a colour image already at sample resolution, top-left at (x, y).
-    void image(const Image& img, float x, float y, float alpha = 1.0f)
-    {
+    void image(const Image& img, float x, float y, float alpha = 1.0f) {
         const float f = float(ss_);
         const int ox = int(std::lround(x * f)), oy = int(std::lround(y * f));
         shade({x, y, x + float(img.w) / f + 1, y + float(img.h) / f + 1}, [&](Vec p) {
             const int mx = int(std::floor(p.x * f)) - ox;
             const int my = int(std::floor(p.y * f)) - oy;
-            if (mx < 0 || my < 0 || mx >= img.w || my >= img.h)
-                return Rgba{};
+            if (mx < 0 || my < 0 || mx >= img.w || my >= img.h) return Rgba{};
             return kit::scaled(img.at(mx, my), alpha);
         });
     }
 
-    static float soft(float d, float sigma) { return 0.5f * std::erfc(d / (sigma * std::numbers::sqrt2_v<float>)); }
+    static float soft(float d, float sigma) {
+        return 0.5f * std::erfc(d / (sigma * std::numbers::sqrt2_v<float>));
+    }
 
     const Image& samples() const { return buf_; }
 
@@ -328,9 +294,8 @@ private:
 };
 
 // Renders an image of w x h by calling draw once per band of rows.
-inline Image render(int w, int h, const std::function<void(Canvas&)>& draw, int factor = 4)
-{
-    const size_t budget = size_t(4) << 20; // samples per band (16 bytes each)
+inline Image render(int w, int h, const std::function<void(Canvas&)>& draw, int factor = 4) {
+    const size_t budget = size_t(4) << 20;  // samples per band (16 bytes each)
     const int rows = std::clamp(int(budget / (size_t(w) * size_t(factor * factor))), 1, h);
     Image out(w, h);
     for (int top = 0; top < h; top += rows) {
@@ -339,10 +304,9 @@ inline Image render(int w, int h, const std::function<void(Canvas&)>& draw, int 
         draw(canvas);
         const Image band = kit::shrinkBy(canvas.samples(), factor);
         for (int y = 0; y < n; ++y)
-            for (int x = 0; x < w; ++x)
-                out.at(x, top + y) = band.at(x, y);
+            for (int x = 0; x < w; ++x) out.at(x, top + y) = band.at(x, y);
     }
     return out;
 }
 
-} // namespace ras
+}  // namespace ras

@@ -85,8 +85,10 @@ struct Theme {
 
 Theme theme(const std::string& name) {
     if (name == "garden")
-        return {0x7ed957, 0x2f9e6e, 0xeafbe0, 0xfffbe8, 0x1d6b45, {0xff6b6b, 0xffc93c, 0x6bcBff, 0xb388ff, 0xff9f43}};
-    return {0xff9ad5, 0x7b5cff, 0xf3e8ff, 0xfff6d5, 0x6a2ca8, {0xffb020, 0x3fa9ff, 0x4cd964, 0xff4f6a, 0xb25cff}};
+        return {0x7ed957, 0x2f9e6e, 0xeafbe0,
+                0xfffbe8, 0x1d6b45, {0xff6b6b, 0xffc93c, 0x6bcBff, 0xb388ff, 0xff9f43}};
+    return {0xff9ad5, 0x7b5cff, 0xf3e8ff,
+            0xfff6d5, 0x6a2ca8, {0xffb020, 0x3fa9ff, 0x4cd964, 0xff4f6a, 0xb25cff}};
 }
 
 std::string readFile(const fs::path& p) {
@@ -132,35 +134,41 @@ std::string paintCreative(const json& desc, const std::string& fontPath) {
         titleFont = TTF_OpenFont(fontPath.c_str(), std::max(8, int(58 * u * kFactor)));
         pillFont = TTF_OpenFont(fontPath.c_str(), std::max(8, int(34 * u * kFactor)));
     }
-    kit::Image img = ras::render(w, h, [&](ras::Canvas& c) {
-        c.fill(ras::roundRect(0, 0, W, H, 28 * u), ras::vgrad(0, kit::rgb(t.top), H, kit::rgb(t.bottom)));
-        // Soft sparkles.
-        for (int i = 0; i < 7; ++i) {
-            float x = W * (0.08f + 0.14f * float(i)), y = H * (i % 2 ? 0.16f : 0.84f);
-            c.blur(ras::circle(x, y, 7 * u), ras::solid(kit::rgb(0xffffff, 0.8f)), 3 * u);
-        }
-        drawText(c, titleFont, title, W / 2 + 3 * u, 62 * u + 4 * u, kit::rgb(t.shadow, 0.8f));
-        drawText(c, titleFont, title, W / 2, 62 * u, kit::rgb(t.title));
-        // The board strip with five jelly tiles.
-        const float bx0 = 60 * u, bx1 = W - 60 * u, by0 = 112 * u, by1 = 222 * u;
-        c.blur(ras::roundRect(bx0, by0 + 6 * u, bx1, by1 + 6 * u, 22 * u), ras::solid(kit::rgb(0x000000, 0.25f)), 6 * u);
-        c.fill(ras::roundRect(bx0, by0, bx1, by1, 22 * u), ras::solid(kit::rgb(t.board, 0.92f)));
-        const int n = int(t.tiles.size());
-        const float pitch = (bx1 - bx0 - 20 * u) / float(n), side = pitch - 14 * u;
-        for (int i = 0; i < n; ++i) {
-            float x0 = bx0 + 10 * u + float(i) * pitch + 7 * u, y0 = (by0 + by1) / 2 - side / 2;
-            ras::Shape tile = ras::roundRect(x0, y0, x0 + side, y0 + side, 18 * u);
-            c.fill(tile, ras::vgrad(y0, kit::mix(kit::rgb(t.tiles[i]), kit::rgb(0xffffff), 0.25f), y0 + side,
-                                    kit::rgb(t.tiles[i])));
-            c.fillClipped(ras::ellipse(x0 + side / 2, y0 + side * 0.28f, side * 0.34f, side * 0.14f), tile,
-                          ras::solid(kit::rgb(0xffffff, 0.55f)));
-        }
-        // The call to action.
-        const float px0 = W / 2 - 120 * u, px1 = W / 2 + 120 * u, py0 = 240 * u, py1 = 298 * u;
-        c.blur(ras::roundRect(px0, py0 + 5 * u, px1, py1 + 5 * u, 29 * u), ras::solid(kit::rgb(0x000000, 0.3f)), 4 * u);
-        c.fill(ras::roundRect(px0, py0, px1, py1, 29 * u), ras::vgrad(py0, kit::rgb(0x7ee36b), py1, kit::rgb(0x2fa83a)));
-        drawText(c, pillFont, "PLAY FREE", W / 2, (py0 + py1) / 2, kit::rgb(0xffffff));
-    }, kFactor);
+    kit::Image img = ras::render(
+        w, h,
+        [&](ras::Canvas& c) {
+            c.fill(ras::roundRect(0, 0, W, H, 28 * u), ras::vgrad(0, kit::rgb(t.top), H, kit::rgb(t.bottom)));
+            // Soft sparkles.
+            for (int i = 0; i < 7; ++i) {
+                float x = W * (0.08f + 0.14f * float(i)), y = H * (i % 2 ? 0.16f : 0.84f);
+                c.blur(ras::circle(x, y, 7 * u), ras::solid(kit::rgb(0xffffff, 0.8f)), 3 * u);
+            }
+            drawText(c, titleFont, title, W / 2 + 3 * u, 62 * u + 4 * u, kit::rgb(t.shadow, 0.8f));
+            drawText(c, titleFont, title, W / 2, 62 * u, kit::rgb(t.title));
+            // The board strip with five jelly tiles.
+            const float bx0 = 60 * u, bx1 = W - 60 * u, by0 = 112 * u, by1 = 222 * u;
+            c.blur(ras::roundRect(bx0, by0 + 6 * u, bx1, by1 + 6 * u, 22 * u),
+                   ras::solid(kit::rgb(0x000000, 0.25f)), 6 * u);
+            c.fill(ras::roundRect(bx0, by0, bx1, by1, 22 * u), ras::solid(kit::rgb(t.board, 0.92f)));
+            const int n = int(t.tiles.size());
+            const float pitch = (bx1 - bx0 - 20 * u) / float(n), side = pitch - 14 * u;
+            for (int i = 0; i < n; ++i) {
+                float x0 = bx0 + 10 * u + float(i) * pitch + 7 * u, y0 = (by0 + by1) / 2 - side / 2;
+                ras::Shape tile = ras::roundRect(x0, y0, x0 + side, y0 + side, 18 * u);
+                c.fill(tile, ras::vgrad(y0, kit::mix(kit::rgb(t.tiles[i]), kit::rgb(0xffffff), 0.25f),
+                                        y0 + side, kit::rgb(t.tiles[i])));
+                c.fillClipped(ras::ellipse(x0 + side / 2, y0 + side * 0.28f, side * 0.34f, side * 0.14f),
+                              tile, ras::solid(kit::rgb(0xffffff, 0.55f)));
+            }
+            // The call to action.
+            const float px0 = W / 2 - 120 * u, px1 = W / 2 + 120 * u, py0 = 240 * u, py1 = 298 * u;
+            c.blur(ras::roundRect(px0, py0 + 5 * u, px1, py1 + 5 * u, 29 * u),
+                   ras::solid(kit::rgb(0x000000, 0.3f)), 4 * u);
+            c.fill(ras::roundRect(px0, py0, px1, py1, 29 * u),
+                   ras::vgrad(py0, kit::rgb(0x7ee36b), py1, kit::rgb(0x2fa83a)));
+            drawText(c, pillFont, "PLAY FREE", W / 2, (py0 + py1) / 2, kit::rgb(0xffffff));
+        },
+        kFactor);
     if (titleFont) TTF_CloseFont(titleFont);
     if (pillFont) TTF_CloseFont(pillFont);
     return encodePng(img);
@@ -195,7 +203,8 @@ struct Config {
 };
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -229,7 +238,8 @@ Answer toAnswer(const json& a, const std::string& base) {
     return out;
 }
 
-Config parseConfig(const std::string& text, const fs::path& configDir, const std::string& fontPath, std::string& error) {
+Config parseConfig(const std::string& text, const fs::path& configDir, const std::string& fontPath,
+                   std::string& error) {
     Config cfg;
     try {
         json j = json::parse(text);
@@ -248,7 +258,8 @@ Config parseConfig(const std::string& text, const fs::path& configDir, const std
             if (e.answers.empty()) e.answers.push_back(json{{"status", 404}, {"text", "not configured"}});
             // A field of the wrong type fails here, not at the first request.
             for (auto& a : e.answers) {
-                if (!a.is_object()) throw std::runtime_error(std::string(name) + ": an answer is not an object");
+                if (!a.is_object())
+                    throw std::runtime_error(std::string(name) + ": an answer is not an object");
                 toAnswer(a, "");
             }
             cfg.endpoints[name] = e;
@@ -261,7 +272,8 @@ Config parseConfig(const std::string& text, const fs::path& configDir, const std
                 } else if (desc.contains("file")) {
                     fs::path p = desc["file"].get<std::string>();
                     if (p.is_relative()) p = configDir / p;
-                    if (!fs::is_regular_file(p)) throw std::runtime_error("creative file not found: " + p.string());
+                    if (!fs::is_regular_file(p))
+                        throw std::runtime_error("creative file not found: " + p.string());
                     c.bytes = readFile(p);
                     if (p.extension() == ".jpg" || p.extension() == ".jpeg") c.contentType = "image/jpeg";
                 } else if (desc.contains("text")) {
@@ -272,7 +284,8 @@ Config parseConfig(const std::string& text, const fs::path& configDir, const std
                 if (size_t cut = desc.value("truncateToBytes", size_t(0)); cut > 0 && cut < c.bytes.size())
                     c.bytes.resize(cut);
                 // Pads the picture to a given size: a creative beyond a client's cap.
-                if (size_t pad = desc.value("padToBytes", size_t(0)); pad > c.bytes.size()) c.bytes.resize(pad, '\0');
+                if (size_t pad = desc.value("padToBytes", size_t(0)); pad > c.bytes.size())
+                    c.bytes.resize(pad, '\0');
                 if (desc.contains("contentType")) c.contentType = desc["contentType"].get<std::string>();
                 c.fault = toAnswer(desc, "");
                 cfg.creatives[name] = std::move(c);
@@ -289,7 +302,9 @@ Config parseConfig(const std::string& text, const fs::path& configDir, const std
 class Services {
 public:
     Services(fs::path configPath, std::string recordPath, std::string fontPath)
-        : configPath_(std::move(configPath)), recordPath_(std::move(recordPath)), fontPath_(std::move(fontPath)) {}
+        : configPath_(std::move(configPath)),
+          recordPath_(std::move(recordPath)),
+          fontPath_(std::move(fontPath)) {}
 
     bool load(std::string& error) {
         std::string text = kDefaultConfig;
@@ -322,8 +337,8 @@ public:
         if (load(error))
             std::fprintf(stderr, "tt_services: reloaded %s\n", configPath_.string().c_str());
         else
-            std::fprintf(stderr, "tt_services: %s: %s (keeping the previous config)\n", configPath_.string().c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "tt_services: %s: %s (keeping the previous config)\n",
+                         configPath_.string().c_str(), error.c_str());
     }
 
     void setBase(std::string base) { base_ = std::move(base); }
@@ -390,7 +405,8 @@ int socketOf(const httplib::Request& req) {
     for (int fd = 3; fd < 4096; ++fd) {
         sockaddr_in local{}, peer{};
         socklen_t n = sizeof local, m = sizeof peer;
-        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) continue;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET)
+            continue;
         if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &m) != 0) continue;
         if (ntohs(local.sin_port) == req.local_port && ntohs(peer.sin_port) == req.remote_port) return fd;
     }
@@ -512,8 +528,8 @@ int main(int argc, char** argv) {
     Services services(configPath, recordPath, fontPath);
     std::string error;
     if (!services.load(error)) {
-        std::fprintf(stderr, "tt_services: %s: %s\n", configPath.empty() ? "built-in config" : configPath.c_str(),
-                     error.c_str());
+        std::fprintf(stderr, "tt_services: %s: %s\n",
+                     configPath.empty() ? "built-in config" : configPath.c_str(), error.c_str());
         return 1;
     }
 
@@ -545,21 +561,22 @@ int main(int argc, char** argv) {
     srv.Get("/api/app_get", serveEndpoint("app_get"));
     srv.Get("/api/app_statistics", serveEndpoint("app_statistics"));
     srv.Get("/get_version.php", serveEndpoint("get_version"));
-    srv.Get(R"(/creatives/([A-Za-z0-9._-]+))", [&services](const httplib::Request& req, httplib::Response& res) {
-        services.reloadIfChanged();
-        Creative c;
-        if (!services.creative(req.matches[1], c)) {
-            services.record(req, 404);
-            res.status = 404;
-            res.set_content("no such creative", "text/plain");
-            return;
-        }
-        services.record(req, c.fault.status);
-        delay(c.fault, req);
-        if (stopping) return;
-        res.status = c.fault.status;
-        res.set_content(c.bytes, c.contentType.c_str());
-    });
+    srv.Get(R"(/creatives/([A-Za-z0-9._-]+))",
+            [&services](const httplib::Request& req, httplib::Response& res) {
+                services.reloadIfChanged();
+                Creative c;
+                if (!services.creative(req.matches[1], c)) {
+                    services.record(req, 404);
+                    res.status = 404;
+                    res.set_content("no such creative", "text/plain");
+                    return;
+                }
+                services.record(req, c.fault.status);
+                delay(c.fault, req);
+                if (stopping) return;
+                res.status = c.fault.status;
+                res.set_content(c.bytes, c.contentType.c_str());
+            });
     // Anything else is answered 404 and recorded all the same.
     srv.Get(".*", [&services](const httplib::Request& req, httplib::Response& res) {
         services.record(req, 404);
@@ -567,7 +584,8 @@ int main(int argc, char** argv) {
         res.set_content("not found", "text/plain");
     });
 
-    int bound = port == 0 ? srv.bind_to_any_port("127.0.0.1") : (srv.bind_to_port("127.0.0.1", port) ? port : -1);
+    int bound =
+        port == 0 ? srv.bind_to_any_port("127.0.0.1") : (srv.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0) {
         std::fprintf(stderr, "tt_services: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

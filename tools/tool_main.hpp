@@ -7,17 +7,14 @@
 #include <string>
 
 // The value after the first "key" on the command line, or the fall-back.
-inline std::string argValue(int argc, char** argv, const std::string& key, const std::string& fallback = "")
-{
+inline std::string argValue(int argc, char** argv, const std::string& key, const std::string& fallback = "") {
     for (int i = 1; i + 1 < argc; ++i)
-        if (argv[i] == key)
-            return argv[i + 1];
+        if (argv[i] == key) return argv[i + 1];
     return fallback;
 }
 
 template <class Run>
-int toolMain(const char* tool, Run run, int argc, char** argv)
-{
+int toolMain(const char* tool, Run run, int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {

@@ -21,8 +21,7 @@ using kit::rgb;
 
 // Half the width and height, each pixel the mean of the four it covers (the pixels
 // are premultiplied, so edges keep their colour).
-Image halved(const Image& img)
-{
+Image halved(const Image& img) {
     Image out((img.w + 1) / 2, (img.h + 1) / 2);
     for (int y = 0; y < out.h; ++y)
         for (int x = 0; x < out.w; ++x) {
@@ -47,14 +46,12 @@ constexpr int kSS = 4;
 
 const Rgba kShadow = rgb(0x1E2B3C);
 
-void dropShadow(Canvas& c, const Shape& s, float dy, float sigma, float alpha)
-{
+void dropShadow(Canvas& c, const Shape& s, float dy, float sigma, float alpha) {
     c.blur(offset(s, 0, dy), solid(kShadow), sigma, alpha);
 }
 
 // Top gloss: a soft white band across the upper part of a face.
-void gloss(Canvas& c, const Shape& band, const Shape& face, float y0, float y1, float strength)
-{
+void gloss(Canvas& c, const Shape& band, const Shape& face, float y0, float y1, float strength) {
     c.fillClipped(band, face, vgrad(y0, rgb(0xFFFFFF, strength), y1, rgb(0xFFFFFF, strength * 0.12f)));
 }
 
@@ -62,8 +59,7 @@ void gloss(Canvas& c, const Shape& band, const Shape& face, float y0, float y1, 
 struct Rng {
     uint32_t s;
     explicit Rng(uint32_t seed) : s(seed) {}
-    uint32_t next()
-    {
+    uint32_t next() {
         s ^= s << 13;
         s ^= s >> 17;
         s ^= s << 5;
@@ -75,24 +71,21 @@ struct Rng {
 // ---- text -----------------------------------------------------------------
 
 struct Text {
-    Image fill, rim; // masks at sample resolution
-    int rimPx = 0;   // rim width in samples
-    float w = 0, h = 0; // fill size in output pixels
+    Image fill, rim;     // masks at sample resolution
+    int rimPx = 0;       // rim width in samples
+    float w = 0, h = 0;  // fill size in output pixels
 };
 
 class Fonts {
 public:
     explicit Fonts(std::string path) : path_(std::move(path)) {}
-    ~Fonts()
-    {
-        for (auto& [k, f] : open_)
-            TTF_CloseFont(f);
+    ~Fonts() {
+        for (auto& [k, f] : open_) TTF_CloseFont(f);
     }
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    Text make(float pt, const std::string& s, float rimPx)
-    {
+    Text make(float pt, const std::string& s, float rimPx) {
         Text t;
         TTF_Font* f = font(int(std::lround(pt * kSS)));
         t.fill = render(f, s, 0);
@@ -106,24 +99,19 @@ public:
     }
 
 private:
-    TTF_Font* font(int px)
-    {
+    TTF_Font* font(int px) {
         auto it = open_.find(px);
-        if (it != open_.end())
-            return it->second;
+        if (it != open_.end()) return it->second;
         TTF_Font* f = TTF_OpenFont(path_.c_str(), px);
-        if (!f)
-            throw std::runtime_error("cannot open UI font " + path_ + ": " + TTF_GetError());
+        if (!f) throw std::runtime_error("cannot open UI font " + path_ + ": " + TTF_GetError());
         open_[px] = f;
         return f;
     }
-    static Image render(TTF_Font* f, const std::string& s, int outlinePx)
-    {
+    static Image render(TTF_Font* f, const std::string& s, int outlinePx) {
         TTF_SetFontOutline(f, outlinePx);
         SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
         TTF_SetFontOutline(f, 0);
-        if (!surf)
-            throw std::runtime_error("cannot render text '" + s + "': " + TTF_GetError());
+        if (!surf) throw std::runtime_error("cannot render text '" + s + "': " + TTF_GetError());
         Image img = kit::fromSurface(surf);
         SDL_FreeSurface(surf);
         return img;
@@ -135,13 +123,11 @@ private:
 
 // Draws text centred on (cx, cy): drop shadow, rim, then the fill.
 void drawText(Canvas& c, const Text& t, float cx, float cy, const Paint& fill, Rgba rim, float shadowDy = 0,
-              float shadowAlpha = 0.3f)
-{
+              float shadowAlpha = 0.3f) {
     const float x = cx - t.w * 0.5f, y = cy - t.h * 0.5f;
     const float r = float(t.rimPx) / kSS;
     if (t.rimPx > 0) {
-        if (shadowDy > 0)
-            c.mask(t.rim, x - r, y - r + shadowDy, solid(kShadow), shadowAlpha);
+        if (shadowDy > 0) c.mask(t.rim, x - r, y - r + shadowDy, solid(kShadow), shadowAlpha);
         c.mask(t.rim, x - r, y - r, solid(rim));
     } else if (shadowDy > 0) {
         c.mask(t.fill, x, y + shadowDy, solid(kShadow), shadowAlpha);
@@ -151,21 +137,19 @@ void drawText(Canvas& c, const Text& t, float cx, float cy, const Paint& fill, R
 
 // ---- UI pieces ------------------------------------------------------------
 
-void paintTile(Canvas& c)
-{
+void paintTile(Canvas& c) {
     const Shape face = roundRect(6, 4, 154, 150, 30);
     const Shape body = roundRect(6, 4, 154, 160, 30);
     dropShadow(c, roundRect(9, 12, 151, 160, 30), 2, 3.0f, 0.38f);
     c.fill(body, vgrad(120, rgb(0xE6CDA4), 160, rgb(0xC9A071)));
     c.fill(outline(body, 1.5f), solid(rgb(0xB38A5B, 0.55f)));
     c.fill(face, vgrad(4, rgb(0xFFFFFF), 150, rgb(0xFCF2DF)));
-    c.innerShadow(face, 0, -4, 4, rgb(0xE2CDA8, 0.75f)); // the face curves away at the bottom
+    c.innerShadow(face, 0, -4, 4, rgb(0xE2CDA8, 0.75f));  // the face curves away at the bottom
     c.innerShadow(face, 0, 2.5f, 1.5f, rgb(0xFFFFFF, 0.9f));
     c.fill(outline(face, 1.2f), solid(rgb(0xDCC39B, 0.45f)));
 }
 
-void paintSlot(Canvas& c)
-{
+void paintSlot(Canvas& c) {
     const Shape s = roundRect(8, 8, 152, 152, 28);
     c.fill(offset(s, 0, 2.5f) - s, solid(rgb(0xFFFFFF, 0.35f)));
     c.fill(s, solid(rgb(0x3B2410, 0.26f)));
@@ -173,8 +157,7 @@ void paintSlot(Canvas& c)
 }
 
 // The keyboard's highlight: a warm ring around a whole tile, clear inside.
-void paintFocus(Canvas& c)
-{
+void paintFocus(Canvas& c) {
     const Shape ring = roundRect(3, 2, 157, 165, 32);
     c.fill(outline(ring, 10), solid(rgb(0xFF8A00)));
     c.fill(outline(inflate(ring, -10), 3), solid(rgb(0xFFFFFF, 0.95f)));
@@ -182,18 +165,11 @@ void paintFocus(Canvas& c)
 
 // A tip's pointers: rounded triangles, down from the panel's lower edge (its tan
 // body) and up from its upper edge (its cream face).
-void paintTipTailDown(Canvas& c)
-{
-    c.fill(polygon({{4, 2}, {60, 2}, {32, 44}}, 4), solid(rgb(0xD8AF74)));
-}
+void paintTipTailDown(Canvas& c) { c.fill(polygon({{4, 2}, {60, 2}, {32, 44}}, 4), solid(rgb(0xD8AF74))); }
 
-void paintTipTailUp(Canvas& c)
-{
-    c.fill(polygon({{4, 46}, {60, 46}, {32, 4}}, 4), solid(rgb(0xFFFCF5)));
-}
+void paintTipTailUp(Canvas& c) { c.fill(polygon({{4, 46}, {60, 46}, {32, 4}}, 4), solid(rgb(0xFFFCF5))); }
 
-void paintTray(Canvas& c)
-{
+void paintTray(Canvas& c) {
     const Shape outer = roundRect(8, 6, 248, 242, 44);
     const Shape inner = roundRect(19, 16, 237, 230, 35);
     dropShadow(c, outer, 6, 5, 0.35f);
@@ -205,8 +181,7 @@ void paintTray(Canvas& c)
     c.fill(outline(outer, 2), solid(rgb(0x6E4021, 0.8f)));
 }
 
-void paintPanel(Canvas& c)
-{
+void paintPanel(Canvas& c) {
     const Shape face = roundRect(12, 8, 244, 232, 52);
     const Shape body = roundRect(12, 8, 244, 242, 52);
     dropShadow(c, body, 6, 6, 0.35f);
@@ -223,8 +198,7 @@ struct ButtonColours {
     uint32_t top, bottom, base, line;
 };
 
-void paintButton(Canvas& c, const ButtonColours& k)
-{
+void paintButton(Canvas& c, const ButtonColours& k) {
     const Shape face = roundRect(8, 6, 312, 122, 44);
     const Shape body = roundRect(8, 6, 312, 134, 44);
     dropShadow(c, body, 4, 4, 0.35f);
@@ -236,8 +210,7 @@ void paintButton(Canvas& c, const ButtonColours& k)
     c.fill(outline(body, 3), solid(rgb(k.line)));
 }
 
-void paintCircleButton(Canvas& c)
-{
+void paintCircleButton(Canvas& c) {
     const Shape face = circle(80, 74, 70);
     const Shape body = capsule({80, 74}, {80, 84}, 70);
     dropShadow(c, body, 3, 4, 0.35f);
@@ -248,8 +221,7 @@ void paintCircleButton(Canvas& c)
     c.fill(outline(body, 3), solid(rgb(0x1A4FA8)));
 }
 
-void paintBadge(Canvas& c)
-{
+void paintBadge(Canvas& c) {
     dropShadow(c, circle(32, 32, 28), 2, 2, 0.35f);
     c.fill(circle(32, 31, 28), solid(rgb(0xFFFFFF)));
     const Shape red = circle(32, 31, 23);
@@ -260,8 +232,7 @@ void paintBadge(Canvas& c)
 
 // The badge stretched into a pill for a count of three digits or more: its ends are
 // the badge's round ones at the size it is drawn (72 high), sliced between them.
-void paintBadgeWide(Canvas& c)
-{
+void paintBadgeWide(Canvas& c) {
     const float k = 72.0f / 64.0f, cy = 31 * k, x0 = 36, x1 = 108 - 36;
     auto pill = [&](float y, float r) { return roundRect(x0 - r, y - r, x1 + r, y + r, r); };
     dropShadow(c, pill(36, 28 * k), 2 * k, 2 * k, 0.35f);
@@ -271,13 +242,11 @@ void paintBadgeWide(Canvas& c)
     gloss(c, roundRect(x0 - 13 * k, 9 * k, x1 + 13 * k, 19 * k, 5 * k), red, 9 * k, 19 * k, 0.3f);
 }
 
-Shape starShape(float cx, float cy, float outer, float inner, float round)
-{
+Shape starShape(float cx, float cy, float outer, float inner, float round) {
     return polygon(starPoints(cx, cy, outer, inner), round);
 }
 
-void paintStarFill(Canvas& c)
-{
+void paintStarFill(Canvas& c) {
     const Shape star = starShape(64, 68, 52, 26, 6);
     dropShadow(c, star, 4, 3.5f, 0.35f);
     c.fill(inflate(star, 3.5f), solid(rgb(0xD5790A)));
@@ -286,8 +255,7 @@ void paintStarFill(Canvas& c)
     gloss(c, ellipse(58, 48, 36, 20), star, 28, 68, 0.6f);
 }
 
-void paintStarEmpty(Canvas& c)
-{
+void paintStarEmpty(Canvas& c) {
     const Shape star = starShape(64, 68, 52, 26, 6);
     c.fill(offset(inflate(star, 3.5f), 0, 2.5f) - inflate(star, 3.5f), solid(rgb(0xFFFFFF, 0.25f)));
     c.fill(inflate(star, 3.5f), solid(rgb(0x5F6685)));
@@ -295,11 +263,10 @@ void paintStarEmpty(Canvas& c)
     c.innerShadow(star, 0, 5, 4, rgb(0x1A1D30, 0.6f));
 }
 
-void paintBarBack(Canvas& c)
-{
+void paintBarBack(Canvas& c) {
     const Shape s = roundRect(4, 4, 124, 56, 22);
     c.fill(offset(s, 0, 2) - s, solid(rgb(0xFFFFFF, 0.45f)));
-    c.fill(s, solid(rgb(0x243553, 0.72f))); // dark enough for the white coin count
+    c.fill(s, solid(rgb(0x243553, 0.72f)));  // dark enough for the white coin count
     c.innerShadow(s, 0, 4, 3, rgb(0x0C1424, 0.45f));
 }
 
@@ -308,8 +275,7 @@ struct BarColours {
 };
 
 // The clock's fill: green while calm, orange as the last star is about to go, red once it has.
-void paintBarFill(Canvas& c, const BarColours& k)
-{
+void paintBarFill(Canvas& c, const BarColours& k) {
     const Shape body = roundRect(2, 2, 126, 50, 20);
     const Shape face = roundRect(2, 2, 126, 45, 18);
     c.fill(body, solid(rgb(k.body)));
@@ -318,8 +284,7 @@ void paintBarFill(Canvas& c, const BarColours& k)
     c.fill(outline(body, 2), solid(rgb(k.line, 0.9f)));
 }
 
-void paintCoin(Canvas& c)
-{
+void paintCoin(Canvas& c) {
     const Shape rim = circle(48, 47, 42);
     dropShadow(c, rim, 3, 3, 0.35f);
     c.fill(rim, vgrad(5, rgb(0xFFE066), 89, rgb(0xE39A12)));
@@ -333,11 +298,11 @@ void paintCoin(Canvas& c)
     c.fill(outline(rim, 2.5f), solid(rgb(0xB06F08)));
 }
 
-void paintBackground(Canvas& c)
-{
+void paintBackground(Canvas& c) {
     const float w = float(c.width()), h = float(c.height());
-    c.shade({0, 0, w, h}, vstops({{0, rgb(0x86CDEB)}, {760, rgb(0xAEE0EE)}, {1500, rgb(0xCDEBE4)}, {1920, rgb(0xDDF2DA)}}));
-    c.blur(circle(250, 120, 380), solid(rgb(0xFFFFFF)), 150, 0.30f); // soft light from the top left
+    c.shade({0, 0, w, h},
+            vstops({{0, rgb(0x86CDEB)}, {760, rgb(0xAEE0EE)}, {1500, rgb(0xCDEBE4)}, {1920, rgb(0xDDF2DA)}}));
+    c.blur(circle(250, 120, 380), solid(rgb(0xFFFFFF)), 150, 0.30f);  // soft light from the top left
     Rng rng(20240611u);
     for (int i = 0; i < 30; ++i) {
         const float r = rng.uniform(24, 150);
@@ -347,13 +312,12 @@ void paintBackground(Canvas& c)
         const float edge = rng.uniform(1.5f, 9.0f);
         const Shape dot = circle(x, y, r);
         c.blur(dot, solid(rgb(0xFFFFFF)), edge, a);
-        if (edge < 4.0f) // the sharper ones get the faint bright rim of lens bokeh
+        if (edge < 4.0f)  // the sharper ones get the faint bright rim of lens bokeh
             c.blur(outline(inflate(dot, -2), 2.5f), solid(rgb(0xFFFFFF)), 1.5f, a * 0.9f);
     }
 }
 
-void paintBoardBorder(Canvas& c)
-{
+void paintBoardBorder(Canvas& c) {
     const Shape frame = roundRect(10, 8, 246, 244, 48);
     dropShadow(c, frame, 4, 6, 0.18f);
     c.fill(frame, vgrad(8, rgb(0xFFFFFF, 0.42f), 244, rgb(0xFFFFFF, 0.30f)));
@@ -362,8 +326,7 @@ void paintBoardBorder(Canvas& c)
     c.fill(outline(frame, 1.5f), solid(rgb(0x6BA6C4, 0.45f)));
 }
 
-void paintAdBadge(Canvas& c)
-{
+void paintAdBadge(Canvas& c) {
     const Shape s = roundRect(4, 3, 92, 50, 18);
     dropShadow(c, s, 2, 2, 0.3f);
     c.fill(s, vgrad(3, rgb(0xFFE066), 50, rgb(0xFFB800)));
@@ -373,8 +336,7 @@ void paintAdBadge(Canvas& c)
 
 // ---- icons (white glyphs that sit on the round buttons) -------------------
 
-void iconGlyph(Canvas& c, const Shape& s, Rgba colour = rgb(0xFFFFFF), Rgba shade = rgb(0xCFDDF2, 0.9f))
-{
+void iconGlyph(Canvas& c, const Shape& s, Rgba colour = rgb(0xFFFFFF), Rgba shade = rgb(0xCFDDF2, 0.9f)) {
     dropShadow(c, s, 4, 3, 0.35f);
     c.fill(inflate(s, 2), solid(rgb(0x23477E, 0.35f)));
     c.fill(s, solid(colour));
@@ -383,8 +345,7 @@ void iconGlyph(Canvas& c, const Shape& s, Rgba colour = rgb(0xFFFFFF), Rgba shad
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Shape undoShape()
-{
+Shape undoShape() {
     // A hook arrow: head pointing left on top, curling round to the bottom.
     const Shape head = polygon({{20, 46}, {52, 22}, {52, 70}}, 3);
     const Shape top = capsule({48, 46}, {74, 46}, 8);
@@ -393,8 +354,7 @@ Shape undoShape()
     return head | top | bend | low;
 }
 
-Shape hintShape()
-{
+Shape hintShape() {
     const Shape bulb = circle(64, 56, 28);
     const Shape neck = polygon({{44, 70}, {84, 70}, {76, 88}, {52, 88}}, 2);
     const Shape cap1 = capsule({52, 96}, {76, 96}, 5);
@@ -409,8 +369,7 @@ Shape hintShape()
 }
 
 // A thick stroke along a cubic Bezier, as a chain of capsules.
-Shape curveStroke(Vec p0, Vec p1, Vec p2, Vec p3, float r)
-{
+Shape curveStroke(Vec p0, Vec p1, Vec p2, Vec p3, float r) {
     Shape s;
     Vec prev = p0;
     for (int i = 1; i <= 20; ++i) {
@@ -423,8 +382,7 @@ Shape curveStroke(Vec p0, Vec p1, Vec p2, Vec p3, float r)
     return s;
 }
 
-Shape shuffleShape()
-{
+Shape shuffleShape() {
     const Shape a = curveStroke({18, 40}, {58, 40}, {62, 88}, {92, 88}, 7);
     const Shape b = curveStroke({18, 88}, {58, 88}, {62, 40}, {92, 40}, 7);
     const Shape headA = polygon({{88, 72}, {112, 88}, {88, 104}}, 3);
@@ -432,23 +390,17 @@ Shape shuffleShape()
     return a | b | headA | headB;
 }
 
-Shape pauseShape()
-{
-    return roundRect(34, 28, 56, 100, 8) | roundRect(72, 28, 94, 100, 8);
-}
+Shape pauseShape() { return roundRect(34, 28, 56, 100, 8) | roundRect(72, 28, 94, 100, 8); }
 
-Shape gearShape()
-{
+Shape gearShape() {
     const Vec c{64, 64};
     const Shape tooth = roundRect(54, 12, 74, 40, 5);
     Shape s = circle(64, 64, 38);
-    for (int i = 0; i < 8; ++i)
-        s = s | rotated(tooth, c, float(i) * kPi / 4);
+    for (int i = 0; i < 8; ++i) s = s | rotated(tooth, c, float(i) * kPi / 4);
     return s - circle(64, 64, 15);
 }
 
-Shape musicShape()
-{
+Shape musicShape() {
     const Shape h1 = ellipse(40, 94, 16, 12, -0.45f);
     const Shape h2 = ellipse(92, 84, 16, 12, -0.45f);
     const Shape s1 = capsule({53, 90}, {53, 34}, 5);
@@ -457,8 +409,7 @@ Shape musicShape()
     return h1 | h2 | s1 | s2 | beam;
 }
 
-Shape soundShape()
-{
+Shape soundShape() {
     const Shape box = roundRect(18, 48, 42, 80, 5);
     const Shape cone = polygon({{38, 50}, {66, 26}, {66, 102}, {38, 78}}, 4);
     const Shape w1 = arc({66, 64}, 20, 9, -kPi / 4, kPi / 4);
@@ -466,8 +417,7 @@ Shape soundShape()
     return box | cone | w1 | w2;
 }
 
-void paintOff(Canvas& c)
-{
+void paintOff(Canvas& c) {
     // A "no" sign laid over another icon: red ring and slash, white edged.
     const Shape ring = outline(circle(64, 64, 46), 12);
     const Shape slash = capsule({32, 32}, {96, 96}, 6.5f) & circle(64, 64, 48);
@@ -479,82 +429,65 @@ void paintOff(Canvas& c)
 
 // ---- shell icons: menus, panels and the store ----------------------------
 
-Shape playShape()
-{
-    return polygon({{44, 26}, {104, 64}, {44, 102}}, 8);
-}
+Shape playShape() { return polygon({{44, 26}, {104, 64}, {44, 102}}, 8); }
 
-Shape homeShape()
-{
+Shape homeShape() {
     const Shape roof = polygon({{64, 16}, {114, 60}, {14, 60}}, 5);
     const Shape body = roundRect(30, 52, 98, 108, 7);
     const Shape door = roundRect(54, 74, 74, 108, 5);
     return (roof | body) - door;
 }
 
-Shape retryShape()
-{
+Shape retryShape() {
     // A clockwise ring with its arrowhead at the top.
     const Shape ring = arc({64, 68}, 36, 15, -kPi * 0.5f + 0.45f, kPi * 1.5f - 0.15f);
     const Shape head = polygon({{50, 10}, {86, 32}, {50, 54}}, 3);
     return ring | head;
 }
 
-Shape nextShape()
-{
+Shape nextShape() {
     Shape s = capsule({30, 32}, {60, 64}, 9) | capsule({60, 64}, {30, 96}, 9);
     return s | capsule({66, 32}, {96, 64}, 9) | capsule({96, 64}, {66, 96}, 9);
 }
 
-Shape closeShape()
-{
-    return capsule({36, 36}, {92, 92}, 11) | capsule({92, 36}, {36, 92}, 11);
-}
+Shape closeShape() { return capsule({36, 36}, {92, 92}, 11) | capsule({92, 36}, {36, 92}, 11); }
 
-Shape cartShape()
-{
+Shape cartShape() {
     const Shape basket = polygon({{26, 38}, {110, 38}, {98, 82}, {38, 82}}, 5);
     const Shape handle = capsule({10, 24}, {26, 28}, 6) | capsule({26, 28}, {38, 82}, 6);
     return basket | handle | circle(46, 102, 10) | circle(90, 102, 10);
 }
 
-Shape shareShape()
-{
+Shape shareShape() {
     const Shape links = capsule({38, 64}, {92, 32}, 7) | capsule({38, 64}, {92, 96}, 7);
     return links | circle(92, 32, 17) | circle(36, 64, 17) | circle(92, 96, 17);
 }
 
-Shape rateShape()
-{
-    return starShape(64, 68, 54, 25, 5);
-}
+Shape rateShape() { return starShape(64, 68, 54, 25, 5); }
 
-Shape gamesShape()
-{
+Shape gamesShape() {
     return roundRect(20, 20, 58, 58, 10) | roundRect(70, 20, 108, 58, 10) | roundRect(20, 70, 58, 108, 10) |
            circle(89, 89, 20);
 }
 
-Shape shieldShape()
-{
+Shape shieldShape() {
     const Shape shield = polygon({{64, 12}, {106, 28}, {102, 70}, {64, 114}, {26, 70}, {22, 28}}, 6);
     const Shape tick = capsule({44, 62}, {58, 78}, 7) | capsule({58, 78}, {86, 46}, 7);
     return shield - tick;
 }
 
-Shape toolShape()
-{
+Shape toolShape() {
     // A spanner for the developer's button.
     const Shape head = circle(40, 40, 28) - circle(30, 30, 14) - roundRect(26, 0, 44, 30, 0);
     return head | capsule({52, 52}, {104, 104}, 11);
 }
 
 // A switch: a pill with its knob to the right (on, green) or left (off, grey).
-void paintToggle(Canvas& c, bool on)
-{
+void paintToggle(Canvas& c, bool on) {
     const Shape body = roundRect(6, 8, 194, 96, 44);
     dropShadow(c, body, 3, 3, 0.3f);
-    c.fill(body, on ? vgrad(8, rgb(0x3F9C30), 96, rgb(0x23761C)) : vgrad(8, rgb(0x8E99AD), 96, rgb(0x6B768C)));
+    c.fill(body,
+           on ? vgrad(8, rgb(0x3F9C30), 96, rgb(0x23761C)) : vgrad(8, rgb(0x8E99AD), 96, rgb(0x6B768C)));
     c.innerShadow(body, 0, 4, 4, rgb(0x102030, 0.35f));
     const float kx = on ? 150 : 50;
     const Shape knob = circle(kx, 50, 36);
@@ -574,8 +507,7 @@ constexpr Jelly kJellies[] = {
     {0x86D8FF, 0x3A95F5, 0x2160C0}, {0xE2A4FF, 0xA65BF0, 0x6F2FB8},
 };
 
-void jellyBlock(Canvas& c, float x, float y, float size, const Jelly& j, int kind)
-{
+void jellyBlock(Canvas& c, float x, float y, float size, const Jelly& j, int kind) {
     const float cx = x + size / 2, cy = y + size / 2;
     Shape s = roundRect(x, y, x + size, y + size, size * 0.28f);
     if (kind == 1)
@@ -586,11 +518,11 @@ void jellyBlock(Canvas& c, float x, float y, float size, const Jelly& j, int kin
     c.fill(inflate(s, size * 0.03f), solid(rgb(j.rim)));
     c.fill(s, vgrad(y, rgb(j.top), y + size, rgb(j.bottom)));
     c.innerShadow(s, 0, -size * 0.06f, size * 0.05f, rgb(j.rim, 0.45f));
-    gloss(c, ellipse(cx - size * 0.06f, y + size * 0.27f, size * 0.32f, size * 0.15f), s, y, y + size * 0.45f, 0.7f);
+    gloss(c, ellipse(cx - size * 0.06f, y + size * 0.27f, size * 0.32f, size * 0.15f), s, y, y + size * 0.45f,
+          0.7f);
 }
 
-void sunburst(Canvas& c, Vec centre, int rays, float reach, Rgba colour)
-{
+void sunburst(Canvas& c, Vec centre, int rays, float reach, Rgba colour) {
     for (int i = 0; i < rays; ++i) {
         const float a0 = float(i) * 2 * kPi / float(rays), a1 = a0 + kPi / float(rays);
         c.fill(polygon({centre, centre + Vec{std::cos(a0), std::sin(a0)} * reach,
@@ -599,25 +531,31 @@ void sunburst(Canvas& c, Vec centre, int rays, float reach, Rgba colour)
     }
 }
 
-void sparkle(Canvas& c, float x, float y, float r, float alpha)
-{
-    c.fill(polygon({{x, y - r}, {x + r * 0.22f, y - r * 0.22f}, {x + r, y}, {x + r * 0.22f, y + r * 0.22f}, {x, y + r},
-                    {x - r * 0.22f, y + r * 0.22f}, {x - r, y}, {x - r * 0.22f, y - r * 0.22f}}),
+void sparkle(Canvas& c, float x, float y, float r, float alpha) {
+    c.fill(polygon({{x, y - r},
+                    {x + r * 0.22f, y - r * 0.22f},
+                    {x + r, y},
+                    {x + r * 0.22f, y + r * 0.22f},
+                    {x, y + r},
+                    {x - r * 0.22f, y + r * 0.22f},
+                    {x - r, y},
+                    {x - r * 0.22f, y - r * 0.22f}}),
            solid(rgb(0xFFFFFF)), alpha);
 }
 
-void pillButton(Canvas& c, float x0, float y0, float x1, float y1, const ButtonColours& k, const Text& label)
-{
+void pillButton(Canvas& c, float x0, float y0, float x1, float y1, const ButtonColours& k,
+                const Text& label) {
     const float h = y1 - y0, r = h * 0.5f;
     const Shape face = roundRect(x0, y0, x1, y1 - h * 0.1f, r);
     const Shape body = roundRect(x0, y0, x1, y1, r);
     dropShadow(c, body, h * 0.06f, h * 0.06f, 0.4f);
     c.fill(body, solid(rgb(k.base)));
     c.fill(face, vgrad(y0, rgb(k.top), y1, rgb(k.bottom)));
-    gloss(c, roundRect(x0 + r * 0.5f, y0 + h * 0.06f, x1 - r * 0.5f, y0 + h * 0.42f, h * 0.18f), face, y0, y0 + h * 0.42f,
-          0.5f);
+    gloss(c, roundRect(x0 + r * 0.5f, y0 + h * 0.06f, x1 - r * 0.5f, y0 + h * 0.42f, h * 0.18f), face, y0,
+          y0 + h * 0.42f, 0.5f);
     c.fill(outline(body, h * 0.03f), solid(rgb(k.line)));
-    drawText(c, label, (x0 + x1) / 2, y0 + (h * 0.9f) / 2, solid(rgb(0xFFFFFF)), rgb(k.line), h * 0.04f, 0.35f);
+    drawText(c, label, (x0 + x1) / 2, y0 + (h * 0.9f) / 2, solid(rgb(0xFFFFFF)), rgb(k.line), h * 0.04f,
+             0.35f);
 }
 
 struct AdTexts {
@@ -626,8 +564,7 @@ struct AdTexts {
     Text bannerTitle, bannerTag, bannerPlay;
 };
 
-void paintCreative1(Canvas& c, const AdTexts& t)
-{
+void paintCreative1(Canvas& c, const AdTexts& t) {
     const float w = float(c.width()), h = float(c.height());
     c.shade({0, 0, w, h}, vstops({{0, rgb(0xFF9BCF)}, {820, rgb(0xB27CF2)}, {1920, rgb(0x5E4FD6)}}));
     sunburst(c, {540, 820}, 18, 1500, rgb(0xFFFFFF, 0.07f));
@@ -650,8 +587,12 @@ void paintCreative1(Canvas& c, const AdTexts& t)
             jellyBlock(c, 172 + float(col) * cell + 8, 522 + float(row) * cell + 8, cell - 16, j, kind);
         }
 
-    for (auto [x, y, r] : {std::tuple{120.f, 560.f, 34.f}, {960.f, 470.f, 28.f}, {990.f, 1330.f, 40.f},
-                           {90.f, 1380.f, 24.f}, {860.f, 1480.f, 18.f}, {220.f, 1500.f, 16.f}})
+    for (auto [x, y, r] : {std::tuple{120.f, 560.f, 34.f},
+                           {960.f, 470.f, 28.f},
+                           {990.f, 1330.f, 40.f},
+                           {90.f, 1380.f, 24.f},
+                           {860.f, 1480.f, 18.f},
+                           {220.f, 1500.f, 16.f}})
         sparkle(c, x, y, r, 0.9f);
 
     jellyBlock(c, 70, 1560, 150, kJellies[1], 2);
@@ -659,8 +600,7 @@ void paintCreative1(Canvas& c, const AdTexts& t)
     pillButton(c, 250, 1580, 830, 1760, {0x8BE35A, 0x3DB22F, 0x2A8A22, 0x22701B}, t.play1);
 }
 
-void bubble(Canvas& c, float cx, float cy, float r, const Jelly& j)
-{
+void bubble(Canvas& c, float cx, float cy, float r, const Jelly& j) {
     const Shape s = circle(cx, cy, r);
     dropShadow(c, s, r * 0.08f, r * 0.08f, 0.3f);
     c.fill(s, radial({cx - r * 0.3f, cy - r * 0.35f}, r * 1.5f, rgb(j.top), rgb(j.rim)));
@@ -669,14 +609,14 @@ void bubble(Canvas& c, float cx, float cy, float r, const Jelly& j)
     c.fill(circle(cx + r * 0.45f, cy + r * 0.35f, r * 0.08f), solid(rgb(0xFFFFFF, 0.5f)));
 }
 
-void paintCreative2(Canvas& c, const AdTexts& t)
-{
+void paintCreative2(Canvas& c, const AdTexts& t) {
     const float w = float(c.width()), h = float(c.height());
     c.shade({0, 0, w, h}, vstops({{0, rgb(0x7FE6E8)}, {900, rgb(0x38B6DA)}, {1920, rgb(0x1F6FC0)}}));
     // Light shafts from the surface.
     for (int i = 0; i < 6; ++i) {
         const float x = 80 + float(i) * 190;
-        c.blur(polygon({{x, -10}, {x + 90, -10}, {x - 120, 1920}, {x - 330, 1920}}), solid(rgb(0xFFFFFF)), 30, 0.08f);
+        c.blur(polygon({{x, -10}, {x + 90, -10}, {x - 120, 1920}, {x - 330, 1920}}), solid(rgb(0xFFFFFF)), 30,
+               0.08f);
     }
     // A hex-packed cluster of bubbles hanging from the top.
     Rng rng(4242u);
@@ -686,8 +626,7 @@ void paintCreative2(Canvas& c, const AdTexts& t)
         for (int i = 0; i < n; ++i) {
             const float cx = 92 + float(i) * 128 + ((row % 2) ? 64.0f : 0.0f);
             const float cy = 520 + float(row) * 111;
-            if (row >= 3 && (rng.next() % 3 == 0))
-                continue;
+            if (row >= 3 && (rng.next() % 3 == 0)) continue;
             bubble(c, cx, cy, r - 2, kJellies[rng.next() % 5]);
         }
     }
@@ -713,12 +652,10 @@ void paintCreative2(Canvas& c, const AdTexts& t)
     pillButton(c, 250, 1580, 830, 1760, {0xFFC35C, 0xFF8A1F, 0xD9621A, 0xB24E12}, t.play2);
 }
 
-void paintBanner(Canvas& c, const AdTexts& t)
-{
+void paintBanner(Canvas& c, const AdTexts& t) {
     const float w = float(c.width()), h = float(c.height());
-    c.shade({0, 0, w, h}, [&](Vec p) {
-        return kit::mix(rgb(0xFF8CC6), rgb(0x7C5CE6), p.x / w * 0.8f + p.y / h * 0.2f);
-    });
+    c.shade({0, 0, w, h},
+            [&](Vec p) { return kit::mix(rgb(0xFF8CC6), rgb(0x7C5CE6), p.x / w * 0.8f + p.y / h * 0.2f); });
     sunburst(c, {110, 84}, 14, 700, rgb(0xFFFFFF, 0.07f));
     // The game's app icon.
     const Shape icon = roundRect(30, 18, 162, 150, 34);
@@ -738,30 +675,26 @@ void paintBanner(Canvas& c, const AdTexts& t)
 
 // ---- the tutorial hand ----------------------------------------------------
 
-Image boxBlurAlpha(const Image& src, int radius)
-{
+Image boxBlurAlpha(const Image& src, int radius) {
     Image a = src, b = src;
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < a.h; ++y)
             for (int x = 0; x < a.w; ++x) {
                 float s = 0;
-                for (int k = -radius; k <= radius; ++k)
-                    s += a.at(std::clamp(x + k, 0, a.w - 1), y).a;
+                for (int k = -radius; k <= radius; ++k) s += a.at(std::clamp(x + k, 0, a.w - 1), y).a;
                 b.at(x, y).a = s / float(2 * radius + 1);
             }
         for (int y = 0; y < a.h; ++y)
             for (int x = 0; x < a.w; ++x) {
                 float s = 0;
-                for (int k = -radius; k <= radius; ++k)
-                    s += b.at(x, std::clamp(y + k, 0, a.h - 1)).a;
+                for (int k = -radius; k <= radius; ++k) s += b.at(x, std::clamp(y + k, 0, a.h - 1)).a;
                 a.at(x, y).a = s / float(2 * radius + 1);
             }
     }
     return a;
 }
 
-Image bakeHand(const std::string& emojiFont)
-{
+Image bakeHand(const std::string& emojiFont) {
     TTF_Font* font = kit::openEmojiFont(emojiFont);
     Image glyph = kit::renderEmoji(font, 0x1F446, "pointing hand");
     TTF_CloseFont(font);
@@ -773,8 +706,7 @@ Image bakeHand(const std::string& emojiFont)
     for (int y = 0; y < 160; ++y)
         for (int x = 0; x < 160; ++x) {
             const int sy = y - 5;
-            if (sy >= 0)
-                kit::blendOver(out.at(x, y), kit::scaled(kShadow, shade.at(x, sy).a * 0.35f));
+            if (sy >= 0) kit::blendOver(out.at(x, y), kit::scaled(kShadow, shade.at(x, sy).a * 0.35f));
             kit::blendOver(out.at(x, y), hand.at(x, y));
         }
     return out;
@@ -788,15 +720,16 @@ struct Sprite {
     std::function<void(Canvas&)> draw;
 };
 
-int run(int argc, char** argv)
-{
+int run(int argc, char** argv) {
     const std::filesystem::path out = argValue(argc, argv, "--out", "");
-    const std::string uiFont = argValue(argc, argv, "--ui-font", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf");
+    const std::string uiFont =
+        argValue(argc, argv, "--ui-font", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf");
     const std::string emojiFont =
         argValue(argc, argv, "--emoji-font", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
     const std::filesystem::path fontOut = argValue(argc, argv, "--font-out", "");
     if (out.empty() || fontOut.empty())
-        throw std::runtime_error("usage: tt_ui_painter --out DIR --font-out FILE [--ui-font FONT] [--emoji-font FONT]");
+        throw std::runtime_error(
+            "usage: tt_ui_painter --out DIR --font-out FILE [--ui-font FONT] [--emoji-font FONT]");
     if (!std::filesystem::exists(uiFont))
         throw std::runtime_error("UI font not found: " + uiFont + " (install fonts-comfortaa)");
     if (!std::filesystem::exists(emojiFont))
@@ -843,9 +776,18 @@ int run(int argc, char** argv)
         {"starfill", 128, 128, 0, paintStarFill},
         {"starempty", 128, 128, 0, paintStarEmpty},
         {"bar_back", 128, 60, 26, paintBarBack},
-        {"bar_fill", 128, 52, 22, [](Canvas& c) { paintBarFill(c, {0x3E9E2A, 0xC2F56A, 0x66CC3C, 0x2F7F22}); }},
-        {"bar_fill_warn", 128, 52, 22, [](Canvas& c) { paintBarFill(c, {0xC26A12, 0xFFD27A, 0xFF9A2E, 0xA0560E}); }},
-        {"bar_fill_out", 128, 52, 22, [](Canvas& c) { paintBarFill(c, {0xA8262E, 0xFF8A80, 0xE5414A, 0x861C24}); }},
+        {"bar_fill", 128, 52, 22,
+         [](Canvas& c) {
+             paintBarFill(c, {0x3E9E2A, 0xC2F56A, 0x66CC3C, 0x2F7F22});
+         }},
+        {"bar_fill_warn", 128, 52, 22,
+         [](Canvas& c) {
+             paintBarFill(c, {0xC26A12, 0xFFD27A, 0xFF9A2E, 0xA0560E});
+         }},
+        {"bar_fill_out", 128, 52, 22,
+         [](Canvas& c) {
+             paintBarFill(c, {0xA8262E, 0xFF8A80, 0xE5414A, 0x861C24});
+         }},
         {"coin", 96, 96, 0, paintCoin},
         {"background", 1080, 1920, 0, paintBackground},
         {"board_border", 256, 256, 72, paintBoardBorder},
@@ -904,8 +846,7 @@ int run(int argc, char** argv)
         json << "  \"" << name << "\": " << border << (++i < slices.size() ? ",\n" : "\n");
     json << "}\n";
     json.close();
-    if (!json)
-        throw std::runtime_error("cannot write " + (out / "slices.json").string());
+    if (!json) throw std::runtime_error("cannot write " + (out / "slices.json").string());
 
     std::filesystem::create_directories(fontOut.parent_path());
     std::filesystem::copy_file(uiFont, fontOut, std::filesystem::copy_options::overwrite_existing);
@@ -913,6 +854,6 @@ int run(int argc, char** argv)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) { return toolMain("ui painter", run, argc, argv); }

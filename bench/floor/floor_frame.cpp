@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "cannot open an accelerated renderer: %s\n", SDL_GetError());
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
             c.color = readColor(in);
         } else if (kind == "image") {
             std::string file, blend;
-            in >> file >> blend >> c.src.x >> c.src.y >> c.src.w >> c.src.h >> c.dst.x >> c.dst.y >> c.dst.w >> c.dst.h;
+            in >> file >> blend >> c.src.x >> c.src.y >> c.src.w >> c.src.h >> c.dst.x >> c.dst.y >>
+                c.dst.w >> c.dst.h;
             c.color = readColor(in);
             c.kind = Call::Image;
             c.blend = blendOf(blend);
@@ -168,20 +170,24 @@ int main(int argc, char** argv) {
                     SDL_SetTextureAlphaMod(c.texture, c.color.a);
                     SDL_RenderCopyF(renderer, c.texture, c.whole ? nullptr : &c.src, &c.dst);
                     break;
-                case Call::Clip: SDL_RenderSetClipRect(renderer, &c.clip); break;
-                case Call::NoClip: SDL_RenderSetClipRect(renderer, nullptr); break;
+                case Call::Clip:
+                    SDL_RenderSetClipRect(renderer, &c.clip);
+                    break;
+                case Call::NoClip:
+                    SDL_RenderSetClipRect(renderer, nullptr);
+                    break;
             }
         }
         SDL_RenderPresent(renderer);
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
     };
     for (int i = 0; i < 10; ++i) frame();  // warm the driver's caches
     const double cpu0 = cpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) frame();
-    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
     const double cpu = 1000.0 * (cpuSeconds() - cpu0);
     std::printf("%.3f %.3f %zu\n", wall / frames, cpu / frames, calls.size());
 

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, 0);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "cannot open an accelerated renderer: %s\n", SDL_GetError());
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     bool quit = false;
     while (!quit && SDL_GetTicks64() < end) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(end - SDL_GetTicks64())) && e.type == SDL_QUIT) quit = true;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(end - SDL_GetTicks64())) && e.type == SDL_QUIT)
+            quit = true;
     }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

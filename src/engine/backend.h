@@ -22,7 +22,8 @@ public:
     virtual void drawImage(const Sprite* sprite, const Rect& dst, Color tint, float fill) = 0;
     // Text centred vertically in `box`, aligned horizontally as the style says.
     // `pixelSize` is the font height in pixels.
-    virtual void drawText(const std::string& utf8, const Rect& box, const TextStyle& style, float pixelSize) = 0;
+    virtual void drawText(const std::string& utf8, const Rect& box, const TextStyle& style,
+                          float pixelSize) = 0;
     // Restricts drawing to `clip` (pixels); null removes the restriction.
     virtual void setClip(const Rect* clip) = 0;
     virtual void endFrame() = 0;
@@ -47,7 +48,17 @@ public:
     virtual bool isPlaying(int voice) const = 0;
 };
 
-enum class InputType { PointerDown, PointerUp, PointerMove, Wheel, BackKeyUp, KeyDown, FocusGained, FocusLost, Quit };
+enum class InputType {
+    PointerDown,
+    PointerUp,
+    PointerMove,
+    Wheel,
+    BackKeyUp,
+    KeyDown,
+    FocusGained,
+    FocusLost,
+    Quit
+};
 
 // A key by what it means, not by a platform's code: letters and digits by their
 // lower-case character ('a', '7'), the others by name.
@@ -63,10 +74,10 @@ Key keyNamed(const std::string& name);
 
 struct InputEvent {
     InputType type;
-    float x = 0, y = 0;    // pixels, for pointer events
-    float wheel = 0;       // positive: away from the user (scroll up)
-    Key key = Key::None;   // KeyDown
-    bool repeat = false;   // KeyDown: the platform's repeat of a key held down
+    float x = 0, y = 0;   // pixels, for pointer events
+    float wheel = 0;      // positive: away from the user (scroll up)
+    Key key = Key::None;  // KeyDown
+    bool repeat = false;  // KeyDown: the platform's repeat of a key held down
 };
 
 class Backend {
@@ -80,7 +91,8 @@ public:
     // Puts text on the system clipboard; false where there is none.
     virtual bool setClipboardText(const std::string& text) { return false; }
     // Opens the platform's share sheet for a text (Android); false where there is none.
-    virtual bool shareText(const std::string& subject, const std::string& text, const std::string& chooserTitle) {
+    virtual bool shareText(const std::string& subject, const std::string& text,
+                           const std::string& chooserTitle) {
         return false;
     }
     // Seconds the frame that is about to run covers. Headless: the fixed step.

@@ -36,7 +36,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 void ownExtent(const GameObject& c, float& lo, float& hi) {
     lo = kInf;
     hi = -kInf;
-    if (!c.activeSelf() || c.size.y <= 0 || std::string_view(c.tag) == std::string_view("ScrollIgnore")) return;
+    if (!c.activeSelf() || c.size.y <= 0 || std::string_view(c.tag) == std::string_view("ScrollIgnore"))
+        return;
     const float h = c.size.y * c.scale / 2;
     const float l = c.localPosition.y - h, u = c.localPosition.y + h;
     if (!std::isnan(l)) lo = l;
@@ -165,12 +166,14 @@ void ChildBands::place(GameObject& child) {
     child.bandLo_ = bandOf(lo);
     child.bandHi_ = bandOf(hi);
     child.inBands_ = true;
-    child.bandWide_ = child.bandHi_ - child.bandLo_ >= kMaxSpan || !band(child.bandLo_) || !band(child.bandHi_);
+    child.bandWide_ =
+        child.bandHi_ - child.bandLo_ >= kMaxSpan || !band(child.bandLo_) || !band(child.bandHi_);
     if (child.bandWide_) {
         wide_.push_back(&child);
         return;
     }
-    for (int b = child.bandLo_; b <= child.bandHi_; ++b) bands_[static_cast<size_t>(b - firstBand_)].push_back(&child);
+    for (int b = child.bandLo_; b <= child.bandHi_; ++b)
+        bands_[static_cast<size_t>(b - firstBand_)].push_back(&child);
 }
 
 const std::vector<GameObject*>& ChildBands::near(Vec2 local) {

@@ -40,7 +40,7 @@ private:
     GameObject& owner_;
     std::vector<std::vector<GameObject*>> bands_;  // band firstBand_ + i at i
     int firstBand_ = 0;
-    std::vector<GameObject*> wide_;   // spanning too many bands to list in each
+    std::vector<GameObject*> wide_;  // spanning too many bands to list in each
     std::vector<GameObject*> dirty_;
     std::vector<GameObject*> found_;
     // The extent, and how many children reach each end (the rest need no new walk when

@@ -30,13 +30,21 @@ public:
     operator const T&() const { return v_; }
     const T& value() const { return v_; }
     template <class U>
-    Drawn& operator+=(const U& d) { return *this = static_cast<T>(v_ + d); }
+    Drawn& operator+=(const U& d) {
+        return *this = static_cast<T>(v_ + d);
+    }
     template <class U>
-    Drawn& operator-=(const U& d) { return *this = static_cast<T>(v_ - d); }
+    Drawn& operator-=(const U& d) {
+        return *this = static_cast<T>(v_ - d);
+    }
     template <class U>
-    Drawn& operator*=(const U& d) { return *this = static_cast<T>(v_ * d); }
+    Drawn& operator*=(const U& d) {
+        return *this = static_cast<T>(v_ * d);
+    }
     template <class U>
-    Drawn& operator/=(const U& d) { return *this = static_cast<T>(v_ / d); }
+    Drawn& operator/=(const U& d) {
+        return *this = static_cast<T>(v_ / d);
+    }
 
 private:
     T v_{};
@@ -106,7 +114,8 @@ struct DrawnTextStyle {
     Drawn<HAlign> align{HAlign::Center};
     Drawn<bool> bold{true};
     constexpr DrawnTextStyle() = default;
-    explicit DrawnTextStyle(const TextStyle& s) : size(s.size), color(s.color), align(s.align), bold(s.bold) {}
+    explicit DrawnTextStyle(const TextStyle& s)
+        : size(s.size), color(s.color), align(s.align), bold(s.bold) {}
     DrawnTextStyle(const DrawnTextStyle&) = default;
     DrawnTextStyle& operator=(const DrawnTextStyle& o) { return *this = o.value(); }
     DrawnTextStyle& operator=(const TextStyle& s) {

@@ -3,12 +3,12 @@
 #include "engine/http.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -91,20 +91,34 @@ std::string checkHeader(const std::string& name, const std::string& value) {
 
 const char* reasonPhrase(long code) {
     switch (code) {
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 408: return "Request Timeout";
-        case 410: return "Gone";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        default: return nullptr;
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 408:
+            return "Request Timeout";
+        case 410:
+            return "Gone";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 501:
+            return "Not Implemented";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 504:
+            return "Gateway Timeout";
+        default:
+            return nullptr;
     }
 }
 
@@ -125,7 +139,8 @@ uint32_t be32(const std::string& b, size_t i) {
     return (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
 }
 uint32_t be16(const std::string& b, size_t i) {
-    return (static_cast<uint32_t>(static_cast<unsigned char>(b[i])) << 8) | static_cast<unsigned char>(b[i + 1]);
+    return (static_cast<uint32_t>(static_cast<unsigned char>(b[i])) << 8) |
+           static_cast<unsigned char>(b[i + 1]);
 }
 
 // Width and height from a PNG or JPEG header, and the bytes a pixel takes while it is
@@ -337,13 +352,15 @@ struct Http::Impl {
         auto pixels = std::make_shared<const std::vector<uint8_t>>(std::move(job.rgba));
         r.texture_ = std::make_shared<Texture>(r.url_, job.width, job.height, std::move(pixels));
         std::string().swap(r.text_);
-        r.sprite_ = Sprite::create(r.texture_, Rect{0, 0, float(job.width), float(job.height)}, {0.5f, 0.5f}, 100.0f);
+        r.sprite_ =
+            Sprite::create(r.texture_, Rect{0, 0, float(job.width), float(job.height)}, {0.5f, 0.5f}, 100.0f);
         r.finish({});
     }
 
     // Sends the transfer's current hop with the time it has left; empty on success.
     std::string begin(net::Transfer& t) {
-        const auto left = std::chrono::duration<double>(t.deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration<double>(t.deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) return transport->timedOut();
         t.timeoutMs = millis(left);
         return transport->begin(t, caFile_);
@@ -351,7 +368,8 @@ struct Http::Impl {
 
     // A redirect answer: where it points when it is to be followed, else empty with
     // `error` set when it must not be (empty `error`: the answer stands as it is).
-    static std::string nextHop(net::Transfer& t, const net::Outcome& o, std::string& error, bool& loopbackHttp) {
+    static std::string nextHop(net::Transfer& t, const net::Outcome& o, std::string& error,
+                               bool& loopbackHttp) {
         if (!o.location) return {};
         if (++t.redirects > kMaxRedirects) {
             error = "too many redirects";
@@ -418,13 +436,14 @@ struct Http::Impl {
             uint32_t w = 0, h = 0, bytesPerPixel = 4;
             if (!imageInfo(r.text_, w, h, bytesPerPixel) || w == 0 || h == 0) {
                 error = "not an image";
-            } else if (w > static_cast<uint32_t>(kHttpMaxImageSide) || h > static_cast<uint32_t>(kHttpMaxImageSide)) {
+            } else if (w > static_cast<uint32_t>(kHttpMaxImageSide) ||
+                       h > static_cast<uint32_t>(kHttpMaxImageSide)) {
                 error = "image too large";
             } else if (const uint64_t decoded = uint64_t(w) * h * bytesPerPixel; decoded > t.maxDecoded) {
                 // Refused from its header: a small file can hold a picture of gigabytes.
                 error = "image too large: " + std::to_string(w) + " x " + std::to_string(h) + " pixels" +
-                        (bytesPerPixel > 4 ? " at 16 bits" : "") + " take " + mib(decoded) + " decoded (at most " +
-                        mib(t.maxDecoded) + ")";
+                        (bytesPerPixel > 4 ? " at 16 bits" : "") + " take " + mib(decoded) +
+                        " decoded (at most " + mib(t.maxDecoded) + ")";
             } else if (imageDecoder()) {
                 auto job = std::make_unique<DecodeWorker::Job>();
                 job->request = t.request;
@@ -440,7 +459,8 @@ struct Http::Impl {
                 r.height_ = dh;
                 r.texture_ = std::make_shared<Texture>(r.url_, dw, dh, std::move(bytes));
                 std::string().swap(r.text_);  // the bytes live in the texture now
-                r.sprite_ = Sprite::create(r.texture_, Rect{0, 0, float(dw), float(dh)}, {0.5f, 0.5f}, 100.0f);
+                r.sprite_ =
+                    Sprite::create(r.texture_, Rect{0, 0, float(dw), float(dh)}, {0.5f, 0.5f}, 100.0f);
             }
         }
         // Read before the move: the order in which a call's arguments are made is the
@@ -546,9 +566,9 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, HttpHeaders hea
     t->headers = std::move(headers);
     t->origin = originOf(target);
     t->connectMs = millis(opts.connectTimeoutSeconds);
-    t->deadline = std::chrono::steady_clock::now() +
-                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                      std::chrono::duration<double>(opts.timeoutSeconds));
+    t->deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(opts.timeoutSeconds));
     t->url = std::move(target);
     t->loopbackHttp = loopbackHttp;
     if (std::string why = impl_->begin(*t); !why.empty()) {

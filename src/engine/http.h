@@ -135,7 +135,8 @@ public:
     // GET with request headers sent in the order given; the answer is text.
     std::shared_ptr<HttpRequest> get(const std::string& url, HttpHeaders headers = {}, HttpOptions opts = {});
     // GET whose answer must be a PNG or JPEG picture (else the error "not an image").
-    std::shared_ptr<HttpRequest> getImage(const std::string& url, HttpHeaders headers = {}, HttpOptions opts = {});
+    std::shared_ptr<HttpRequest> getImage(const std::string& url, HttpHeaders headers = {},
+                                          HttpOptions opts = {});
 
     // Moves every running request on without blocking and finishes those that are done.
     void pump();
@@ -154,8 +155,8 @@ public:
     // picture at a time, and its result comes back in a later pump. Where the frame
     // time is fixed (headless) the pump waits for it, so the request finishes in the
     // frame its download did, every run alike.
-    using ImageDecoder =
-        std::function<bool(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba)>;
+    using ImageDecoder = std::function<bool(const std::vector<uint8_t>& bytes, int& width, int& height,
+                                            std::vector<uint8_t>& rgba)>;
     static void setImageDecoder(ImageDecoder decoder);
     // Whether pump() waits for pictures being decoded (a client of a world: when the
     // world's frame time is fixed; a client pumped by hand: yes).
@@ -170,7 +171,8 @@ public:
 private:
     friend class HttpRequest;
     struct Impl;
-    std::shared_ptr<HttpRequest> start(const std::string& url, HttpHeaders headers, HttpOptions opts, bool image);
+    std::shared_ptr<HttpRequest> start(const std::string& url, HttpHeaders headers, HttpOptions opts,
+                                       bool image);
     void cancel(HttpRequest* request);
     std::unique_ptr<Impl> impl_;
     World* world_ = nullptr;  // the world this client belongs to, if any

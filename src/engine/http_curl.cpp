@@ -113,8 +113,9 @@ private:
         auto set = [&](CURLoption option, const char* name, auto value) {
             if (!failed.empty()) return;
             CURLcode rc = curl_easy_setopt(e, option, value);
-            if (rc != CURLE_OK) failed = std::string("could not set up the request: ") + name + " refused (" +
-                                         curl_easy_strerror(rc) + ")";
+            if (rc != CURLE_OK)
+                failed = std::string("could not set up the request: ") + name + " refused (" +
+                         curl_easy_strerror(rc) + ")";
         };
         set(CURLOPT_URL, "URL", t.url.c_str());
         set(CURLOPT_HTTPGET, "HTTPGET", 1L);

@@ -55,9 +55,9 @@ struct Transfer {
 
 // How a transfer ended, as the transport saw it.
 struct Outcome {
-    std::string error;  // the transport's words for a failure; empty when an answer came
-    bool overCap = false;  // the transport itself stopped an answer at the cap
-    long status = 0;       // 0 when no answer arrived
+    std::string error;                    // the transport's words for a failure; empty when an answer came
+    bool overCap = false;                 // the transport itself stopped an answer at the cap
+    long status = 0;                      // 0 when no answer arrived
     std::optional<std::string> location;  // a redirect's target, resolved against the URL
 };
 

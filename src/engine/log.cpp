@@ -21,9 +21,7 @@ LogState& state() {
     return s;
 }
 
-bool startsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 void write(bool error, const std::string& text) {
     LogState& s = state();

@@ -103,8 +103,10 @@ int GameObject::siblingIndex() const {
     // look near where this one was first.
     int found = -1;
     for (int d = 1; d <= kNearHint && found < 0; ++d) {
-        if (hint - d >= 0 && hint - d < n && list[hint - d] == this) found = hint - d;
-        else if (hint + d >= 0 && hint + d < n && list[hint + d] == this) found = hint + d;
+        if (hint - d >= 0 && hint - d < n && list[hint - d] == this)
+            found = hint - d;
+        else if (hint + d >= 0 && hint + d < n && list[hint + d] == this)
+            found = hint + d;
     }
     if (found < 0) {
         auto it = std::find(list.begin(), list.end(), this);
@@ -199,7 +201,8 @@ Component* GameObject::attach(std::unique_ptr<Component> c, bool wantsStart, boo
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
-    if (raw->kind_ == Component::kGraphic || raw->kind_ == Component::kScrollView || raw->kind_ == Component::kClip)
+    if (raw->kind_ == Component::kGraphic || raw->kind_ == Component::kScrollView ||
+        raw->kind_ == Component::kClip)
         visuals_.push_back(raw);
     for (Lookup& l : lookups_) l = {};
     markChanged();

@@ -158,8 +158,8 @@ public:
 
     // Positions: y up, centre of the canvas at 0,0. Local is relative to the parent.
     DrawnVec3 localPosition;
-    DrawnVec2 size;              // canvas units, before scale
-    Drawn<float> scale{1.0f};    // uniform local scale
+    DrawnVec2 size;            // canvas units, before scale
+    Drawn<float> scale{1.0f};  // uniform local scale
     // Recomputed from the parent chain: game code may move any object at any time.
     // The render and hit-test walks carry the parents' transform down instead.
     Vec3 worldPosition() const;

@@ -33,7 +33,9 @@ struct PhysicsWorld::Impl : b2ContactListener {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->world.SetContactListener(impl_.get()); }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    impl_->world.SetContactListener(impl_.get());
+}
 
 PhysicsWorld::~PhysicsWorld() {
     for (TriggerVolume* v : impl_->volumes) v->body_ = nullptr;
@@ -80,7 +82,8 @@ void PhysicsWorld::step() {
             continue;
         }
         const float s = o.worldScale();
-        Vec2 size{(v->size.x > 0 ? v->size.x : o.size.x.value()) * s, (v->size.y > 0 ? v->size.y : o.size.y.value()) * s};
+        Vec2 size{(v->size.x > 0 ? v->size.x : o.size.x.value()) * s,
+                  (v->size.y > 0 ? v->size.y : o.size.y.value()) * s};
         size.x = std::max(size.x, kMinSide);
         size.y = std::max(size.y, kMinSide);
         if (size.x != v->builtSize_.x || size.y != v->builtSize_.y) {

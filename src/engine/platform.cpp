@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,7 +211,8 @@ std::string foreignOwner(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || st.st_uid == ::geteuid() || st.st_uid == 0) return {};
     std::string who = "uid " + std::to_string(st.st_uid);
-    if (const passwd* pw = getpwuid(st.st_uid); pw && pw->pw_name) who = std::string(pw->pw_name) + " (" + who + ")";
+    if (const passwd* pw = getpwuid(st.st_uid); pw && pw->pw_name)
+        who = std::string(pw->pw_name) + " (" + who + ")";
     return "it belongs to another user, " + who;
 }
 
@@ -223,7 +224,8 @@ std::string linkRefusal(const std::string& path) {
     target.resize(n > 0 ? static_cast<size_t>(n) : 0);
     std::string shown = Log::printable(target);
     if (shown.size() > 120) shown = shown.substr(0, 120) + "...";
-    return "is a link" + (n > 0 ? " to " + shown : std::string()) + ", not a regular file, and is not followed";
+    return "is a link" + (n > 0 ? " to " + shown : std::string()) +
+           ", not a regular file, and is not followed";
 }
 
 std::string tooLarge(size_t maxBytes) { return "is larger than " + std::to_string(maxBytes) + " bytes"; }
@@ -239,8 +241,8 @@ int openRegular(const std::string& path, ReadOptions options, struct stat& st, R
         struct stat lst {};
         if (err == ENOENT) {
             status = ReadStatus::Missing;
-        } else if (!options.followLinks && (err == ELOOP || err == EMLINK) && ::lstat(path.c_str(), &lst) == 0 &&
-                   S_ISLNK(lst.st_mode)) {
+        } else if (!options.followLinks && (err == ELOOP || err == EMLINK) &&
+                   ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
             status = ReadStatus::Refused;
             error = linkRefusal(path);
         } else {
@@ -261,11 +263,11 @@ int openRegular(const std::string& path, ReadOptions options, struct stat& st, R
         status = ReadStatus::Ok;
         return fd;
     } else {
-        const char* kind = S_ISDIR(st.st_mode)                           ? "a directory"
-                           : S_ISFIFO(st.st_mode)                        ? "a FIFO"
+        const char* kind = S_ISDIR(st.st_mode) ? "a directory"
+                           : S_ISFIFO(st.st_mode) ? "a FIFO"
                            : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                           : S_ISSOCK(st.st_mode)                        ? "a socket"
-                                                                         : "something else";
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "something else";
         error = std::string("is ") + kind + ", not a regular file";
     }
     ::close(fd);
@@ -278,7 +280,8 @@ bool readUpTo(int fd, size_t limit, long long offset, std::string& into, std::st
     char buf[4096];
     while (into.size() < limit) {
         const size_t want = std::min(sizeof buf, limit - into.size());
-        ssize_t n = offset >= 0 ? ::pread(fd, buf, want, static_cast<off_t>(offset + static_cast<long long>(into.size())))
+        ssize_t n = offset >= 0 ? ::pread(fd, buf, want,
+                                          static_cast<off_t>(offset + static_cast<long long>(into.size())))
                                 : ::read(fd, buf, want);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -327,7 +330,8 @@ ReadStatus readFileEnds(const std::string& path, size_t headBytes, size_t tailBy
     out.size = static_cast<unsigned long long>(st.st_size);
     out.whole = out.size <= headBytes + tailBytes;
     bool ok = readUpTo(fd, out.whole ? static_cast<size_t>(out.size) : headBytes, 0, out.head, error);
-    if (ok && !out.whole) ok = readUpTo(fd, tailBytes, static_cast<long long>(out.size - tailBytes), out.tail, error);
+    if (ok && !out.whole)
+        ok = readUpTo(fd, tailBytes, static_cast<long long>(out.size - tailBytes), out.tail, error);
     ::close(fd);
     if (!ok) {
         out = {};
@@ -495,8 +499,8 @@ bool writeFileAtomic(const std::string& path, const std::string& content, std::s
 }
 
 bool appendToFile(const std::string& path, const std::string& text, std::string& error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                    0600);
+    int fd = ::open(path.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
         const int err = errno;
         struct stat lst {};
@@ -635,9 +639,9 @@ bool openUrl(const std::string& url) {
     std::thread([pid, url, started, epoch] {
         int status = 0;
         pid_t r;
-        while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-        }
-        const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
+        const double after =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const bool failed = r == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0);
         if (!failed || after > kOpenerVerdictSeconds) return;
         Log::error("Could not open link \"" + Log::quoted(url) + "\": xdg-open " +
@@ -692,11 +696,13 @@ std::string deviceId(const std::string& dataDir) {
     const std::string path = (fs::path(dataDir) / "device-id").string();
     std::string text, why;
     switch (readSmallFile(path, kMaxDeviceIdFile, text, why, {.followLinks = false})) {
-        case ReadStatus::Missing: break;
+        case ReadStatus::Missing:
+            break;
         case ReadStatus::Refused:
             // Keep what is there as it is: the game did not make it, or a later run that
             // can read it gets the old id back.
-            Log::error("Device id in " + path + " is not read: it " + why + "; using a new id for this session");
+            Log::error("Device id in " + path + " is not read: it " + why +
+                       "; using a new id for this session");
             return cache[dataDir] = makeId();
         case ReadStatus::Ok: {
             while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -733,8 +739,7 @@ void runFrames(std::function<bool()> step, std::function<void()> done, bool wind
     }
 #endif
     (void)window;
-    while (step()) {
-    }
+    while (step()) {}
     done();
 }
 

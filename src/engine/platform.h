@@ -36,9 +36,14 @@ ReadStatus readSmallFile(const std::string& path, size_t maxBytes, std::string& 
 // why in words for a log line ("there is no such file", "it is a FIFO, ...").
 inline bool readAssetFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why) {
     switch (readSmallFile(path, maxBytes, out, why)) {
-        case ReadStatus::Ok: return true;
-        case ReadStatus::Missing: why = "there is no such file"; return false;
-        case ReadStatus::Refused: why = "it " + why; return false;
+        case ReadStatus::Ok:
+            return true;
+        case ReadStatus::Missing:
+            why = "there is no such file";
+            return false;
+        case ReadStatus::Refused:
+            why = "it " + why;
+            return false;
     }
     return false;
 }

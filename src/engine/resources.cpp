@@ -60,9 +60,12 @@ constexpr size_t kMaxTextAsset = 1 << 20;
 std::optional<std::string> readTextAsset(const fs::path& file) {
     std::string text, why;
     switch (platform::readSmallFile(file.string(), kMaxTextAsset, text, why)) {
-        case platform::ReadStatus::Ok: return text;
-        case platform::ReadStatus::Missing: return std::nullopt;
-        case platform::ReadStatus::Refused: break;
+        case platform::ReadStatus::Ok:
+            return text;
+        case platform::ReadStatus::Missing:
+            return std::nullopt;
+        case platform::ReadStatus::Refused:
+            break;
     }
     Log::error("Not read: " + file.string() + " " + why);
     return std::nullopt;
@@ -84,7 +87,8 @@ void loadSlices(ResourceState& s) {
         if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() <= 100000) {
             s.slices[name] = static_cast<int>(value.get<int64_t>());
         } else {
-            Log::error("Nine-slice border of \"" + name + "\" in " + path.string() + " is not a whole number of pixels");
+            Log::error("Nine-slice border of \"" + name + "\" in " + path.string() +
+                       " is not a whole number of pixels");
         }
     }
 }
@@ -136,8 +140,9 @@ const std::vector<SpriteRef>& Resources::loadFolder(const std::string& folder) {
         Log::error("Missing sprite folder: " + dir.string());
         return list;
     }
-    std::sort(files.begin(), files.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename().string() < b.filename().string();
+    });
     for (const fs::path& file : files) {
         std::string key = (rel->empty() ? "" : *rel + "/") + file.stem().string();
         list.push_back(makeSprite(s, key, file));
@@ -183,7 +188,6 @@ ClipRef Resources::clip(const std::string& path) {
     return nullptr;
 }
 
-
 std::optional<std::string> Resources::loadText(const std::string& path) {
     fs::path file;
     {
@@ -196,7 +200,9 @@ std::optional<std::string> Resources::loadText(const std::string& path) {
     return readTextAsset(file);
 }
 
-std::optional<std::string> Resources::loadTextFile(const std::string& path) { return readTextAsset(fs::path(path)); }
+std::optional<std::string> Resources::loadTextFile(const std::string& path) {
+    return readTextAsset(fs::path(path));
+}
 
 void Resources::clearCache() {
     ResourceState& s = state();

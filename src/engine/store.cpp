@@ -58,8 +58,8 @@ int lockDirectory(const std::string& dir, std::string& error) {
     const std::string lockPath = (fs::path(dir) / kLockName).string();
 #ifdef _WIN32
     // An exclusive share mode is the lock: a second open fails until this handle closes.
-    HANDLE h = CreateFileW(fs::path(lockPath).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(fs::path(lockPath).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD err = GetLastError();
         if (err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION) return -1;
@@ -79,7 +79,8 @@ int lockDirectory(const std::string& dir, std::string& error) {
     // Never through a link: a planted one would make (or lock) a file anywhere.
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     // The umask must not leave a lock file the next run cannot open.
-    if (struct stat st {}; fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0600) != 0600)
+    if (struct stat st{};
+        fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0600) != 0600)
         ::fchmod(fd, 0644);
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         // A read-only directory that already holds the lock file can still be locked
@@ -154,8 +155,8 @@ std::string parseValues(const std::string& text, std::map<std::string, int32_t>&
     std::set<std::string> keys;
     std::string repeated;
     auto noteKey = [&](int depth, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::key && depth == 1 && !keys.insert(parsed.get<std::string>()).second &&
-            repeated.empty())
+        if (event == json::parse_event_t::key && depth == 1 &&
+            !keys.insert(parsed.get<std::string>()).second && repeated.empty())
             repeated = parsed.get<std::string>();
         return true;
     };
@@ -170,7 +171,8 @@ std::string parseValues(const std::string& text, std::map<std::string, int32_t>&
         return "it is not valid JSON (error " + std::to_string(e.id) + ")";
     }
     if (!doc.is_object()) return "it does not hold a JSON object";
-    if (const std::string& key = repeated; !key.empty()) return "it holds the key " + quoted(key) + " more than once";
+    if (const std::string& key = repeated; !key.empty())
+        return "it holds the key " + quoted(key) + " more than once";
     constexpr int64_t lo = std::numeric_limits<int32_t>::min();
     constexpr int64_t hi = std::numeric_limits<int32_t>::max();
     for (const auto& [key, value] : doc.items()) {
@@ -203,7 +205,8 @@ std::unique_ptr<FileStore> FileStore::open(const std::string& dataDir, std::stri
     if (const std::string owner = platform::foreignOwner(dataDir); !owner.empty()) {
         // Nothing there is followed through a link or reused, so its owner cannot make the
         // game write elsewhere; but they can change the progress kept there.
-        Log::error("Data directory " + dataDir + " is not private: " + owner + ", who can change the progress kept there");
+        Log::error("Data directory " + dataDir + " is not private: " + owner +
+                   ", who can change the progress kept there");
     }
     std::unique_ptr<FileStore> store(new FileStore());
     store->lockHandle_ = handle;
@@ -221,13 +224,13 @@ void FileStore::load() {
     // A link is never followed: the game writes a plain file, so a link is one it did not
     // write, and a dangling one (its drive not mounted) must not become a fresh game's file.
     switch (platform::readSmallFile(path_, kMaxFileBytes, text, why, {.followLinks = false})) {
-    case platform::ReadStatus::Missing:
-        return;
-    case platform::ReadStatus::Refused:
-        quarantine("it " + why);
-        return;
-    case platform::ReadStatus::Ok:
-        break;
+        case platform::ReadStatus::Missing:
+            return;
+        case platform::ReadStatus::Refused:
+            quarantine("it " + why);
+            return;
+        case platform::ReadStatus::Ok:
+            break;
     }
     std::map<std::string, int32_t> parsed;
     std::string reason = parseValues(text, parsed);

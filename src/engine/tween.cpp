@@ -11,9 +11,12 @@ namespace eng {
 namespace {
 float ease(Ease e, float u) {
     switch (e) {
-        case Ease::Linear: return u;
-        case Ease::OutQuad: return 1 - (1 - u) * (1 - u);
-        case Ease::InOutSine: return -(std::cos(3.14159265f * u) - 1) / 2;
+        case Ease::Linear:
+            return u;
+        case Ease::OutQuad:
+            return 1 - (1 - u) * (1 - u);
+        case Ease::InOutSine:
+            return -(std::cos(3.14159265f * u) - 1) / 2;
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             return 1 + c3 * std::pow(u - 1, 3.0f) + c1 * std::pow(u - 1, 2.0f);
@@ -135,14 +138,21 @@ void TweenAnimation::applyAt(Anim& a, float u) {
     if (o.activeInHierarchy()) world().markScreenChanged();  // a hidden object shows nothing
     float k = ease(a.def.ease, u);
     switch (a.def.kind) {
-        case TweenKind::Move: o.localPosition = a.startPos + a.end * k; break;
-        case TweenKind::ScaleTo: o.scale = a.startScale + (a.end.x - a.startScale) * k; break;
-        case TweenKind::PunchScale: o.scale = a.startScale * (1 + a.end.x * std::sin(3.14159265f * u)); break;
+        case TweenKind::Move:
+            o.localPosition = a.startPos + a.end * k;
+            break;
+        case TweenKind::ScaleTo:
+            o.scale = a.startScale + (a.end.x - a.startScale) * k;
+            break;
+        case TweenKind::PunchScale:
+            o.scale = a.startScale * (1 + a.end.x * std::sin(3.14159265f * u));
+            break;
         case TweenKind::Hop:
             o.localPosition = a.startPos + Vec3{0, a.end.y * std::sin(3.14159265f * k), 0};
             break;
         case TweenKind::FadeIn:
-            if (auto* g = o.getComponent<Graphic>()) g->color.a = static_cast<uint8_t>(255 * std::clamp(u, 0.0f, 1.0f));
+            if (auto* g = o.getComponent<Graphic>())
+                g->color.a = static_cast<uint8_t>(255 * std::clamp(u, 0.0f, 1.0f));
             return;
     }
     o.touched();

@@ -40,13 +40,15 @@ public:
     // restart after it stopped); a running animation keeps the one it was built with.
     Vec3& endValue() { return anims_.at(0).def.endValue; }
     float duration() const { return anims_.at(0).def.duration; }
-    void setDuration(float d) { for (auto& a : anims_) a.def.duration = d; }
+    void setDuration(float d) {
+        for (auto& a : anims_) a.def.duration = d;
+    }
     // Called when the first animation completes.
     std::function<void()> onComplete;
 
     // Re-reads the start state from where the object stands now.
     void rebuild();
-    void play();                       // every animation
+    void play();  // every animation
     void playById(const std::string& id);
     // Plays that animation's round to its end at once, as its last frame would (the
     // completion callback included): for a move nobody can see.

@@ -54,7 +54,9 @@ constexpr Color mix(Color a, Color b, float t) {
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     bool contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
-    bool overlaps(const Rect& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool overlaps(const Rect& o) const {
+        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
     Rect intersect(const Rect& o) const {
         float nx = std::max(x, o.x), ny = std::max(y, o.y);
         float nr = std::min(x + w, o.x + o.w), nt = std::min(y + h, o.y + o.h);
@@ -102,9 +104,9 @@ using TextureRef = std::shared_ptr<Texture>;
 // hold the very same Sprite object. Pixels are decoded by the renderer on first use.
 struct Sprite {
     std::string name;
-    std::string path;                  // file on disk, or empty when `encoded` holds the bytes
-    std::vector<uint8_t> encoded;      // PNG/JPEG bytes for sprites made at run time
-    int sliceBorder = 0;               // nine-slice border in source pixels (0: stretch)
+    std::string path;              // file on disk, or empty when `encoded` holds the bytes
+    std::vector<uint8_t> encoded;  // PNG/JPEG bytes for sprites made at run time
+    int sliceBorder = 0;           // nine-slice border in source pixels (0: stretch)
 
     // A sprite cut from a run-time texture: `rect` in the texture's pixels, `pivot` as
     // a fraction of the rectangle, and its size in world units is rect / pixelsPerUnit.
@@ -113,7 +115,8 @@ struct Sprite {
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100.0f;
 
-    static std::shared_ptr<const Sprite> create(TextureRef texture, Rect rect, Vec2 pivot, float pixelsPerUnit) {
+    static std::shared_ptr<const Sprite> create(TextureRef texture, Rect rect, Vec2 pivot,
+                                                float pixelsPerUnit) {
         auto s = std::make_shared<Sprite>();
         if (texture) s->name = texture->name();
         s->texture = std::move(texture);
@@ -137,7 +140,7 @@ using ClipRef = std::shared_ptr<const AudioClip>;
 enum class HAlign { Left, Center, Right };
 
 struct TextStyle {
-    float size = 48;                   // canvas units
+    float size = 48;  // canvas units
     Color color{40, 40, 40, 255};
     HAlign align = HAlign::Center;
     bool bold = true;

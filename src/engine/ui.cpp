@@ -29,8 +29,10 @@ void Image::setFillAmount(float f) {
 void Text::draw(Renderer& r, const Rect& px, float pixelScale) {
     if (text.empty() || color.a == 0) return;
     TextStyle s = style;
-    s.color = {static_cast<uint8_t>(style.color.r * color.r / 255), static_cast<uint8_t>(style.color.g * color.g / 255),
-               static_cast<uint8_t>(style.color.b * color.b / 255), static_cast<uint8_t>(style.color.a * color.a / 255)};
+    s.color = {static_cast<uint8_t>(style.color.r * color.r / 255),
+               static_cast<uint8_t>(style.color.g * color.g / 255),
+               static_cast<uint8_t>(style.color.b * color.b / 255),
+               static_cast<uint8_t>(style.color.a * color.a / 255)};
     r.drawText(text, px, s, style.size * pixelScale);
 }
 
@@ -93,7 +95,9 @@ void ScrollView::scrollBy(float dy) {
 // Lowest and highest edge of the content's shown children, in the content's local frame.
 static void extent(const GameObject& o, float& lo, float& hi) {
     for (const GameObject* c : o.children()) {
-        if (!c->activeSelf() || c->size.y <= 0 || std::string_view(c->tag) == std::string_view("ScrollIgnore")) continue;
+        if (!c->activeSelf() || c->size.y <= 0 ||
+            std::string_view(c->tag) == std::string_view("ScrollIgnore"))
+            continue;
         float h = c->size.y * c->scale / 2;
         lo = std::min(lo, c->localPosition.y - h);
         hi = std::max(hi, c->localPosition.y + h);

@@ -38,7 +38,9 @@ private:
 
 class Text : public Graphic {
 public:
-    explicit Text(std::string t = "", TextStyle s = {}) : text(std::move(t)), style(s) { raycastTarget = false; }
+    explicit Text(std::string t = "", TextStyle s = {}) : text(std::move(t)), style(s) {
+        raycastTarget = false;
+    }
     DrawnString text;
     DrawnTextStyle style;
     void draw(Renderer& r, const Rect& px, float pixelScale) override;
@@ -104,14 +106,14 @@ public:
     // Start with the lowest content in view (and keep it there until the user scrolls).
     bool stickToBottom = true;
     float padding = 20;
-    float wheelStep = 100;  // canvas units one wheel notch scrolls
+    float wheelStep = 100;    // canvas units one wheel notch scrolls
     void scrollBy(float dy);  // positive dy moves the view up (shows content above)
     void apply();             // clamps the offset; called in the layout phase
     float offset() const { return offset_; }
     float maxOffset() const { return maxOffset_; }
 
 private:
-    float offset_ = 0;        // how far the view has been moved up from the bottom
+    float offset_ = 0;  // how far the view has been moved up from the bottom
     float maxOffset_ = 0;
     bool userScrolled_ = false;
     // The content's extent as last measured, and the change count it was measured at.

@@ -46,8 +46,10 @@ std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string
     const std::string path = dataDir + kFileName;
     std::string text, why;
     switch (platform::readSmallFile(path, kMaxFileBytes, text, why, {.followLinks = false})) {
-        case platform::ReadStatus::Ok: break;
-        case platform::ReadStatus::Missing: return std::nullopt;  // a first run: not worth a word
+        case platform::ReadStatus::Ok:
+            break;
+        case platform::ReadStatus::Missing:
+            return std::nullopt;  // a first run: not worth a word
         case platform::ReadStatus::Refused:
             error = path + " " + why + "; the window opens at the size that fits the screen";
             return std::nullopt;
@@ -61,8 +63,7 @@ std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string
             if (wv > 0 && hv > 0 && wv <= kMaxSide && hv <= kMaxSide)
                 return WindowSize{static_cast<int>(wv), static_cast<int>(hv)};
         }
-    } catch (const nlohmann::json::exception&) {
-    }
+    } catch (const nlohmann::json::exception&) {}
     error = path + " does not hold a window size; the window opens at the size that fits the screen";
     return std::nullopt;
 }

@@ -1,9 +1,9 @@
 #include "engine/world.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <cassert>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -142,9 +142,7 @@ void World::destroy(GameObject* obj, float delay) {
     destroyQueue_.push_back(obj);
 }
 
-GameObject* World::get(ObjectId id) const {
-    return alive(id) ? slots_[id.index].get() : nullptr;
-}
+GameObject* World::get(ObjectId id) const { return alive(id) ? slots_[id.index].get() : nullptr; }
 
 static GameObject* findIn(GameObject* o, const std::string& name) {
     if (!o->activeSelf() || o->destroyPending()) return nullptr;
@@ -320,12 +318,18 @@ void World::resume(Timer& t) {
 bool World::coroutineReady(Timer& t, bool endOfFrame) const {
     auto& p = t.co.promise();
     switch (p.wait) {
-        case WaitKind::Scaled: return time_.time + kTimeEpsilon >= t.due;
-        case WaitKind::Realtime: return time_.realtimeSinceStartup + kTimeEpsilon >= t.due;
-        case WaitKind::NextFrame: return true;
-        case WaitKind::EndOfFrame: return endOfFrame;
-        case WaitKind::External: return p.externalDone && *p.externalDone;
-        case WaitKind::None: return true;
+        case WaitKind::Scaled:
+            return time_.time + kTimeEpsilon >= t.due;
+        case WaitKind::Realtime:
+            return time_.realtimeSinceStartup + kTimeEpsilon >= t.due;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::EndOfFrame:
+            return endOfFrame;
+        case WaitKind::External:
+            return p.externalDone && *p.externalDone;
+        case WaitKind::None:
+            return true;
     }
     return true;
 }
@@ -466,15 +470,13 @@ void World::asAmbient(F&& fn) {
 double World::idleWait(double framePeriod, double maxWait) const {
     const double untilTick = std::max(0.0, frameStartReal_ + framePeriod - backend_.realTime());
     // Anything that may change the picture on the next frame keeps the frame rate.
-    bool busy = presentedThisFrame_ || screenChanged_ || !endOfFrame_.empty() ||
-                !destroyQueue_.empty() || pendingScene_ >= 0 || !injected_.empty() || !pumps_.empty() ||
-                pointerDown_;
+    bool busy = presentedThisFrame_ || screenChanged_ || !endOfFrame_.empty() || !destroyQueue_.empty() ||
+                pendingScene_ >= 0 || !injected_.empty() || !pumps_.empty() || pointerDown_;
     // A start waits for its object to be shown: only one that runs next frame counts.
     for (size_t i = 0; i < starts_.size() && !busy; ++i)
         busy = starts_[i] && !starts_[i]->dead_ && !starts_[i]->started_ && starts_[i]->isActiveAndEnabled();
     // Only ambient tweens run (the rest have ended): they step as ambient motion does.
-    for (size_t i = 0; i < tweens_.size() && !busy; ++i)
-        busy = !tweens_[i] || !paced(*tweens_[i].get());
+    for (size_t i = 0; i < tweens_.size() && !busy; ++i) busy = !tweens_[i] || !paced(*tweens_[i].get());
     if (busy) return untilTick;
     double next = maxWait;
     bool polling = false, ambient = ambientChanged_;
@@ -492,7 +494,8 @@ double World::idleWait(double framePeriod, double maxWait) const {
     }
     // Ambient motion steps as often as it is shown, a little early rather than late:
     // a browser's animation frame just before the due time would otherwise be missed.
-    if (ambient || !tweens_.empty()) next = std::min(next, nextAmbient_ - kAmbientSlack - backend_.realTime());
+    if (ambient || !tweens_.empty())
+        next = std::min(next, nextAmbient_ - kAmbientSlack - backend_.realTime());
     auto scaled = [&](double due) {
         if (time_.timeScale > 0) next = std::min(next, (due - time_.time) / time_.timeScale);
     };
@@ -503,9 +506,14 @@ double World::idleWait(double framePeriod, double maxWait) const {
             continue;
         }
         switch (t.co.promise().wait) {
-            case WaitKind::Scaled: scaled(t.due); break;
-            case WaitKind::Realtime: next = std::min(next, t.due - time_.realtimeSinceStartup); break;
-            default: return untilTick;
+            case WaitKind::Scaled:
+                scaled(t.due);
+                break;
+            case WaitKind::Realtime:
+                next = std::min(next, t.due - time_.realtimeSinceStartup);
+                break;
+            default:
+                return untilTick;
         }
     }
     for (const GameObject* o : delayedDestroy_) scaled(o->destroyAt_);
@@ -520,7 +528,8 @@ void World::runUpdates() {
         c->started_ = true;
         c->Start();
     }
-    starts_.erase(std::remove_if(starts_.begin(), starts_.end(), [](Component* c) { return !c || c->dead_ || c->started_; }),
+    starts_.erase(std::remove_if(starts_.begin(), starts_.end(),
+                                 [](Component* c) { return !c || c->dead_ || c->started_; }),
                   starts_.end());
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -556,8 +565,9 @@ void World::runTweens() {
             tweens_[i] = nullptr;
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Handle<TweenAnimation>& h) { return !h; }),
-                  tweens_.end());
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [](const Handle<TweenAnimation>& h) { return !h; }),
+        tweens_.end());
 }
 
 PhysicsWorld& World::physics() {
@@ -663,10 +673,10 @@ Vec2 World::pixelsToCanvas(float px, float py) const { return CanvasMap::of(outp
 
 static std::vector<GameObject*> sortedRoots(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> v = roots;
-    std::stable_sort(v.begin(), v.end(), [](GameObject* a, GameObject* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(v.begin(), v.end(),
+                     [](GameObject* a, GameObject* b) { return a->sortOrder < b->sortOrder; });
     return v;
 }
-
 
 void World::render() {
     Renderer* r = backend_.renderer();
@@ -765,7 +775,8 @@ GameObject* World::raycastIn(GameObject& o, Vec2 p, Vec3 parentPos, float parent
 
 GameObject* World::raycast(Vec2 canvasPoint) const {
     GameObject* best = nullptr;
-    for (GameObject* root : sortedRoots(roots_)) best = raycastIn(*root, canvasPoint, {}, 1.0f, nullptr, best);
+    for (GameObject* root : sortedRoots(roots_))
+        best = raycastIn(*root, canvasPoint, {}, 1.0f, nullptr, best);
     return best;
 }
 
@@ -880,22 +891,27 @@ void World::processInput() {
             case InputType::Wheel:
                 if (ScrollView* s = scrollAt(lastPointer_)) s->scrollBy(e.wheel * s->wheelStep);
                 break;
-            case InputType::BackKeyUp: backUp_ = true; break;
+            case InputType::BackKeyUp:
+                backUp_ = true;
+                break;
             case InputType::KeyDown:
                 if (e.key != Key::None) keys_.push_back({e.key, e.repeat});
                 break;
-            case InputType::Quit: quit_ = true; break;
+            case InputType::Quit:
+                quit_ = true;
+                break;
             case InputType::FocusGained:
-            case InputType::FocusLost: break;
+            case InputType::FocusLost:
+                break;
         }
     }
 }
 
 Key keyNamed(const std::string& name) {
     static const std::pair<const char*, Key> named[] = {
-        {"enter", Key::Enter}, {"escape", Key::Escape}, {"space", Key::Space}, {"tab", Key::Tab},
-        {"backspace", Key::Backspace}, {"up", Key::Up}, {"down", Key::Down}, {"left", Key::Left},
-        {"right", Key::Right}};
+        {"enter", Key::Enter}, {"escape", Key::Escape},       {"space", Key::Space},
+        {"tab", Key::Tab},     {"backspace", Key::Backspace}, {"up", Key::Up},
+        {"down", Key::Down},   {"left", Key::Left},           {"right", Key::Right}};
     for (const auto& [n, k] : named)
         if (name == n) return k;
     return name.size() == 1 ? keyOfChar(name[0]) : Key::None;

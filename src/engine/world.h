@@ -38,10 +38,10 @@ struct SceneDef {
 };
 
 struct Time {
-    double deltaTime = 0;          // scaled; 0 while the time scale is 0
+    double deltaTime = 0;  // scaled; 0 while the time scale is 0
     double unscaledDeltaTime = 0;
     double timeScale = 1;
-    double time = 0;               // scaled seconds since start
+    double time = 0;  // scaled seconds since start
     double realtimeSinceStartup = 0;
     long frameCount = 0;
 };
@@ -160,7 +160,9 @@ public:
     long presentedFrames() const { return presentedFrames_; }
     // When the first of them had been handed to the screen (the steady clock, read as
     // its present returned); null before that. Start-up figures count to this moment.
-    std::optional<std::chrono::steady_clock::time_point> firstPresentTime() const { return firstPresentTime_; }
+    std::optional<std::chrono::steady_clock::time_point> firstPresentTime() const {
+        return firstPresentTime_;
+    }
     // Seconds of real time from now until the world next needs a step when no input
     // arrives: the rest of the frame while anything moves, or while code that runs
     // every frame has changed the screen in the last half second; a tenth of a second
@@ -198,9 +200,9 @@ private:
     struct Timer {
         Handle<Component> owner;
         Component* ownerPtr = nullptr;
-        std::string name;                 // delayed calls
-        std::function<void()> fn;         // delayed calls
-        Task::Handle co;                  // sequences
+        std::string name;          // delayed calls
+        std::function<void()> fn;  // delayed calls
+        Task::Handle co;           // sequences
         double due = 0;
         bool done = false;
     };
@@ -273,7 +275,7 @@ private:
     // its period has passed (or with the next other change).
     bool ambientChanged_ = false;
     double ambientPeriod_ = 0;
-    double nextAmbient_ = 0;  // when the next frame of ambient motion alone is due
+    double nextAmbient_ = 0;              // when the next frame of ambient motion alone is due
     bool* changeMark_ = &screenChanged_;  // where a change is noted: ambient motion's own
     bool paced(const Component& c) const { return c.ambient_ && ambientPeriod_ > 0; }
     // Runs `fn` with the screen changes it makes noted as ambient ones.
@@ -310,7 +312,8 @@ T* World::findComponent(bool includeInactive) const {
     auto it = findCache_.find(key);
     if (it != findCache_.end()) {
         Component* c = it->second.get();
-        if (c && !c->gameObject().destroyPending() && (includeInactive || c->gameObject().activeInHierarchy()))
+        if (c && !c->gameObject().destroyPending() &&
+            (includeInactive || c->gameObject().activeInHierarchy()))
             return static_cast<T*>(c);
     }
     for (Component* c : all_) {

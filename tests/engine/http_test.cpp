@@ -97,16 +97,19 @@ TEST(HttpRefusal, RefusedRequestsFinishAtOnceWithoutTraffic) {
 TEST(HttpRefusal, TimeoutsThatAreNotFiniteAreRefusedNamingTheValue) {
     TestWorld tw;
     Http& http = Http::of(tw.world);
-    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
     struct Case {
         HttpOptions opts;
         const char* error;
     } cases[] = {
-        {{.connectTimeoutSeconds = nan}, "connect timeout must be a number of seconds above 0 and at most 86400, not nan"},
+        {{.connectTimeoutSeconds = nan},
+         "connect timeout must be a number of seconds above 0 and at most 86400, not nan"},
         {{.timeoutSeconds = inf}, "timeout must be a number of seconds above 0 and at most 86400, not inf"},
         {{.timeoutSeconds = -inf}, "timeout must be a number of seconds above 0 and at most 86400, not -inf"},
         {{.timeoutSeconds = 0}, "timeout must be a number of seconds above 0 and at most 86400, not 0"},
-        {{.connectTimeoutSeconds = 1e300}, "connect timeout must be a number of seconds above 0 and at most 86400, not 1e+300"},
+        {{.connectTimeoutSeconds = 1e300},
+         "connect timeout must be a number of seconds above 0 and at most 86400, not 1e+300"},
     };
     for (const Case& c : cases) {
         auto req = http.get("http://127.0.0.1:1/", {}, c.opts);
@@ -123,7 +126,8 @@ TEST(HttpRefusal, AnOptionCurlRefusesFailsTheRequestNamingIt) {
     http.setCertificateAuthorities(std::string(9 << 20, 'a'));
     auto req = http.get("http://127.0.0.1:1/");
     EXPECT_TRUE(req->done());
-    EXPECT_NE(req->error().find("could not set up the request: CAINFO refused"), std::string::npos) << req->error();
+    EXPECT_NE(req->error().find("could not set up the request: CAINFO refused"), std::string::npos)
+        << req->error();
     EXPECT_EQ(http.inFlight(), 0u);
 }
 
@@ -144,19 +148,19 @@ TEST(HttpJsonRecord, FillsFieldsByExactKey) {
         bool flag;
     } cases[] = {
         {R"({"msg":"Success","code":"p-1","number":4,"flag":true})", true, "Success", "p-1", 4, true},
-        {R"({"Msg":"Success"})", true, "unset", "unset", -1, false},       // keys match exactly
-        {R"({})", true, "unset", "unset", -1, false},                       // missing keys
+        {R"({"Msg":"Success"})", true, "unset", "unset", -1, false},                   // keys match exactly
+        {R"({})", true, "unset", "unset", -1, false},                                  // missing keys
         {R"({"msg":null,"number":"4","flag":1})", true, "unset", "unset", -1, false},  // wrong types
         {R"({"msg":["a"],"number":1.5,"flag":"true"})", true, "unset", "unset", -1, false},
-        {R"({"number":4294967296})", true, "unset", "unset", -1, false},    // beyond 32 bits
+        {R"({"number":4294967296})", true, "unset", "unset", -1, false},  // beyond 32 bits
         {R"({"number":-2147483648})", true, "unset", "unset", INT32_MIN, false},
-        {R"({"code":12345})", true, "unset", "12345", -1, false},           // number as text
+        {R"({"code":12345})", true, "unset", "12345", -1, false},  // number as text
         {R"({"msg":"é\n\"x\""})", true, "é\n\"x\"", "unset", -1, false},
         {"", false, "", "", 0, false},
         {"Success", false, "", "", 0, false},
-        {R"({"msg":"Success")", false, "", "", 0, false},                   // cut short
+        {R"({"msg":"Success")", false, "", "", 0, false},  // cut short
         {R"({"msg":"Success"} trailing)", false, "", "", 0, false},
-        {R"(["msg","Success"])", false, "", "", 0, false},                  // not an object
+        {R"(["msg","Success"])", false, "", "", 0, false},  // not an object
         {R"("Success")", false, "", "", 0, false},
         {"1.0.4", false, "", "", 0, false},
         {R"({"msg":"Success","number":1e400})", false, "", "", 0, false},  // past a double
@@ -190,23 +194,22 @@ TEST(HttpJsonRecord, DeepNestingIsRefusedWithoutCrashing) {
 #ifdef TT_HAVE_HTTPLIB
 
 // A 2 x 3 RGBA PNG: width and height differ so a swap would show.
-const unsigned char kPng[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
-    0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x08, 0x06, 0x00, 0x00, 0x00, 0xb9, 0xea, 0xde,
-    0x81, 0x00, 0x00, 0x00, 0x14, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0,
-    0x1f, 0x84, 0x41, 0x08, 0x02, 0xa1, 0x02, 0xff, 0x01, 0x9b, 0x7f, 0x0b, 0xf5, 0x55, 0x94, 0x2c,
-    0x21, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+const unsigned char kPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                              0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x08, 0x06,
+                              0x00, 0x00, 0x00, 0xb9, 0xea, 0xde, 0x81, 0x00, 0x00, 0x00, 0x14, 0x49, 0x44,
+                              0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x84, 0x41, 0x08,
+                              0x02, 0xa1, 0x02, 0xff, 0x01, 0x9b, 0x7f, 0x0b, 0xf5, 0x55, 0x94, 0x2c, 0x21,
+                              0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 std::string pngBytes() { return std::string(reinterpret_cast<const char*>(kPng), sizeof kPng); }
 
 // JPEG segments up to the frame header of a 5 x 4 picture.
 std::string jpegBytes() {
-    const unsigned char b[] = {0xFF, 0xD8,                                                // start
-                               0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01,  // JFIF
-                               0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,
-                               0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x04, 0x00, 0x05,    // 4 high, 5 wide
-                               0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01,
-                               0xFF, 0xD9};
+    const unsigned char b[] = {0xFF, 0xD8,                                                  // start
+                               0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',  0x00, 0x01,  // JFIF
+                               0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x11,
+                               0x08, 0x00, 0x04, 0x00, 0x05,  // 4 high, 5 wide
+                               0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01, 0xFF, 0xD9};
     return std::string(reinterpret_cast<const char*>(b), sizeof b);
 }
 
@@ -217,7 +220,8 @@ public:
         srv_.set_keep_alive_max_count(1);
         srv_.Get("/echo", [this](const httplib::Request& q, httplib::Response& r) {
             ++echoHits;
-            r.set_content(q.get_header_value("publisherID") + "|" + q.get_header_value("creative"), "text/plain");
+            r.set_content(q.get_header_value("publisherID") + "|" + q.get_header_value("creative"),
+                          "text/plain");
         });
         srv_.Get("/missing", [](const httplib::Request&, httplib::Response& r) {
             r.status = 404;
@@ -245,9 +249,8 @@ public:
             cv_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
             r.set_content("late", "text/plain");
         });
-        srv_.Get("/redirect", [this](const httplib::Request&, httplib::Response& r) {
-            r.set_redirect(url("/echo"));
-        });
+        srv_.Get("/redirect",
+                 [this](const httplib::Request&, httplib::Response& r) { r.set_redirect(url("/echo")); });
         srv_.Get(R"(/img/(\w+))", [](const httplib::Request& q, httplib::Response& r) {
             std::string kind = q.matches[1];
             std::string png = pngBytes();
@@ -281,7 +284,9 @@ public:
         cv_.notify_all();
     }
     int port() const { return port_; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     std::atomic<int> echoHits{0};
 
@@ -347,7 +352,8 @@ TEST_F(HttpLoopback, TextAnswerCarriesTheRequestHeaders) {
     EXPECT_TRUE(finish(http.get(server.url("/echo"), {{"proCode", ""}}))->ok());
 
     // "localhost" counts as this machine as well.
-    auto local = finish(http.get("http://localhost:" + std::to_string(server.port()) + "/echo", {{"publisherID", "p"}}));
+    auto local = finish(
+        http.get("http://localhost:" + std::to_string(server.port()) + "/echo", {{"publisherID", "p"}}));
     EXPECT_TRUE(local->ok()) << local->error();
     EXPECT_EQ(local->text(), "p|");
 }
@@ -397,12 +403,9 @@ TEST_F(HttpLoopback, ImageDownloads) {
         std::string bytes;
         bool refused;  // by the client's own rules, not on the way
     } cases[] = {
-        {"png", "", 2, 3, pngBytes(), false},
-        {"jpeg", "", 5, 4, jpegBytes(), false},
-        {"text", "not an image", 0, 0, "", true},
-        {"cut", "not an image", 0, 0, "", true},
-        {"huge", "image too large", 0, 0, "", true},
-        {"missing", "HTTP/1.1 404 Not Found", 0, 0, "", false},
+        {"png", "", 2, 3, pngBytes(), false},        {"jpeg", "", 5, 4, jpegBytes(), false},
+        {"text", "not an image", 0, 0, "", true},    {"cut", "not an image", 0, 0, "", true},
+        {"huge", "image too large", 0, 0, "", true}, {"missing", "HTTP/1.1 404 Not Found", 0, 0, "", false},
     };
     for (const Case& c : cases) {
         std::string url = server.url(std::string("/img/") + c.kind);
@@ -414,7 +417,8 @@ TEST_F(HttpLoopback, ImageDownloads) {
         if (c.error.empty()) {
             ASSERT_NE(req->sprite(), nullptr) << c.kind;
             ASSERT_NE(req->texture(), nullptr) << c.kind;
-            EXPECT_EQ(std::string(req->texture()->encoded().begin(), req->texture()->encoded().end()), c.bytes);
+            EXPECT_EQ(std::string(req->texture()->encoded().begin(), req->texture()->encoded().end()),
+                      c.bytes);
             EXPECT_EQ(req->texture()->width(), c.width);
             EXPECT_EQ(req->sprite()->name, url);
             EXPECT_TRUE(req->sprite()->path.empty());

@@ -169,12 +169,14 @@ TEST_F(HttpTls, RedirectsCarryTheHeadersOnlyToTheOriginTheCallerNamed) {
     };
     const Case cases[] = {
         {"no redirect", a.url("127.0.0.1", "/echo"), "pub-7|Bearer secret"},
-        {"same origin", a.url("127.0.0.1", "/to?u=" + escaped(a.url("127.0.0.1", "/echo"))), "pub-7|Bearer secret"},
+        {"same origin", a.url("127.0.0.1", "/to?u=" + escaped(a.url("127.0.0.1", "/echo"))),
+         "pub-7|Bearer secret"},
         {"another port", a.url("127.0.0.1", "/to?u=" + escaped(b.url("127.0.0.1", "/echo"))), "|"},
         {"another host name", a.url("127.0.0.1", "/to?u=" + escaped(a.url("localhost", "/echo"))), "|"},
         // Back to the first origin after a detour: the detour already saw the request.
-        {"there and back", a.url("127.0.0.1", "/to?u=" + escaped(b.url("127.0.0.1", "/to?u=" +
-                                                                            escaped(a.url("127.0.0.1", "/echo"))))),
+        {"there and back",
+         a.url("127.0.0.1",
+               "/to?u=" + escaped(b.url("127.0.0.1", "/to?u=" + escaped(a.url("127.0.0.1", "/echo"))))),
          "|"},
     };
     for (const Case& c : cases) {

@@ -76,8 +76,11 @@ TEST_F(PhysicsTest, VolumesFollowTweensAndParentsAndLeaveWithTheirObjects) {
     leaf.localPosition = {0, 800, 0};
     leaf.addComponent<TriggerVolume>();
     auto* hook = leaf.addComponent<Toucher>();
-    auto* tw = leaf.addComponent<TweenAnimation>(
-        std::vector<TweenDef>{{.id = "Fall", .kind = TweenKind::Move, .endValue = {0, -1600, 0}, .duration = 2.0f, .ease = Ease::Linear}});
+    auto* tw = leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Fall",
+                                                                        .kind = TweenKind::Move,
+                                                                        .endValue = {0, -1600, 0},
+                                                                        .duration = 2.0f,
+                                                                        .ease = Ease::Linear}});
     // Under the parent's x only: a volume at x = 0 would never be met.
     volume("miss", {0, -800, 0}, {100, 100});
     volume("floor", {300, -800, 0}, {100, 100});

@@ -121,7 +121,8 @@ TEST(PlatformUrl, OpenerGetsTheAddressAsOneArgumentWithoutAShell) {
     const std::string url = "https://promo.example/a;touch${IFS}" + touched.string() + "&x=$(id)`id`";
     eng::Log::setEcho(false);
     EXPECT_TRUE(platform::openUrl(url));
-    for (int i = 0; i < 200 && !fs::exists(seen); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !fs::exists(seen); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     setenv("PATH", savedPath.c_str(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(seen);

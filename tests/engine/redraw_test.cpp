@@ -80,7 +80,10 @@ TEST_F(RedrawTest, EachKindOfChangeIsDrawnOnceThenTheScreenRestsAgain) {
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
         {"sprite", [&] { image->sprite = other; }},
         {"position", [&] { o.localPosition.y -= 3; }},
-        {"whole position", [&] { o.localPosition = {1, 2, 3}; }},
+        {"whole position",
+         [&] {
+             o.localPosition = {1, 2, 3};
+         }},
         {"root order", [&] { o.sortOrder = 5; }},
         {"aspect", [&] { image->preserveAspect = true; }},
         {"text size", [&] { label.style.size = 20; }},
@@ -140,7 +143,8 @@ TEST_F(RedrawTest, AnIdleFrameDoesNotWalkTheSceneAndAReleasedPictureIsDrawnAway)
 
 TEST_F(RedrawTest, TweenPresentsEveryFrameUntilItEnds) {
     GameObject& o = *world.find("o");
-    auto* tw = o.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move", .endValue = {0, 100, 0}, .duration = 0.5f}});
+    auto* tw = o.addComponent<TweenAnimation>(
+        std::vector<TweenDef>{{.id = "Move", .endValue = {0, 100, 0}, .duration = 0.5f}});
     world.step();
     drawn = 0;
     tw->play();
@@ -163,7 +167,8 @@ TEST_F(RedrawTest, TimeToTheNextStepFollowsWhatIsPending) {
     EXPECT_DOUBLE_EQ(world.idleWait(kFrame, 5), 5);
     struct Owner : Component {};
     auto* owner = world.find("o")->addComponent<Owner>();
-    owner->Invoke("later", [] {}, 2.0f);
+    owner->Invoke(
+        "later", [] {}, 2.0f);
     world.step();
     EXPECT_DOUBLE_EQ(world.idleWait(kFrame, 5), kFrame);  // that frame was drawn: more may follow
     world.step();
@@ -231,8 +236,8 @@ TEST_F(RedrawTest, AmbientMotionIsShownAtItsOwnRateAndAnyOtherChangeAtOnce) {
     EXPECT_EQ(shown, (std::vector<int>{1, 0, 1, 1, 0, 1, 0, 1}));
     // A tween marked ambient is paced the same way.
     mover->fn = [](GameObject&) {};
-    auto* tw = o.addComponent<TweenAnimation>(
-        std::vector<TweenDef>{{.id = "Drift", .endValue = {0, -100, 0}, .duration = 1.0f, .ease = Ease::Linear, .loops = -1}});
+    auto* tw = o.addComponent<TweenAnimation>(std::vector<TweenDef>{
+        {.id = "Drift", .endValue = {0, -100, 0}, .duration = 1.0f, .ease = Ease::Linear, .loops = -1}});
     tw->setAmbient(true);
     tw->play();
     world.step();

@@ -22,10 +22,11 @@ protected:
         std::random_device rd;
         // Each test has its own folder around the root, so the file outside the root
         // is never shared with tests running in parallel.
-        root_ = fs::temp_directory_path() / ("tt-res-" + std::to_string(rd()) + std::to_string(rd())) / "root";
-        for (const char* f : {"icons/b.png", "icons/a10.png", "icons/a2.png", "icons/B.png", "icons/a.png",
-                              "icons/notes.txt", "ui/panel.png", "ui/tile.png", "sounds/tap.wav",
-                              "sounds/tap.ogg", "sounds/win.ogg"})
+        root_ =
+            fs::temp_directory_path() / ("tt-res-" + std::to_string(rd()) + std::to_string(rd())) / "root";
+        for (const char* f :
+             {"icons/b.png", "icons/a10.png", "icons/a2.png", "icons/B.png", "icons/a.png", "icons/notes.txt",
+              "ui/panel.png", "ui/tile.png", "sounds/tap.wav", "sounds/tap.ogg", "sounds/win.ogg"})
             put(f, "x");
         fs::create_directories(root_ / "icons" / "sub.png");  // a folder, not a sprite
         put("ui/slices.json", R"({"panel": 48})");

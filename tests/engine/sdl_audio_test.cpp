@@ -17,9 +17,9 @@ TEST(SdlAudio, WithoutADeviceTheGameSaysSoInOneLineAndALSASaysNothing) {
     const std::string conf = tmp.str() + "/asound.conf";
     std::ofstream(conf) << "pcm.!default { type plug slave.pcm \"nosuchdevice\" }\n";
     const std::string err = tmp.str() + "/err";
-    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=\"" + conf + "\" \"" +
-                            TT_BINARY + "\" --frames 20 --data-dir \"" + tmp.str() + "/data\" > /dev/null 2> \"" +
-                            err + "\"";
+    const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=\"" + conf +
+                            "\" \"" + TT_BINARY + "\" --frames 20 --data-dir \"" + tmp.str() +
+                            "/data\" > /dev/null 2> \"" + err + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::stringstream text;
     text << std::ifstream(err).rdbuf();

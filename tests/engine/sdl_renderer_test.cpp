@@ -28,7 +28,8 @@ constexpr Color kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 25
     kWhite{255, 255, 255, 255};
 
 bool near(Color a, Color b, int tolerance = 8) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 std::string show(Color c) {
@@ -50,7 +51,8 @@ std::pair<int, int> pngSize(const std::string& path) {
     std::vector<unsigned char> b(24);
     if (!in.read(reinterpret_cast<char*>(b.data()), 24)) return {0, 0};
     const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(sig, sig + 8, b.begin()) || std::string(b.begin() + 12, b.begin() + 16) != "IHDR") return {0, 0};
+    if (!std::equal(sig, sig + 8, b.begin()) || std::string(b.begin() + 12, b.begin() + 16) != "IHDR")
+        return {0, 0};
     auto be = [&](int at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
     return {be(16), be(20)};
 }
@@ -78,8 +80,8 @@ protected:
         eng::Log::setEcho(false);
         eng::Log::clear();
         dir_ = fs::temp_directory_path() /
-               ("tt_sdl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(std::random_device{}()));
+               ("tt_sdl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "_" + std::to_string(std::random_device{}()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -130,17 +132,17 @@ TEST_F(SdlRendererTest, FlatRectsWithFillAlphaAndClip) {
     EXPECT_EQ(r->outputSize().y, 100);
     auto f = frame(*r, [](Renderer& r) {
         r.drawImage(nullptr, {10, 10, 40, 20}, kRed, 1);
-        r.drawImage(nullptr, {0, 40, 100, 10}, kGreen, 0.5f);            // left half only
+        r.drawImage(nullptr, {0, 40, 100, 10}, kGreen, 0.5f);                 // left half only
         r.drawImage(nullptr, {0, 52, 100, 6}, Color{255, 255, 255, 128}, 1);  // half see-through
         Rect clip{60, 0, 40, 35};
         r.setClip(&clip);
         r.drawImage(nullptr, {0, 0, 100, 35}, kBlue, 1);
         Rect bottom{0, 80, 30, 20};
         r.setClip(&bottom);
-        r.drawImage(nullptr, {0, 80, 100, 10}, kWhite, 0.5f);            // fill crop meets the clip
+        r.drawImage(nullptr, {0, 80, 100, 10}, kWhite, 0.5f);  // fill crop meets the clip
         Rect empty{10, 10, 0, 0};
         r.setClip(&empty);
-        r.drawImage(nullptr, {0, 0, 100, 100}, kWhite, 1);               // nothing at all
+        r.drawImage(nullptr, {0, 0, 100, 100}, kWhite, 1);  // nothing at all
         r.setClip(nullptr);
         r.drawImage(nullptr, {90, 90, 10, 10}, kWhite, 1);
     });
@@ -210,7 +212,7 @@ TEST_F(SdlRendererTest, SteadyScaledDrawsBecomeCopiesThatLookTheSame) {
         r.drawImage(&stretched, {10.4f, 10.6f, 100.7f, 60.2f}, kWhite, 1);
         r.drawImage(&stretched, {200, 10, 90, 90}, Color{255, 0, 255, 128}, 1);  // tinted, see-through
         r.drawImage(&stretched, {300, 10, 90, 90}, kWhite, 0.4f);                // cropped by its fill
-        r.drawImage(&sliced, {10.5f, 200.5f, 301, 101}, kWhite, 1);             // edges on half pixels
+        r.drawImage(&sliced, {10.5f, 200.5f, 301, 101}, kWhite, 1);              // edges on half pixels
         Rect clip{0, 400, 200, 50};
         r.setClip(&clip);
         r.drawImage(&sliced, {20, 380, 250, 100}, kWhite, 0.75f);
@@ -243,7 +245,9 @@ TEST_F(SdlRendererTest, SteadyScaledDrawsBecomeCopiesThatLookTheSame) {
 // scaling in leaves a copy at each size it held: what is kept follows what is shown,
 // not everything that was, and a picture let go draws again when it comes back.
 TEST_F(SdlRendererTest, ALongRunKeepsWhatItShowsNotEverythingItShowed) {
-    const std::string png = makePng("tile", 128, 128, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 128, 128}, kGreen, 1); });
+    const std::string png = makePng("tile", 128, 128, [](Renderer& r) {
+        r.drawImage(nullptr, {0, 0, 128, 128}, kGreen, 1);
+    });
     constexpr size_t kPictureBytes = 128 * 128 * 4, kIdleBudget = 4 << 20;
     std::vector<Sprite> tiles(200, Sprite{"tile", png, {}, 0});  // 12.5 MiB decoded in all
     auto r = offscreen(200, 200);
@@ -257,16 +261,22 @@ TEST_F(SdlRendererTest, ALongRunKeepsWhatItShowsNotEverythingItShowed) {
         for (int f = 0; f < 4; ++f) draw(s, {0, 0, 128, 128});
     for (int f = 0; f < 700; ++f) draw(tiles.back(), {0, 0, 128, 128});
     EXPECT_LE(eng::sdl::pictureBytes(*r), kIdleBudget + kPictureBytes);
-    EXPECT_PIXEL(frame(*r, [&](Renderer& r) { r.drawImage(&tiles.front(), {0, 0, 128, 128}, kWhite, 1); }), 64, 64,
-                 kGreen);
+    EXPECT_PIXEL(frame(*r,
+                       [&](Renderer& r) {
+                           r.drawImage(&tiles.front(), {0, 0, 128, 128}, kWhite, 1);
+                       }),
+                 64, 64, kGreen);
 
     // A sliced panel growing by a pixel every other frame, from half a pixel off: a
     // copy is made at each of its 80 sizes, and those it left behind go.
     Sprite panel{"panel", framedPng(), {}, 8};
     for (int side = 60; side < 140; ++side)
-        for (int f = 0; f < 2; ++f) draw(panel, {10.5f, 10.5f, static_cast<float>(side), static_cast<float>(side)});
+        for (int f = 0; f < 2; ++f)
+            draw(panel, {10.5f, 10.5f, static_cast<float>(side), static_cast<float>(side)});
     EXPECT_LE(eng::sdl::scaledCopies(*r), 16u);
-    const auto settled = frame(*r, [&](Renderer& r) { r.drawImage(&panel, {10.5f, 10.5f, 139, 139}, kWhite, 1); });
+    const auto settled = frame(*r, [&](Renderer& r) {
+        r.drawImage(&panel, {10.5f, 10.5f, 139, 139}, kWhite, 1);
+    });
     EXPECT_GE(eng::sdl::scaledCopies(*r), 1u);  // the size it rests at stays
     EXPECT_PIXEL(settled, 80, 80, kGreen);
     EXPECT_PIXEL(settled, 160, 80, kBlack);
@@ -274,8 +284,12 @@ TEST_F(SdlRendererTest, ALongRunKeepsWhatItShowsNotEverythingItShowed) {
 }
 
 TEST_F(SdlRendererTest, ReusedSpriteWithNewPictureIsDecodedAgain) {
-    const std::string blue = makePng("blue", 8, 8, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 8, 8}, kBlue, 1); });
-    const std::string red = makePng("red", 8, 8, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 8, 8}, kRed, 1); });
+    const std::string blue = makePng("blue", 8, 8, [](Renderer& r) {
+        r.drawImage(nullptr, {0, 0, 8, 8}, kBlue, 1);
+    });
+    const std::string red = makePng("red", 8, 8, [](Renderer& r) {
+        r.drawImage(nullptr, {0, 0, 8, 8}, kRed, 1);
+    });
     Sprite sprite{"s", blue, {}, 0};
     auto r = offscreen(20, 20);
     ASSERT_TRUE(r);
@@ -390,10 +404,11 @@ TEST(RendererChoice, NamesAndSoftwareRasterisersAreKnown) {
     EXPECT_EQ(eng::sdl::ParseRendererChoice("accelerated"), eng::sdl::RendererChoice::Accelerated);
     EXPECT_FALSE(eng::sdl::ParseRendererChoice("Software"));
     EXPECT_FALSE(eng::sdl::ParseRendererChoice(""));
-    for (const char* cpu : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa X11 swrast", "Software Rasterizer"})
+    for (const char* cpu :
+         {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa X11 swrast", "Software Rasterizer"})
         EXPECT_TRUE(eng::sdl::IsSoftwareRasteriser(cpu)) << cpu;
-    for (const char* gpu : {"", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 6600 (radeonsi, navi23)",
-                            "NVIDIA GeForce GTX 1060/PCIe/SSE2"})
+    for (const char* gpu : {"", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)",
+                            "AMD Radeon RX 6600 (radeonsi, navi23)", "NVIDIA GeForce GTX 1060/PCIe/SSE2"})
         EXPECT_FALSE(eng::sdl::IsSoftwareRasteriser(gpu)) << gpu;
 }
 
@@ -430,7 +445,9 @@ TEST_F(SdlRendererTest, ASoftwareWindowRedrawsOnlyWhatChangedAndLooksDrawnWhole)
     };
     std::mt19937 rng(5);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    auto anyRect = [&] { return Rect{float(pick(-20, kW)), float(pick(-20, kH)), float(pick(4, 90)), float(pick(4, 90))}; };
+    auto anyRect = [&] {
+        return Rect{float(pick(-20, kW)), float(pick(-20, kH)), float(pick(4, 90)), float(pick(4, 90))};
+    };
     auto anyItem = [&] {
         const Sprite* sprites[] = {nullptr, picture.get(), sliced.get()};
         const Color colours[] = {kRed, kGreen, kBlue, kWhite, Color{200, 100, 50, 128}};
@@ -471,8 +488,8 @@ TEST_F(SdlRendererTest, ASoftwareWindowRedrawsOnlyWhatChangedAndLooksDrawnWhole)
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
                 if (!near(a.at(x, y), b.at(x, y), 24)) ++wrong, wx = x, wy = y;
-        ASSERT_EQ(wrong, 0) << "frame " << f << ", change " << change << ", last at " << wx << "," << wy << ": "
-                            << show(a.at(wx, wy)) << " drawn whole " << show(b.at(wx, wy));
+        ASSERT_EQ(wrong, 0) << "frame " << f << ", change " << change << ", last at " << wx << "," << wy
+                            << ": " << show(a.at(wx, wy)) << " drawn whole " << show(b.at(wx, wy));
         if (change == 5 && !items[k].clipped && items[k].text.empty()) {
             EXPECT_LT(eng::sdl::drawnPixels(window), kW * kH / 4) << "frame " << f;
         }
@@ -491,14 +508,21 @@ namespace {
 // A picture baked also at half size is decoded at that size while it is drawn small
 // enough for it, and whole once it is drawn larger.
 TEST_F(SdlRendererTest, AHalfSizePictureStandsInWhileDrawnSmall) {
-    const std::string whole = makePng("big", 64, 64, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 64, 64}, kRed, 1); });
-    const std::string half = makePng("big.half", 32, 32, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 32, 32}, kGreen, 1); });
+    const std::string whole = makePng("big", 64, 64, [](Renderer& r) {
+        r.drawImage(nullptr, {0, 0, 64, 64}, kRed, 1);
+    });
+    const std::string half = makePng("big.half", 32, 32, [](Renderer& r) {
+        r.drawImage(nullptr, {0, 0, 32, 32}, kGreen, 1);
+    });
     ASSERT_EQ(half, (dir_ / "big.half.png").string());
     auto sprite = std::make_shared<Sprite>(Sprite{.name = "big", .path = whole});
     auto r = offscreen(80, 80);
-    for (const std::pair<float, Color>& drawn : {std::pair{32.0f, kGreen}, {35.0f, kGreen}, {64.0f, kRed}, {32.0f, kRed}}) {
+    for (const std::pair<float, Color>& drawn :
+         {std::pair{32.0f, kGreen}, {35.0f, kGreen}, {64.0f, kRed}, {32.0f, kRed}}) {
         const float side = drawn.first;
-        const auto f = frame(*r, [&](Renderer& r) { r.drawImage(sprite.get(), {0, 0, side, side}, kWhite, 1); });
+        const auto f = frame(*r, [&](Renderer& r) {
+            r.drawImage(sprite.get(), {0, 0, side, side}, kWhite, 1);
+        });
         EXPECT_PIXEL(f, 10, 10, drawn.second) << "drawn at " << side;
     }
     // Nine slices keep their border in the whole picture's pixels: never the half one.
@@ -523,7 +547,9 @@ TEST_F(SdlRendererTest, PicturesDecodedAheadDrawAsIfDecodedWhenDrawn) {
         r.drawImage(nullptr, {0, 32, 32, 32}, Color{250, 200, 20, 128}, 1);
     };
     const std::string picture = makePng("picture", 64, 64, quarters);
-    const std::string big = makePng("big", 64, 64, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 64, 64}, kRed, 1); });
+    const std::string big = makePng("big", 64, 64, [](Renderer& r) {
+        r.drawImage(nullptr, {0, 0, 64, 64}, kRed, 1);
+    });
     makePng("big.half", 32, 32, [](Renderer& r) { r.drawImage(nullptr, {0, 0, 32, 32}, kGreen, 1); });
     const std::string broken = (dir_ / "broken.png").string();
     std::ofstream(broken) << "not a picture";
@@ -538,7 +564,8 @@ TEST_F(SdlRendererTest, PicturesDecodedAheadDrawAsIfDecodedWhenDrawn) {
     auto backend = eng::sdl::makeWindowBackend(wo, error);
     if (!backend) GTEST_SKIP() << error;
     eng::Log::clear();
-    const Sprite a{.name = "picture", .path = picture}, b{.name = "big", .path = big}, c{.name = "broken", .path = broken};
+    const Sprite a{.name = "picture", .path = picture}, b{.name = "big", .path = big},
+        c{.name = "broken", .path = broken};
     auto draw = [&](Renderer& r) {
         r.beginFrame(kBlack);
         r.drawImage(&a, {0, 0, 64, 64}, kWhite, 1);
@@ -555,8 +582,9 @@ TEST_F(SdlRendererTest, PicturesDecodedAheadDrawAsIfDecodedWhenDrawn) {
     ASSERT_EQ(ahead.pixels.size(), drawn.pixels.size());
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            ASSERT_TRUE(ahead.at(x, y) == drawn.at(x, y)) << "at " << x << "," << y << ": " << show(ahead.at(x, y))
-                                                          << " decoded when drawn " << show(drawn.at(x, y));
+            ASSERT_TRUE(ahead.at(x, y) == drawn.at(x, y))
+                << "at " << x << "," << y << ": " << show(ahead.at(x, y)) << " decoded when drawn "
+                << show(drawn.at(x, y));
     EXPECT_PIXEL(ahead, 80, 10, kGreen);
     EXPECT_PIXEL(ahead, 80, 50, (Color{128, 128, 128, 255}));
     // Once from the window and once from the offscreen renderer, each naming the file.

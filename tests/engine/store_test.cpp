@@ -14,10 +14,10 @@
 #include "engine/log.h"
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 namespace fs = std::filesystem;
@@ -32,7 +32,8 @@ protected:
         Log::setEcho(false);
         Log::clear();
         std::random_device rd;
-        dir_ = (fs::temp_directory_path() / ("tt-store-" + std::to_string(rd()) + std::to_string(rd()))).string();
+        dir_ = (fs::temp_directory_path() / ("tt-store-" + std::to_string(rd()) + std::to_string(rd())))
+                   .string();
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -79,10 +80,12 @@ TEST_F(FileStoreTest, AbsentKeysReadZeroAndValuesSurviveReopen) {
         store->setInt("Hint", 3);  // left to the destructor
     }
     for (auto& e : fs::directory_iterator(dir_))
-        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "a temporary was left: " << e.path();
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
+            << "a temporary was left: " << e.path();
     auto store = open();
-    EXPECT_EQ(store->all(), (std::map<std::string, int32_t>{
-                                {"Hint", 3}, {"Level", 7}, {"TotalCoins", -2147483647 - 1}, {"Undo", 2147483647}}));
+    EXPECT_EQ(store->all(),
+              (std::map<std::string, int32_t>{
+                  {"Hint", 3}, {"Level", 7}, {"TotalCoins", -2147483647 - 1}, {"Undo", 2147483647}}));
     EXPECT_TRUE(store->quarantinedPath().empty());
     EXPECT_TRUE(errors().empty());
 }
@@ -95,7 +98,7 @@ TEST_F(FileStoreTest, CommitWritesOnlyAfterAChange) {
     store->commit();
     ASSERT_TRUE(fs::exists(file()));
     fs::remove(file());
-    store->commit();  // nothing changed since: no write
+    store->commit();            // nothing changed since: no write
     store->setInt("Level", 1);  // same value: nothing to write either
     store->commit();
     EXPECT_FALSE(fs::exists(file()));
@@ -156,9 +159,11 @@ TEST_F(FileStoreTest, CorruptFileIsKeptAsideAndNothingIsWrittenUntilAChange) {
         // One of the two values would be lost on the next save.
         {"repeated key", R"({"Level": 3, "TotalCoins": 5, "Level": 1})"},
         // Far more than the game ever writes, even though it is valid.
-        {"far too large", [] {
+        {"far too large",
+         [] {
              std::string big = "{";
-             for (int i = 0; i < 20000; ++i) big += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+             for (int i = 0; i < 20000; ++i)
+                 big += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
              return big + "\"Level\": 1}";
          }()},
     };
@@ -222,7 +227,8 @@ TEST_F(FileStoreTest, FailedWriteKeepsValuesAndRetries) {
     EXPECT_TRUE(store->hasUnsavedChanges());
     EXPECT_EQ(store->getInt("Level"), 5);
     EXPECT_TRUE(fs::is_directory(file() + "/block"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2) << "only the lock and the folder";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
+        << "only the lock and the folder";
     EXPECT_EQ(errors().size(), 1u) << "a failing disk is reported once, not every frame";
     fs::remove_all(file());
     store->commit();
@@ -335,7 +341,8 @@ TEST_F(FileStoreTest, TheFoldersTheGameMakesArePrivateWhateverTheUmask) {
         umask(saved);
         EXPECT_EQ(fs::status(data).permissions(), fs::perms::owner_all);
         EXPECT_EQ(fs::status(fs::path(data).parent_path()).permissions(), fs::perms::owner_all);
-        EXPECT_EQ(fs::status(data + "/store.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::status(data + "/store.json").permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write);
     }
     EXPECT_EQ(fs::status(dir_).permissions() & fs::perms::all, fs::perms(0755));
 }
@@ -347,7 +354,8 @@ TEST_F(FileStoreTest, ADataDirectoryOfAnotherUsersIsNamedInOneLine) {
     ASSERT_NE(store, nullptr);
     auto errs = errors();
     ASSERT_EQ(errs.size(), 1u);
-    EXPECT_NE(errs[0].text.find("Data directory " + dir_ + " is not private"), std::string::npos) << errs[0].text;
+    EXPECT_NE(errs[0].text.find("Data directory " + dir_ + " is not private"), std::string::npos)
+        << errs[0].text;
     EXPECT_NE(errs[0].text.find("uid 65534"), std::string::npos) << errs[0].text;
 }
 
@@ -383,7 +391,8 @@ TEST_F(FileStoreTest, ReadOnlyDirectoryWithoutALockFileIsRefusedWithTheTrueReaso
         return store ? std::string("opened") : e;
     });
     EXPECT_NE(error.find("Cannot use data directory " + dir_), std::string::npos) << error;
-    EXPECT_NE(error.find("cannot create " + dir_ + "/store.lock (Permission denied)"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot create " + dir_ + "/store.lock (Permission denied)"), std::string::npos)
+        << error;
 }
 
 TEST_F(FileStoreTest, ReadOnlyDirectoryWithALockFilePlaysOnAndSaysSavingFails) {

@@ -61,7 +61,8 @@ struct TallContainer : ::testing::Test {
 TEST_F(TallContainer, HitTestsAnswerAsAWalkOfEveryChildWhateverMovesComesOrGoes) {
     expectSameHits("as built");
     // A column drop under way and done (tweens), an icon moved outside its tile.
-    for (int i = 3; i < 140; i += 7) tiles[static_cast<size_t>(i)]->getComponent<TweenAnimation>()->playById("Move");
+    for (int i = 3; i < 140; i += 7)
+        tiles[static_cast<size_t>(i)]->getComponent<TweenAnimation>()->playById("Move");
     world.step();
     expectSameHits("mid-drop");
     for (int i = 0; i < 5; ++i) world.step();
@@ -111,7 +112,8 @@ TEST_F(TallContainer, SiblingIndexIsEveryChildsTruePlaceAfterAnyMoves) {
         EXPECT_EQ(wrong, 0);
     };
     for (int round = 0; round < 30; ++round)
-        for (int i = round % 7; i < 140; i += 7) tiles[static_cast<size_t>(i)]->setSiblingIndex(tiles[static_cast<size_t>(i)]->siblingIndex() + 7);
+        for (int i = round % 7; i < 140; i += 7)
+            tiles[static_cast<size_t>(i)]->setSiblingIndex(tiles[static_cast<size_t>(i)]->siblingIndex() + 7);
     expectTruePlaces("thirty column drops");
     tiles[3]->setAsLastSibling();
     tiles[100]->setSiblingIndex(0);
@@ -138,7 +140,8 @@ TEST_F(TallContainer, ScrollExtentFollowsChildrenMovedByTweensLayoutsAndTouchedW
     // Rows 0 to 19, 110 apart, 120 high: 2210 tall in a view of 1000.
     EXPECT_FLOAT_EQ(scroll->maxOffset(), 19 * 110 + 120 - 1000);
     // The top row drops one row (a tween): the board is a row shorter.
-    for (int i = 133; i < 140; ++i) tiles[static_cast<size_t>(i)]->getComponent<TweenAnimation>()->playById("Move");
+    for (int i = 133; i < 140; ++i)
+        tiles[static_cast<size_t>(i)]->getComponent<TweenAnimation>()->playById("Move");
     for (int i = 0; i < 6; ++i) world.step();
     EXPECT_FLOAT_EQ(scroll->maxOffset(), 18 * 110 + 120 - 1000);
     // A tile written higher by hand, and said so.

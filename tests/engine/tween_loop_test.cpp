@@ -16,8 +16,12 @@ TEST(TweenLoop, AnEndlessDriftRestsWhileItsParentIsHiddenAndGoesOnWhenShown) {
     World world{backend, store};
     GameObject& layer = world.createObject("layer");
     GameObject& leaf = world.createObject("leaf", &layer);
-    auto* tw = leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{
-        {.id = "Drift", .kind = TweenKind::Move, .endValue = {0, -100, 0}, .duration = 1, .ease = Ease::Linear, .loops = -1}});
+    auto* tw = leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Drift",
+                                                                        .kind = TweenKind::Move,
+                                                                        .endValue = {0, -100, 0},
+                                                                        .duration = 1,
+                                                                        .ease = Ease::Linear,
+                                                                        .loops = -1}});
     tw->play();
     for (int i = 0; i < 25; ++i) world.step();
     EXPECT_NEAR(leaf.localPosition.y, -250, 1e-3);  // past the end of one round: rounds carry on

@@ -56,7 +56,8 @@ TEST(WindowSize, KeptInTheDataDirectoryAndABrokenFileIsNamed) {
         std::ofstream(dir.path() / "window.json", std::ios::trunc) << bad;
         error.clear();
         EXPECT_FALSE(ReadWindowSize(dir.str(), error)) << bad;
-        EXPECT_NE(error.find("window.json does not hold a window size"), std::string::npos) << bad << ": " << error;
+        EXPECT_NE(error.find("window.json does not hold a window size"), std::string::npos)
+            << bad << ": " << error;
     }
 }
 

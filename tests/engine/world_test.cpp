@@ -1,12 +1,12 @@
 // Engine semantics the game relies on.
 #include <gtest/gtest.h>
 
+#include "../bench/draw_recorder.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/task.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "../bench/draw_recorder.h"
 
 using namespace eng;
 
@@ -22,7 +22,9 @@ struct WorldTest : ::testing::Test {
     HeadlessBackend backend{0.1};
     MemoryStore store;
     World world{backend, store};
-    GameObject& make(const std::string& name, GameObject* parent = nullptr) { return world.createObject(name, parent); }
+    GameObject& make(const std::string& name, GameObject* parent = nullptr) {
+        return world.createObject(name, parent);
+    }
 };
 
 TEST(WorldLifetime, HandleKeptPastItsWorldReadsEmptyInTheNext) {
@@ -83,7 +85,8 @@ TEST_F(WorldTest, DelayedCallsAndSequencesDieWithTheirOwner) {
     std::vector<std::string> log;
     c->out = &log;
     int calls = 0, seq = 0;
-    c->Invoke("later", [&] { ++calls; }, 0.2f);
+    c->Invoke(
+        "later", [&] { ++calls; }, 0.2f);
     c->StartCoroutine(waitScaled(&seq));
     world.destroy(&o);
     for (int i = 0; i < 6; ++i) world.step();
@@ -98,7 +101,8 @@ TEST_F(WorldTest, ScaledWaitsStopAtTimeScaleZeroAndRealtimeWaitsDoNot) {
     int scaled = 0, real = 0, invoked = 0;
     c->StartCoroutine(waitScaled(&scaled));
     c->StartCoroutine(waitReal(&real));
-    c->Invoke("x", [&] { ++invoked; }, 0.3f);
+    c->Invoke(
+        "x", [&] { ++invoked; }, 0.3f);
     world.time().timeScale = 0;
     for (int i = 0; i < 5; ++i) world.step();
     EXPECT_EQ(scaled, 0);
@@ -163,14 +167,23 @@ TEST_F(WorldTest, ShownWithAllParentsFollowsEveryShowHideAndMove) {
         {"move b under hidden d", [&] { b.setParent(&d); }},
         {"make e under c, under hidden d", [&] { make("e", &c); }},
         {"show d", [&] { d.setActive(true); }},
-        {"hide c, move b back under a", [&] { c.setActive(false); b.setParent(&a); }},
-        {"move c to the roots, show it", [&] { c.setParent(nullptr); c.setActive(true); }},
+        {"hide c, move b back under a",
+         [&] {
+             c.setActive(false);
+             b.setParent(&a);
+         }},
+        {"move c to the roots, show it",
+         [&] {
+             c.setParent(nullptr);
+             c.setActive(true);
+         }},
     };
     std::vector<std::string> hooksWhileShownAndHidden;
     for (auto& [what, step] : steps) {
         step();
         if (std::string(what) == "show b") hooksWhileShownAndHidden = enabled;
-        for (GameObject* o : {&a, &b, &c, &d}) EXPECT_EQ(o->activeInHierarchy(), walk(*o)) << what << ": " << o->name;
+        for (GameObject* o : {&a, &b, &c, &d})
+            EXPECT_EQ(o->activeInHierarchy(), walk(*o)) << what << ": " << o->name;
         if (GameObject* e = c.findChild("e")) {
             EXPECT_EQ(e->activeInHierarchy(), walk(*e)) << what << ": e";
         }
@@ -222,11 +235,13 @@ TEST_F(WorldTest, FrameRunsUpdatesThenTimersThenTweensThenLayoutThenEndOfFrame) 
     auto* r = o.addComponent<Recorder>();
     r->out = &log;
     r->tag = "u";
-    auto* tw = o.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move", .endValue = {10, 0, 0}, .duration = 0.05f}});
+    auto* tw = o.addComponent<TweenAnimation>(
+        std::vector<TweenDef>{{.id = "Move", .endValue = {10, 0, 0}, .duration = 0.05f}});
     tw->onComplete = [&] { log.push_back("tween"); };
     world.step();  // the recorder's first frame
     log.clear();
-    r->Invoke("call", [&] { log.push_back("invoke"); }, 0);
+    r->Invoke(
+        "call", [&] { log.push_back("invoke"); }, 0);
     tw->rebuild();
     tw->playById("Move");
     struct EndWaiter : Component {};
@@ -243,7 +258,8 @@ TEST_F(WorldTest, FrameRunsUpdatesThenTimersThenTweensThenLayoutThenEndOfFrame) 
 TEST_F(WorldTest, TweenMoveIsRelativeAndRewindReturnsToItsStart) {
     GameObject& o = make("tile");
     o.localPosition = {0, 100, 0};
-    auto* tw = o.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move", .endValue = {0, -50, 0}, .duration = 0.3f}});
+    auto* tw = o.addComponent<TweenAnimation>(
+        std::vector<TweenDef>{{.id = "Move", .endValue = {0, -50, 0}, .duration = 0.3f}});
     tw->rebuild();
     tw->playById("Move");
     world.step();
@@ -340,8 +356,8 @@ TEST_F(WorldTest, RefusedClicksAndTapsAtAPointFollowThePointersRules) {
         bool interactable, enabled, shown;
         int clicks, refusals;
     };
-    for (const Case& c : {Case{true, true, true, 1, 0}, Case{false, true, true, 0, 1}, Case{true, false, true, 0, 1},
-                          Case{true, true, false, 0, 0}}) {
+    for (const Case& c : {Case{true, true, true, 1, 0}, Case{false, true, true, 0, 1},
+                          Case{true, false, true, 0, 1}, Case{true, true, false, 0, 0}}) {
         clicks = refusals = 0;
         b->interactable = c.interactable;
         b->setEnabled(c.enabled);
@@ -380,12 +396,16 @@ TEST_F(WorldTest, KeysPassThroughForOneFrame) {
     EXPECT_TRUE(world.keyPressed(Key::Down, true));
     world.step();
     EXPECT_TRUE(world.keyPresses().empty());
-    for (auto [name, key] : std::vector<std::pair<std::string, Key>>{
-             {"enter", Key::Enter}, {"space", Key::Space}, {"right", Key::Right}, {"7", keyOfChar('7')},
-             {"P", keyOfChar('p')}, {"pp", Key::None}, {"", Key::None}, {"%", Key::None}})
+    for (auto [name, key] : std::vector<std::pair<std::string, Key>>{{"enter", Key::Enter},
+                                                                     {"space", Key::Space},
+                                                                     {"right", Key::Right},
+                                                                     {"7", keyOfChar('7')},
+                                                                     {"P", keyOfChar('p')},
+                                                                     {"pp", Key::None},
+                                                                     {"", Key::None},
+                                                                     {"%", Key::None}})
         EXPECT_EQ(keyNamed(name), key) << name;
 }
-
 
 TEST_F(WorldTest, EndPressDropsThePressInProgressAndTheNextPressClicks) {
     GameObject& o = make("button");

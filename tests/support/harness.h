@@ -25,7 +25,8 @@ class TempDir {
 public:
     TempDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("tiletrio-test-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ = std::filesystem::temp_directory_path() /
+                ("tiletrio-test-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -40,10 +41,10 @@ private:
 };
 
 struct HarnessOptions {
-    int level = 0;                 // > 0: open on this level; 0: the stored level
-    bool playerFlow = false;       // open as a player does: splash, loading bar, menu
+    int level = 0;            // > 0: open on this level; 0: the stored level
+    bool playerFlow = false;  // open as a player does: splash, loading bar, menu
     unsigned long long seed = 1;
-    bool memoryStore = false;      // benchmarks skip the disk
+    bool memoryStore = false;               // benchmarks skip the disk
     std::map<std::string, int32_t> preset;  // stored before the scene loads
     // What the command line would set before the game starts (ad networks, settings,
     // services, a stand-in version, a URL opener); runs after the process-state reset.

@@ -40,7 +40,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string bin = TT_SERVICES_BINARY;
-        std::vector<std::string> args = {bin, "--config", configPath_, "--record", recordPath_, "--port", "0"};
+        std::vector<std::string> args = {bin,         "--config", configPath_, "--record",
+                                         recordPath_, "--port",   "0"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -41,7 +41,8 @@ int sendGet(int p, const std::string& path) {
 
 // The answer's first line, read within `seconds`; empty when none came.
 std::string statusLine(int fd, double seconds) {
-    timeval tv{static_cast<time_t>(seconds), static_cast<suseconds_t>((seconds - static_cast<long>(seconds)) * 1e6)};
+    timeval tv{static_cast<time_t>(seconds),
+               static_cast<suseconds_t>((seconds - static_cast<long>(seconds)) * 1e6)};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     std::string line;
     char c;

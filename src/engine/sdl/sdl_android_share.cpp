@@ -41,12 +41,15 @@ bool androidShareText(const std::string& subject, const std::string& text, const
         jobject intent = ctor ? env->NewObject(intentClass, ctor) : nullptr;
         if (failed(env, "new Intent") || !intent) break;
 
-        jmethodID setAction = env->GetMethodID(intentClass, "setAction", "(Ljava/lang/String;)Landroid/content/Intent;");
-        jmethodID setType = env->GetMethodID(intentClass, "setType", "(Ljava/lang/String;)Landroid/content/Intent;");
-        jmethodID putExtra = env->GetMethodID(intentClass, "putExtra",
-                                              "(Ljava/lang/String;Ljava/lang/String;)Landroid/content/Intent;");
+        jmethodID setAction =
+            env->GetMethodID(intentClass, "setAction", "(Ljava/lang/String;)Landroid/content/Intent;");
+        jmethodID setType =
+            env->GetMethodID(intentClass, "setType", "(Ljava/lang/String;)Landroid/content/Intent;");
+        jmethodID putExtra = env->GetMethodID(
+            intentClass, "putExtra", "(Ljava/lang/String;Ljava/lang/String;)Landroid/content/Intent;");
         jmethodID createChooser = env->GetStaticMethodID(
-            intentClass, "createChooser", "(Landroid/content/Intent;Ljava/lang/CharSequence;)Landroid/content/Intent;");
+            intentClass, "createChooser",
+            "(Landroid/content/Intent;Ljava/lang/CharSequence;)Landroid/content/Intent;");
         if (failed(env, "Intent methods") || !setAction || !setType || !putExtra || !createChooser) break;
 
         // The results of setAction, setType and putExtra are the intent itself: unused.
@@ -62,7 +65,8 @@ bool androidShareText(const std::string& subject, const std::string& text, const
                                                       env->NewStringUTF(chooserTitle.c_str()));
         if (failed(env, "createChooser") || !chooser) break;
         jclass activityClass = env->GetObjectClass(activity);
-        jmethodID startActivity = env->GetMethodID(activityClass, "startActivity", "(Landroid/content/Intent;)V");
+        jmethodID startActivity =
+            env->GetMethodID(activityClass, "startActivity", "(Landroid/content/Intent;)V");
         if (failed(env, "startActivity") || !startActivity) break;
         env->CallVoidMethod(activity, startActivity, chooser);
         ok = !failed(env, "startActivity");

@@ -43,7 +43,8 @@ void alsaErrorLine(const char* file, int line, const char* function, int err, co
     va_start(args, fmt);
     std::vsnprintf(text, sizeof text, fmt, args);
     va_end(args);
-    std::string where = std::string(file ? file : "?") + ":" + std::to_string(line) + " (" + (function ? function : "?") + ")";
+    std::string where = std::string(file ? file : "?") + ":" + std::to_string(line) + " (" +
+                        (function ? function : "?") + ")";
     Log::error("ALSA " + where + ": " + text + (err ? " (error " + std::to_string(err) + ")" : ""));
 }
 
@@ -162,7 +163,9 @@ private:
         if (!opened_) Log::error(error_ + "; the game goes on without sound");
     }
 
-    bool valid(int voice) const { return voice >= 0 && voice < static_cast<int>(used_.size()) && used_[voice]; }
+    bool valid(int voice) const {
+        return voice >= 0 && voice < static_cast<int>(used_.size()) && used_[voice];
+    }
 
     // Waits for the device once; true when it opened.
     bool ready() {

@@ -31,9 +31,9 @@ struct WindowOptions {
     // portrait window the display's usable area holds (see ChooseWindowRect).
     int width = 0, height = 0;
     std::optional<WindowSize> remembered;  // the size of the last run, fitted to this display
-    std::string fontPath;              // TrueType font for every text; empty: text is skipped
-    bool vsync = true;                 // false: present as fast as possible
-    bool audio = true;                 // false: a silent audio device
+    std::string fontPath;                  // TrueType font for every text; empty: text is skipped
+    bool vsync = true;                     // false: present as fast as possible
+    bool audio = true;                     // false: a silent audio device
     RendererChoice renderer = RendererChoice::Auto;
     // > 0: every frame covers this many seconds of a clock of its own and the next one
     // starts as soon as it is presented (a long windowed run played as fast as it draws).

@@ -42,7 +42,8 @@ SdlRenderer::TtfUse::~TtfUse() {
     if (ok) TTF_Quit();
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Target target, const std::string& fontPath)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Target target,
+                         const std::string& fontPath)
     : surface_(surface), renderer_(renderer), target_(target), sprites_(renderer), text_(renderer, fontPath) {
     const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
     const int got = IMG_Init(wanted);
@@ -246,8 +247,9 @@ void SdlRenderer::sweepScaled() {
     for (const Command& c : last_) {
         if (!c.sprite) continue;
         shown.emplace_back(c.sprite, static_cast<int>(c.dst.w), static_cast<int>(c.dst.h));
-        shown.emplace_back(c.sprite, static_cast<int>(std::round(c.dst.x + c.dst.w)) - static_cast<int>(std::round(c.dst.x)),
-                           static_cast<int>(std::round(c.dst.y + c.dst.h)) - static_cast<int>(std::round(c.dst.y)));
+        shown.emplace_back(
+            c.sprite, static_cast<int>(std::round(c.dst.x + c.dst.w)) - static_cast<int>(std::round(c.dst.x)),
+            static_cast<int>(std::round(c.dst.y + c.dst.h)) - static_cast<int>(std::round(c.dst.y)));
     }
     std::sort(shown.begin(), shown.end());
     // Copies neither shown nor drawn on the last frame are idle. A panel sliding or
@@ -301,10 +303,10 @@ void SdlRenderer::drawNineSlice(SDL_Texture* texture, int texW, int texH, int bo
     // Edges snapped to whole pixels so neighbouring slices meet without a seam.
     // `origin` is subtracted after rounding: a copy made at the box's size matches the screen.
     const float ox = static_cast<float>(origin.x), oy = static_cast<float>(origin.y);
-    const float px[4] = {std::round(dst.x) - ox, std::round(dst.x + dx) - ox, std::round(dst.x + dst.w - dx) - ox,
-                         std::round(dst.x + dst.w) - ox};
-    const float py[4] = {std::round(dst.y) - oy, std::round(dst.y + dy) - oy, std::round(dst.y + dst.h - dy) - oy,
-                         std::round(dst.y + dst.h) - oy};
+    const float px[4] = {std::round(dst.x) - ox, std::round(dst.x + dx) - ox,
+                         std::round(dst.x + dst.w - dx) - ox, std::round(dst.x + dst.w) - ox};
+    const float py[4] = {std::round(dst.y) - oy, std::round(dst.y + dy) - oy,
+                         std::round(dst.y + dst.h - dy) - oy, std::round(dst.y + dst.h) - oy};
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
@@ -315,7 +317,8 @@ void SdlRenderer::drawNineSlice(SDL_Texture* texture, int texW, int texH, int bo
     }
 }
 
-void SdlRenderer::drawText(const std::string& utf8, const Rect& box, const TextStyle& style, float pixelSize) {
+void SdlRenderer::drawText(const std::string& utf8, const Rect& box, const TextStyle& style,
+                           float pixelSize) {
     if (clipEmpty_) return;
     if (partial_ && !redrawing_) {
         if (utf8.empty() || !(pixelSize >= 1.0f)) return;
@@ -419,8 +422,8 @@ bool SdlRenderer::readRaw(Uint32 format, int bytesPerPixel, std::vector<uint8_t>
     w = keptW_;
     h = keptH_;
     out.assign(static_cast<size_t>(w) * h * bytesPerPixel, 0);
-    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, kept_.data(), w * 4, format, out.data(), w * bytesPerPixel) !=
-        0) {
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, kept_.data(), w * 4, format, out.data(),
+                          w * bytesPerPixel) != 0) {
         Log::error(std::string("cannot read the frame back: ") + SDL_GetError());
         return false;
     }
@@ -477,9 +480,9 @@ bool SdlRenderer::Command::same(const Command& o) const {
         return a.has_value() == b.has_value() && (!a || sameRect(*a, *b));
     };
     return text == o.text && sprite == o.sprite && serial == o.serial && released == o.released &&
-           sameRect(dst, o.dst) && tint == o.tint && fill == o.fill && utf8 == o.utf8 && style.size == o.style.size &&
-           style.color == o.style.color && style.align == o.style.align && style.bold == o.style.bold &&
-           pixelSize == o.pixelSize && sameClip(clip, o.clip);
+           sameRect(dst, o.dst) && tint == o.tint && fill == o.fill && utf8 == o.utf8 &&
+           style.size == o.style.size && style.color == o.style.color && style.align == o.style.align &&
+           style.bold == o.style.bold && pixelSize == o.pixelSize && sameClip(clip, o.clip);
 }
 
 void SdlRenderer::record(Command c, const Rect& reach) {
@@ -487,7 +490,8 @@ void SdlRenderer::record(Command c, const Rect& reach) {
     Rect r{reach.x - 1, reach.y - 1, reach.w + 2, reach.h + 2};
     if (clip_) r = r.intersect(*clip_);
     const Vec2 size = outputSize();
-    const int x0 = std::max(0, static_cast<int>(std::floor(r.x))), y0 = std::max(0, static_cast<int>(std::floor(r.y)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(r.x))),
+              y0 = std::max(0, static_cast<int>(std::floor(r.y)));
     const int x1 = std::min(static_cast<int>(size.x), static_cast<int>(std::ceil(r.x + r.w)));
     const int y1 = std::min(static_cast<int>(size.y), static_cast<int>(std::ceil(r.y + r.h)));
     if (x1 <= x0 || y1 <= y0) return;  // nothing of it shows
@@ -496,7 +500,8 @@ void SdlRenderer::record(Command c, const Rect& reach) {
     uint64_t h = mixHash(1469598103934665603ull, reinterpret_cast<uintptr_t>(c.sprite));
     for (float f : {c.dst.x, c.dst.y, c.dst.w, c.dst.h, c.fill, c.pixelSize}) h = mixHash(h, floatBits(f));
     h = mixHash(h, std::hash<std::string>{}(c.utf8));
-    h = mixHash(h, (uint64_t{c.tint.r} << 24) | (uint64_t{c.tint.g} << 16) | (uint64_t{c.tint.b} << 8) | c.tint.a);
+    h = mixHash(
+        h, (uint64_t{c.tint.r} << 24) | (uint64_t{c.tint.g} << 16) | (uint64_t{c.tint.b} << 8) | c.tint.a);
     c.hash = h;
     frame_.push_back(std::move(c));
 }
@@ -531,7 +536,8 @@ std::vector<SDL_Rect> SdlRenderer::damage() const {
         for (size_t i = 0; i < out.size() && !merged; ++i)
             for (size_t j = i + 1; j < out.size() && !merged; ++j) {
                 const SDL_Rect u = unite(out[i], out[j]);
-                if (SDL_HasIntersection(&out[i], &out[j]) || area(u) <= (area(out[i]) + area(out[j])) * 3 / 2) {
+                if (SDL_HasIntersection(&out[i], &out[j]) ||
+                    area(u) <= (area(out[i]) + area(out[j])) * 3 / 2) {
                     out[i] = u;
                     out.erase(out.begin() + static_cast<long>(j));
                     merged = true;
@@ -576,13 +582,16 @@ void SdlRenderer::presentChanges() {
     const Vec2 size = outputSize();
     const SDL_Rect all{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
     std::vector<SDL_Rect> areas;
-    const bool whole = !lastValid_ || size.x != lastSize_.x || size.y != lastSize_.y || !(clear_ == lastClear_);
+    const bool whole =
+        !lastValid_ || size.x != lastSize_.x || size.y != lastSize_.y || !(clear_ == lastClear_);
     if (!whole) {
         areas = damage();
         long changed = 0;
         for (const SDL_Rect& a : areas) changed += area(a);
-        if (changed * 2 > area(all)) areas.clear();  // most of it: drawn whole
-        else if (areas.empty()) areas.push_back(SDL_Rect{0, 0, 0, 0});  // nothing new: shown again as it is
+        if (changed * 2 > area(all))
+            areas.clear();  // most of it: drawn whole
+        else if (areas.empty())
+            areas.push_back(SDL_Rect{0, 0, 0, 0});  // nothing new: shown again as it is
     }
     if (areas.empty()) areas.push_back(all);
     drawnPixels_ = 0;

@@ -83,7 +83,7 @@ private:
     struct Command {
         bool text = false;
         const Sprite* sprite = nullptr;
-        uint64_t serial = 0;              // the decoded picture: an address can come back
+        uint64_t serial = 0;  // the decoded picture: an address can come back
         bool released = false;
         Rect dst;
         Color tint;
@@ -92,7 +92,7 @@ private:
         TextStyle style;
         float pixelSize = 0;
         std::optional<Rect> clip;
-        SDL_Rect bounds{};                // the pixels it may touch
+        SDL_Rect bounds{};  // the pixels it may touch
         uint64_t hash = 0;
         // Drawn scaled while its scaled copy was not made yet: drawn again next frame,
         // with the copy, as a frame drawn whole would be.
@@ -132,7 +132,7 @@ private:
         const Sprite* sprite;
         int w, h;
         float canvasScale;
-        int fracX, fracY;                 // nine slices: sub-pixel start, in 64ths
+        int fracX, fracY;  // nine slices: sub-pixel start, in 64ths
         bool operator<(const ScaledKey& o) const {
             return std::tie(sprite, w, h, canvasScale, fracX, fracY) <
                    std::tie(o.sprite, o.w, o.h, o.canvasScale, o.fracX, o.fracY);
@@ -140,14 +140,14 @@ private:
     };
     struct Scaled {
         SDL_Texture* texture = nullptr;
-        uint64_t source = 0;              // serial of the sprite texture it was made from
+        uint64_t source = 0;  // serial of the sprite texture it was made from
         uint64_t firstSeen = 0, lastUsed = 0;
         bool failed = false;
     };
     std::map<ScaledKey, Scaled> scaled_;
     std::map<ScaledKey, Scaled>::iterator dropScaled(std::map<ScaledKey, Scaled>::iterator it);
-    size_t scaledBytes_ = 0;              // of every copy made and kept
-    size_t sweptBytes_ = 0;               // as the last sweep left it
+    size_t scaledBytes_ = 0;  // of every copy made and kept
+    size_t sweptBytes_ = 0;   // as the last sweep left it
     bool software_ = false;
     uint64_t frameNumber_ = 0;
     // Window: the last frame kept for reading back (RGBA32), and its size.
@@ -156,10 +156,10 @@ private:
     bool keepNext_ = false;
     bool inFrame_ = false;
     bool anyFrameFinished_ = false;
-    std::optional<Rect> clip_;         // the caller's clip, in pixels
+    std::optional<Rect> clip_;  // the caller's clip, in pixels
     bool clipEmpty_ = false;
     float canvasScale_ = 1.0f;
-    bool partial_ = false;             // a software window: see Command
+    bool partial_ = false;  // a software window: see Command
     long drawnPixels_ = 0;
     std::vector<Command> frame_, last_;
     Color clear_, lastClear_;

@@ -36,8 +36,8 @@ bool isOpaque(SDL_Surface* surface) {
         bool opaque = true;
         SDL_LockSurface(surface);
         for (int y = 0; y < surface->h && opaque; ++y) {
-            const auto* row =
-                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              y * surface->pitch);
             for (int x = 0; x < surface->w; ++x)
                 if ((row[x] & f->Amask) != f->Amask) {
                     opaque = false;
@@ -52,7 +52,8 @@ bool isOpaque(SDL_Surface* surface) {
     bool opaque = true;
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
         for (int x = 0; x < argb->w; ++x)
             if ((row[x] >> 24) != 0xFF) {
                 opaque = false;
@@ -153,7 +154,8 @@ namespace {
 std::pair<int, int> pngFileSize(const std::string& path) {
     platform::FileEnds ends;
     std::string why;
-    if (platform::readFileEnds(path, 24, 0, ends, why) != platform::ReadStatus::Ok || ends.head.size() < 24) return {0, 0};
+    if (platform::readFileEnds(path, 24, 0, ends, why) != platform::ReadStatus::Ok || ends.head.size() < 24)
+        return {0, 0};
     const auto* b = reinterpret_cast<const unsigned char*>(ends.head.data());
     if (b[0] != 0x89 || b[1] != 'P' || b[12] != 'I' || b[13] != 'H') return {0, 0};
     auto be = [&](int at) { return (b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]; };
@@ -187,8 +189,9 @@ const SpriteCache::Texture& SpriteCache::get(const Sprite& sprite, int drawnW, i
         return kNone;
     }
     // Drawn larger than its half-size picture holds: the whole one from now on.
-    const bool outgrown = it != entries_.end() && it->second.half && drawnW > 0 &&
-                          (drawnW * 10 > it->second.texture.width * 11 || drawnH * 10 > it->second.texture.height * 11);
+    const bool outgrown =
+        it != entries_.end() && it->second.half && drawnW > 0 &&
+        (drawnW * 10 > it->second.texture.width * 11 || drawnH * 10 > it->second.texture.height * 11);
     if (it != entries_.end() && (outgrown || !matches(it->second, sprite))) {
         if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
         entries_.erase(it);
@@ -217,8 +220,8 @@ SpriteCache::Texture SpriteCache::decode(const Sprite& sprite, const std::string
         // Decoded already, off the main thread: the surface only looks at the pixels
         // (freeing it leaves them to the texture).
         const eng::Texture& t = *sprite.texture;
-        surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bytes.data()), t.width(), t.height(), 32,
-                                                     t.width() * 4, SDL_PIXELFORMAT_RGBA32);
+        surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(bytes.data()), t.width(),
+                                                     t.height(), 32, t.width() * 4, SDL_PIXELFORMAT_RGBA32);
         if (!surface) {
             Log::error(what + ": cannot take its pixels: " + SDL_GetError());
             return {};
@@ -287,7 +290,8 @@ void SpriteCache::endFrame() {
     }
     using It = decltype(entries_)::iterator;
     keepRecentWithin(
-        idleFiles, kIdleFileBytes, [](It it) { return pixelBytes(it->second.texture.width, it->second.texture.height); },
+        idleFiles, kIdleFileBytes,
+        [](It it) { return pixelBytes(it->second.texture.width, it->second.texture.height); },
         [this](It it) {
             SDL_DestroyTexture(it->second.texture.texture);
             entries_.erase(it);

@@ -23,7 +23,8 @@ inline size_t pixelBytes(int w, int h) { return static_cast<size_t>(w) * static_
 // most recently drawn up to `budget` bytes and hands each of the rest to `drop`.
 template <class It, class Bytes, class Drop>
 void keepRecentWithin(std::vector<It>& idle, size_t budget, Bytes bytes, Drop drop) {
-    std::sort(idle.begin(), idle.end(), [](const It& a, const It& b) { return a->second.lastUsed > b->second.lastUsed; });
+    std::sort(idle.begin(), idle.end(),
+              [](const It& a, const It& b) { return a->second.lastUsed > b->second.lastUsed; });
     size_t kept = 0;
     for (It it : idle) {
         kept += bytes(it);
@@ -63,10 +64,10 @@ private:
 class SpriteCache {
 public:
     struct Texture {
-        SDL_Texture* texture = nullptr;   // null: the sprite has no usable picture
+        SDL_Texture* texture = nullptr;  // null: the sprite has no usable picture
         int width = 0, height = 0;
-        bool opaque = false;              // every pixel fully opaque: drawn without blending
-        uint64_t serial = 0;              // unique per decoded picture, for caches made from it
+        bool opaque = false;  // every pixel fully opaque: drawn without blending
+        uint64_t serial = 0;  // unique per decoded picture, for caches made from it
     };
 
     explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -102,7 +103,7 @@ private:
         uint64_t encodedSample = 0;
         Texture texture;
         uint64_t lastUsed = 0;
-        bool half = false;                // decoded from the half-size picture
+        bool half = false;  // decoded from the half-size picture
     };
 
     static bool matches(const Entry& entry, const Sprite& sprite);

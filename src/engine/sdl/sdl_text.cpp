@@ -60,7 +60,8 @@ TextCache::TextCache(SDL_Renderer* renderer, const std::string& fontPath) : rend
         problem_ = "cannot read the font '" + fontPath + "': " + SDL_GetError() + "; text is not drawn";
         return;
     }
-    TTF_Font* probe = TTF_OpenFontRW(SDL_RWFromConstMem(main.bytes.data(), static_cast<int>(main.bytes.size())), 1, 16);
+    TTF_Font* probe =
+        TTF_OpenFontRW(SDL_RWFromConstMem(main.bytes.data(), static_cast<int>(main.bytes.size())), 1, 16);
     if (!probe) {
         problem_ = "the font '" + fontPath + "' is not usable: " + TTF_GetError() + "; text is not drawn";
         return;
@@ -109,9 +110,11 @@ TTF_Font* TextCache::font(int pixels, bool bold) {
         }
         const FontFile& file = bold ? bold_ : regular_;
         // The bytes outlive every font opened over them; the RWops is freed by the font.
-        TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1, pixels);
+        TTF_Font* f = TTF_OpenFontRW(
+            SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1, pixels);
         if (!f) {
-            Log::error(std::string("cannot open the font at ") + std::to_string(pixels) + " px: " + TTF_GetError());
+            Log::error(std::string("cannot open the font at ") + std::to_string(pixels) +
+                       " px: " + TTF_GetError());
             usable_ = false;
             return nullptr;
         }
@@ -185,7 +188,8 @@ void TextCache::draw(const std::string& utf8, const Rect& box, const TextStyle& 
     const std::vector<std::string> texts = splitLines(utf8);
     if (texts.size() > kMaxLines / 2) {
         // Its own lines would push each other out of the cache mid-draw.
-        if (!loggedTooLong_) Log::error("text of " + std::to_string(texts.size()) + " lines is too long to draw");
+        if (!loggedTooLong_)
+            Log::error("text of " + std::to_string(texts.size()) + " lines is too long to draw");
         loggedTooLong_ = true;
         return;
     }
@@ -229,8 +233,10 @@ void TextCache::draw(const std::string& utf8, const Rect& box, const TextStyle& 
         if (!tex) continue;
         const float w = lines[i]->width * scale, h = lines[i]->height * scale;
         float x = box.x;
-        if (style.align == HAlign::Center) x = box.x + (box.w - w) / 2.0f;
-        else if (style.align == HAlign::Right) x = box.x + box.w - w;
+        if (style.align == HAlign::Center)
+            x = box.x + (box.w - w) / 2.0f;
+        else if (style.align == HAlign::Right)
+            x = box.x + box.w - w;
         SDL_SetTextureColorMod(tex, style.color.r, style.color.g, style.color.b);
         SDL_SetTextureAlphaMod(tex, style.color.a);
         SDL_FRect dst{x, y, w, h};

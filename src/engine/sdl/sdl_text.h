@@ -33,7 +33,7 @@ public:
 private:
     struct FontFile {
         std::vector<uint8_t> bytes;
-        bool syntheticBold = false;    // no bold face: let FreeType embolden
+        bool syntheticBold = false;  // no bold face: let FreeType embolden
     };
     struct Font {
         TTF_Font* font = nullptr;
@@ -41,7 +41,7 @@ private:
     };
     struct Line {
         std::string key;
-        int width = 0, height = 0;     // measured at once; the texture is made when drawn
+        int width = 0, height = 0;  // measured at once; the texture is made when drawn
         SDL_Texture* texture = nullptr;
         bool rendered = false;
     };
@@ -57,10 +57,10 @@ private:
     FontFile regular_, bold_;
     bool usable_ = false;
     bool loggedTooLong_ = false;
-    std::string problem_;              // why there is no font, until logged
+    std::string problem_;  // why there is no font, until logged
     std::map<std::pair<int, bool>, Font> fonts_;
     uint64_t fontClock_ = 0;
-    LineList lines_;                   // most recently used first
+    LineList lines_;  // most recently used first
     std::unordered_map<std::string, LineList::iterator> lineIndex_;
 };
 

@@ -33,16 +33,26 @@ constexpr SDL_FingerID kNoFinger = -1;
 Key keyOf(SDL_Keycode sym) {
     switch (sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        default: break;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        default:
+            break;
     }
     // SDL's key codes of letters and digits are their lower-case characters.
     return sym >= 0 && sym < 128 ? keyOfChar(static_cast<char>(sym)) : Key::None;
@@ -50,8 +60,8 @@ Key keyOf(SDL_Keycode sym) {
 
 class WindowBackend final : public Backend {
 public:
-    WindowBackend(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer, std::unique_ptr<AudioDevice> audio,
-                  double fixedStep)
+    WindowBackend(SDL_Window* window, std::unique_ptr<SdlRenderer> renderer,
+                  std::unique_ptr<AudioDevice> audio, double fixedStep)
         : window_(window), renderer_(std::move(renderer)), audio_(std::move(audio)), fixedStep_(fixedStep) {
         frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
         start_ = SDL_GetPerformanceCounter();
@@ -84,7 +94,8 @@ public:
         return false;
     }
 #if defined(__ANDROID__)
-    bool shareText(const std::string& subject, const std::string& text, const std::string& chooserTitle) override {
+    bool shareText(const std::string& subject, const std::string& text,
+                   const std::string& chooserTitle) override {
         return androidShareText(subject, text, chooserTitle);
     }
 #endif
@@ -179,108 +190,110 @@ private:
 
     std::optional<InputEvent> translate(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT:
-        case SDL_APP_TERMINATING:
-            return InputEvent{InputType::Quit};
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING:
+                return InputEvent{InputType::Quit};
 
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // Touches arrive as finger events; SDL's mouse copies of them would tap twice.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-            return pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputType::PointerDown : InputType::PointerUp,
-                           static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-            return pointer(InputType::PointerMove, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches arrive as finger events; SDL's mouse copies of them would tap twice.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    return std::nullopt;
+                return pointer(e.type == SDL_MOUSEBUTTONDOWN ? InputType::PointerDown : InputType::PointerUp,
+                               static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+                return pointer(InputType::PointerMove, static_cast<float>(e.motion.x),
+                               static_cast<float>(e.motion.y));
 
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            // Likewise the finger copies of mouse clicks, where the platform makes them.
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return std::nullopt;
-            // One finger is the pointer; a second finger meanwhile is ignored, so every
-            // press gets exactly one matching release.
-            if (e.type == SDL_FINGERDOWN) {
-                if (finger_ != kNoFinger) return std::nullopt;
-                finger_ = e.tfinger.fingerId;
-            } else if (e.tfinger.fingerId != finger_) {
-                return std::nullopt;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Likewise the finger copies of mouse clicks, where the platform makes them.
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return std::nullopt;
+                // One finger is the pointer; a second finger meanwhile is ignored, so every
+                // press gets exactly one matching release.
+                if (e.type == SDL_FINGERDOWN) {
+                    if (finger_ != kNoFinger) return std::nullopt;
+                    finger_ = e.tfinger.fingerId;
+                } else if (e.tfinger.fingerId != finger_) {
+                    return std::nullopt;
+                }
+                InputType type = e.type == SDL_FINGERDOWN ? InputType::PointerDown
+                                 : e.type == SDL_FINGERUP ? InputType::PointerUp
+                                                          : InputType::PointerMove;
+                if (e.type == SDL_FINGERUP) finger_ = kNoFinger;
+                return InputEvent{type, e.tfinger.x * output_.x, e.tfinger.y * output_.y, 0};
             }
-            InputType type = e.type == SDL_FINGERDOWN ? InputType::PointerDown
-                             : e.type == SDL_FINGERUP ? InputType::PointerUp
-                                                      : InputType::PointerMove;
-            if (e.type == SDL_FINGERUP) finger_ = kNoFinger;
-            return InputEvent{type, e.tfinger.x * output_.x, e.tfinger.y * output_.y, 0};
-        }
 
-        case SDL_MOUSEWHEEL: {
-            if (e.wheel.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) return std::nullopt;
 #if SDL_VERSION_ATLEAST(2, 0, 18)
-            float amount = e.wheel.preciseY;
+                float amount = e.wheel.preciseY;
 #else
-            float amount = static_cast<float>(e.wheel.y);
+                float amount = static_cast<float>(e.wheel.y);
 #endif
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
-            if (amount == 0.0f) return std::nullopt;
-            int mx = 0, my = 0;
-            SDL_GetMouseState(&mx, &my);
-            InputEvent ev = pointer(InputType::Wheel, static_cast<float>(mx), static_cast<float>(my));
-            ev.wheel = amount;
-            return ev;
-        }
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
+                if (amount == 0.0f) return std::nullopt;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                InputEvent ev = pointer(InputType::Wheel, static_cast<float>(mx), static_cast<float>(my));
+                ev.wheel = amount;
+                return ev;
+            }
 
-        case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                return InputEvent{InputType::BackKeyUp};
-            return std::nullopt;
-        case SDL_KEYDOWN: {
-            const Key key = keyOf(e.key.keysym.sym);
-            if (key == Key::None) return std::nullopt;
-            InputEvent ev{InputType::KeyDown};
-            ev.key = key;
-            ev.repeat = e.key.repeat != 0;
-            return ev;
-        }
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    return InputEvent{InputType::BackKeyUp};
+                return std::nullopt;
+            case SDL_KEYDOWN: {
+                const Key key = keyOf(e.key.keysym.sym);
+                if (key == Key::None) return std::nullopt;
+                InputEvent ev{InputType::KeyDown};
+                ev.key = key;
+                ev.repeat = e.key.repeat != 0;
+                return ev;
+            }
 
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return focus(true);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return focus(false);
-            // The picture on screen may be gone: draw it again even if nothing changed.
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return focus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return focus(false);
+                // The picture on screen may be gone: draw it again even if nothing changed.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    redraw_ = true;
+                return std::nullopt;
+            // Mobile apps are sent to the background without always losing window focus first.
+            case SDL_APP_DIDENTERFOREGROUND:
+                return focus(true);
+            case SDL_APP_WILLENTERBACKGROUND:
+                return focus(false);
+
+            case SDL_RENDER_DEVICE_RESET:
+                renderer_->onDeviceReset();
                 redraw_ = true;
-            return std::nullopt;
-        // Mobile apps are sent to the background without always losing window focus first.
-        case SDL_APP_DIDENTERFOREGROUND:
-            return focus(true);
-        case SDL_APP_WILLENTERBACKGROUND:
-            return focus(false);
-
-        case SDL_RENDER_DEVICE_RESET:
-            renderer_->onDeviceReset();
-            redraw_ = true;
-            return std::nullopt;
-        case SDL_RENDER_TARGETS_RESET:
-            redraw_ = true;
-            return std::nullopt;
-        default:
-            return std::nullopt;
+                return std::nullopt;
+            case SDL_RENDER_TARGETS_RESET:
+                redraw_ = true;
+                return std::nullopt;
+            default:
+                return std::nullopt;
         }
     }
 
     SDL_Window* window_;
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<AudioDevice> audio_;
-    bool focus_ = true;                // a new window is taken as focused until told otherwise
+    bool focus_ = true;  // a new window is taken as focused until told otherwise
     SDL_FingerID finger_ = kNoFinger;
     Vec2 output_;
     float scaleX_ = 1, scaleY_ = 1;
     bool redraw_ = true;
     double frequency_ = 1;
-    double waited_ = 0;               // seconds spent in waitForInput since the last frame delta
+    double waited_ = 0;  // seconds spent in waitForInput since the last frame delta
     Uint64 start_ = 0, lastDelta_ = 0;
-    double fixedStep_ = 0;            // > 0: every frame covers this much time, on a clock of its own
+    double fixedStep_ = 0;  // > 0: every frame covers this much time, on a clock of its own
     double stepped_ = 0;
 #ifdef __EMSCRIPTEN__
     static constexpr double kRestAtLeast = 0.05;
@@ -288,7 +301,6 @@ private:
     double idleFor_ = 0;  // seconds from idleFrom_ during which frames are skipped
 #endif
 };
-
 
 #if defined(_WIN32)
 #define TT_GLAPI __stdcall
@@ -300,7 +312,8 @@ private:
 // made); empty for a renderer that is not GL.
 std::string glRendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0)
         return "";
     using GetString = const unsigned char*(TT_GLAPI*)(unsigned);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -331,8 +344,8 @@ std::string GlMachineKey() {
         if (const char* v = SDL_getenv(name)) key += std::string("|") + name + "=" + v;
     std::vector<std::string> devices;
     std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator("/dev/dri", ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
+    for (auto it = std::filesystem::directory_iterator("/dev/dri", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
         devices.push_back(it->path().filename().string());
     std::sort(devices.begin(), devices.end());
     for (const std::string& d : devices) key += "|" + d;
@@ -346,9 +359,11 @@ std::string notedGl(const std::string& dataDir) {
     if (dataDir.empty()) return "";
     const std::string path = dataDir + kGlNoteFile;
     std::string text, why;
-    if (platform::readSmallFile(path, 4096, text, why, {.followLinks = false}) != platform::ReadStatus::Ok) return "";
+    if (platform::readSmallFile(path, 4096, text, why, {.followLinks = false}) != platform::ReadStatus::Ok)
+        return "";
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.value("machine", nlohmann::json()).is_string() || !j.value("gl", nlohmann::json()).is_string() ||
+    if (!j.is_object() || !j.value("machine", nlohmann::json()).is_string() ||
+        !j.value("gl", nlohmann::json()).is_string() ||
         !j.value("checked", nlohmann::json()).is_number_integer()) {
         Log::info(path + " is not a note of the GL found; it is checked again");
         return "";
@@ -360,7 +375,8 @@ std::string notedGl(const std::string& dataDir) {
 
 void noteGl(const std::string& dataDir, const std::string& gl) {
     if (dataDir.empty() || gl.empty()) return;
-    const nlohmann::json j = {{"machine", GlMachineKey()}, {"gl", gl}, {"checked", static_cast<long long>(std::time(nullptr))}};
+    const nlohmann::json j = {
+        {"machine", GlMachineKey()}, {"gl", gl}, {"checked", static_cast<long long>(std::time(nullptr))}};
     std::string error;
     if (!platform::writeFileAtomic(dataDir + kGlNoteFile, j.dump() + "\n", error))
         Log::info("cannot keep the GL found for the next start: " + error);
@@ -377,7 +393,8 @@ SDL_Renderer* makeRenderer(SDL_Window* window, const WindowOptions& options, std
     if (automatic) {
         const std::string noted = notedGl(options.dataDir);
         if (IsSoftwareRasteriser(noted)) {
-            why = "GL here is " + noted + ", which draws on the CPU (noted on an earlier start); --renderer accelerated "
+            why = "GL here is " + noted +
+                  ", which draws on the CPU (noted on an earlier start); --renderer accelerated "
                   "uses it";
             if (SDL_Renderer* r = makeSoftwareRenderer(window)) return r;
         }
@@ -506,16 +523,19 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     // The software renderer reports vsync but never waits for the display.
-    const bool vsynced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
-    Log::info(std::string("renderer: ") + (info.name ? info.name : "?") + (vsynced ? ", vsync" : ", no vsync") + " (" +
-              why + ")");
-    auto sdlRenderer = std::make_unique<SdlRenderer>(renderer, nullptr, SdlRenderer::Target::Window, options.fontPath);
+    const bool vsynced =
+        (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    Log::info(std::string("renderer: ") + (info.name ? info.name : "?") +
+              (vsynced ? ", vsync" : ", no vsync") + " (" + why + ")");
+    auto sdlRenderer =
+        std::make_unique<SdlRenderer>(renderer, nullptr, SdlRenderer::Target::Window, options.fontPath);
     if (ahead) sdlRenderer->useDecodedAhead(std::move(ahead));
 
     if (!audio) audio = makeSilentAudio();
 
     // Frames are paced by the run loop's wait for input, vsync or not.
-    return std::make_unique<WindowBackend>(window, std::move(sdlRenderer), std::move(audio), options.fixedStep);
+    return std::make_unique<WindowBackend>(window, std::move(sdlRenderer), std::move(audio),
+                                           options.fixedStep);
 }
 
 }  // namespace eng::sdl

@@ -15,11 +15,11 @@
 // until it is taken and freed.
 extern "C" {
 int tt_fetch_start(const char* url, const char* headersJson, int timeoutMs, double cap);
-int tt_fetch_state(int id);  // 0 running, 1 finished
+int tt_fetch_state(int id);     // 0 running, 1 finished
 char* tt_fetch_result(int id);  // JSON: status, statusText, error, overCap; malloc'd
 int tt_fetch_body_size(int id);
 void tt_fetch_body_copy(int id, char* to);
-void tt_fetch_free(int id);  // also stops a request still running
+void tt_fetch_free(int id);           // also stops a request still running
 char* tt_url_parse(const char* url);  // JSON: error or scheme, host, port, href; malloc'd
 }
 

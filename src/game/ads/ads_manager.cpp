@@ -12,11 +12,16 @@ namespace {
 
 AdSize standardSize(BannerSize size) {
     switch (size) {
-        case BannerSize::MediumRectangle: return AdSize::MediumRectangle;
-        case BannerSize::IABBanner: return AdSize::IABBanner;
-        case BannerSize::Leaderboard: return AdSize::Leaderboard;
-        case BannerSize::SmartBanner: return AdSize::SmartBanner;
-        default: return AdSize::Banner;  // Banner, and any stored value outside the list
+        case BannerSize::MediumRectangle:
+            return AdSize::MediumRectangle;
+        case BannerSize::IABBanner:
+            return AdSize::IABBanner;
+        case BannerSize::Leaderboard:
+            return AdSize::Leaderboard;
+        case BannerSize::SmartBanner:
+            return AdSize::SmartBanner;
+        default:
+            return AdSize::Banner;  // Banner, and any stored value outside the list
     }
 }
 
@@ -58,7 +63,8 @@ void AdsManager::ResetForTests() {
     environment = AdsEnvironment{};
 }
 
-AdsManager::AdsManager(const AdsEnvironment& env) : focusQuery(env.hasFocus), fullScreenQuery(env.isShowingFullScreen) {
+AdsManager::AdsManager(const AdsEnvironment& env)
+    : focusQuery(env.hasFocus), fullScreenQuery(env.isShowingFullScreen) {
     if (env.makePrimary) primaryNetwork = env.makePrimary();
     if (!primaryNetwork) primaryNetwork = std::make_shared<NullPrimaryAdNetwork>();
     if (env.makeVideo) videoNetwork = env.makeVideo();
@@ -74,9 +80,7 @@ void AdsManager::startNetworks() {
     videoNetwork->start(AdsManagerSettings::VideoNetworkGameId(), AdsManagerSettings::IsTestModeEnabled());
 }
 
-bool AdsManager::hasFocus() const {
-    return focusQuery ? focusQuery() : true;
-}
+bool AdsManager::hasFocus() const { return focusQuery ? focusQuery() : true; }
 
 // ---- the loading-interstitial event ----
 
@@ -219,13 +223,9 @@ void AdsManager::RequestRewardedAd() {
     rewardedAd->load(AdRequest{});
 }
 
-bool AdsManager::IsPrimaryRewardedAdAvailable() const {
-    return rewardedAd && rewardedAd->isLoaded();
-}
+bool AdsManager::IsPrimaryRewardedAdAvailable() const { return rewardedAd && rewardedAd->isLoaded(); }
 
-bool AdsManager::IsVideoRewardedAdAvailable() const {
-    return videoNetwork->isReady(kRewardedPlacement);
-}
+bool AdsManager::IsVideoRewardedAdAvailable() const { return videoNetwork->isReady(kRewardedPlacement); }
 
 bool AdsManager::IsRewardedAdAvailable() const {
     return IsPrimaryRewardedAdAvailable() || IsVideoRewardedAdAvailable();
@@ -265,25 +265,15 @@ void AdsManager::reportRewarded(RewardedAdResult result) {
     callback(result, std::string());
 }
 
-void AdsManager::HandleRewardedAdLoaded() {
-    eng::Log::info("HandleRewardedAdLoaded event received");
-}
+void AdsManager::HandleRewardedAdLoaded() { eng::Log::info("HandleRewardedAdLoaded event received"); }
 
-void AdsManager::HandleRewardedAdFailedToLoad() {
-    shouldRequestRewarded = true;
-}
+void AdsManager::HandleRewardedAdFailedToLoad() { shouldRequestRewarded = true; }
 
-void AdsManager::HandleRewardedAdOpening() {
-    eng::Log::info("HandleRewardedAdOpening event received");
-}
+void AdsManager::HandleRewardedAdOpening() { eng::Log::info("HandleRewardedAdOpening event received"); }
 
-void AdsManager::HandleRewardedAdFailedToShow() {
-    reportRewarded(RewardedAdResult::Failed);
-}
+void AdsManager::HandleRewardedAdFailedToShow() { reportRewarded(RewardedAdResult::Failed); }
 
-void AdsManager::HandleUserEarnedReward() {
-    reportRewarded(RewardedAdResult::Finished);
-}
+void AdsManager::HandleUserEarnedReward() { reportRewarded(RewardedAdResult::Finished); }
 
 void AdsManager::HandleRewardedAdClosed() {
     reportRewarded(RewardedAdResult::Skipped);
@@ -302,9 +292,16 @@ void AdsManager::OnVideoAdFinish(const std::string& placementId, VideoShowResult
     // The interstitial stand-in uses another placement; its finish is no reward.
     if (placementId != kRewardedPlacement || !OnRewardedAdDidFinish) return;
     switch (showResult) {
-        case VideoShowResult::Failed: reportRewarded(RewardedAdResult::Failed); break;
-        case VideoShowResult::Skipped: reportRewarded(RewardedAdResult::Skipped); break;
-        case VideoShowResult::Finished: reportRewarded(RewardedAdResult::Finished); break;
-        default: break;  // an unknown code reports nothing
+        case VideoShowResult::Failed:
+            reportRewarded(RewardedAdResult::Failed);
+            break;
+        case VideoShowResult::Skipped:
+            reportRewarded(RewardedAdResult::Skipped);
+            break;
+        case VideoShowResult::Finished:
+            reportRewarded(RewardedAdResult::Finished);
+            break;
+        default:
+            break;  // an unknown code reports nothing
     }
 }

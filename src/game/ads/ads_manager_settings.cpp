@@ -93,8 +93,7 @@ std::unique_ptr<AdsManagerSettings> AdsManagerSettings::parse(const std::string&
               readText(root, "rewardedAdId", s->rewardedAdId, error) &&
               readBool(root, "isBannerEnabled", s->isBannerEnabled, error) &&
               readText(root, "bannerId", s->bannerId, error) &&
-              readInt(root, "bannerPosition", position, error) &&
-              readInt(root, "bannerSize", size, error) &&
+              readInt(root, "bannerPosition", position, error) && readInt(root, "bannerSize", size, error) &&
               readBool(root, "delayAppMeasurementInit", s->delayAppMeasurementInit, error);
     if (!ok) return nullptr;
     s->bannerPosition = static_cast<AdPosition>(position);
@@ -129,12 +128,12 @@ void AdsManagerSettings::ResetForTests() {
 }
 
 // Plain properties: read and write the loaded asset as they are.
-#define TT_PLAIN_PROPERTY(Type, Property, field)                \
-    Type AdsManagerSettings::Property() {                       \
-        AdsManagerSettings* s = Instance();                     \
-        return s ? s->field : Type{};                           \
-    }                                                           \
-    void AdsManagerSettings::Property(Type value) {             \
+#define TT_PLAIN_PROPERTY(Type, Property, field)                  \
+    Type AdsManagerSettings::Property() {                         \
+        AdsManagerSettings* s = Instance();                       \
+        return s ? s->field : Type{};                             \
+    }                                                             \
+    void AdsManagerSettings::Property(Type value) {               \
         if (AdsManagerSettings* s = Instance()) s->field = value; \
     }
 
@@ -158,15 +157,15 @@ void AdsManagerSettings::VideoNetworkGameId(const std::string& value) {
 }
 
 // Id properties: in test mode they serve the sample id and keep the stored one.
-#define TT_ID_PROPERTY(Property, field, sampleId)                              \
-    std::string AdsManagerSettings::Property() {                               \
-        AdsManagerSettings* s = Instance();                                    \
-        if (!s) return std::string();                                          \
-        return s->isTestModeEnabled ? std::string(sampleId) : s->field;        \
-    }                                                                          \
-    void AdsManagerSettings::Property(const std::string& value) {              \
-        AdsManagerSettings* s = Instance();                                    \
-        if (s && !s->isTestModeEnabled) s->field = value;                      \
+#define TT_ID_PROPERTY(Property, field, sampleId)                       \
+    std::string AdsManagerSettings::Property() {                        \
+        AdsManagerSettings* s = Instance();                             \
+        if (!s) return std::string();                                   \
+        return s->isTestModeEnabled ? std::string(sampleId) : s->field; \
+    }                                                                   \
+    void AdsManagerSettings::Property(const std::string& value) {       \
+        AdsManagerSettings* s = Instance();                             \
+        if (s && !s->isTestModeEnabled) s->field = value;               \
     }
 
 TT_ID_PROPERTY(LoadingInterstitalId, loadingInterstitalId, ad_sample_ids::kInterstitial)

@@ -93,7 +93,8 @@ void Run(Runnable& game, const RunOptions& options, std::function<void(long fram
         }
         if (options.window) backend.waitForInput(game.world().idleWait(kFramePeriod, kMaxIdleWait));
         if (!options.window && options.realtime)
-            std::this_thread::sleep_until(at->loopStart + std::chrono::duration<double>(at->n * kFramePeriod));
+            std::this_thread::sleep_until(at->loopStart +
+                                          std::chrono::duration<double>(at->n * kFramePeriod));
         return true;
     };
     auto end = [&game, at, done = std::move(done)] {

@@ -55,9 +55,9 @@ void UseLocalAds(const std::string& settingsFile);
 void EnableDeveloperMode();
 
 struct RunOptions {
-    long frames = -1;        // stop after this many frames; < 0: until the game quits
-    bool window = false;     // sleep between frames until input or the next due frame
-    bool realtime = false;   // headless: pace the fixed frames to the wall clock
+    long frames = -1;       // stop after this many frames; < 0: until the game quits
+    bool window = false;    // sleep between frames until input or the next due frame
+    bool realtime = false;  // headless: pace the fixed frames to the wall clock
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 

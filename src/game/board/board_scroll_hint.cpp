@@ -9,7 +9,7 @@ using namespace eng;
 
 namespace {
 constexpr int kFadeBands = 10;
-constexpr float kFadeHeight = 150;       // about one row
+constexpr float kFadeHeight = 150;  // about one row
 constexpr Color kBoardTint{236, 243, 247, 255};
 constexpr float kTrackWidth = 8, kTrackInset = 40;
 }  // namespace
@@ -48,7 +48,8 @@ void BoardScrollHint::Update() {
     if (!scroll) return;
     const float max = scroll->maxOffset(), off = scroll->offset();
     const float viewHeight = gameObject().size.y, trackLength = track_ ? track_->size.y.value() : 0;
-    if (max == shownMax_ && off == shownOffset_ && viewHeight == shownView_ && trackLength == shownTrack_) return;
+    if (max == shownMax_ && off == shownOffset_ && viewHeight == shownView_ && trackLength == shownTrack_)
+        return;
     shownMax_ = max;
     shownOffset_ = off;
     shownView_ = viewHeight;

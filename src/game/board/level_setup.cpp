@@ -6,9 +6,9 @@
 #include "engine/resources.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/shell/canvas_manager.h"
 #include "game/common/prefs.h"
 #include "game/common/small_boards.h"
+#include "game/shell/canvas_manager.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -24,7 +24,9 @@ void setImageEnabled(const ObjectRef& o, bool on) {
 
 void GameManager::Awake() {
     instantiated = false;
-    if (prefs::GetInt(keys::Level) == 1) Invoke("instantiatedOn", [this] { instantiatedOn(); }, 0.5f);
+    if (prefs::GetInt(keys::Level) == 1)
+        Invoke(
+            "instantiatedOn", [this] { instantiatedOn(); }, 0.5f);
     TrainingCounter = 0;
 
     NumberOfObjects.clear();
@@ -67,7 +69,8 @@ void GameManager::Awake() {
             prefs::SetInt(keys::LvlCounter, 1);
             GameTime = GameStartingTime;
             VarietyOfObjects = 10 * prefs::GetInt(keys::LvlCounter);
-            Log::info(std::to_string(level) + "     Levelcounter" + std::to_string(prefs::GetInt(keys::LvlCounter)));
+            Log::info(std::to_string(level) + "     Levelcounter" +
+                      std::to_string(prefs::GetInt(keys::LvlCounter)));
         }
     }
 
@@ -141,7 +144,9 @@ void GameManager::InstantiateAllObjects() {
             rec->posy = col;
             rows = 2;
         }
-        if (i == N - 1) Invoke("GridOff", [this] { GridOff(); }, 1.0f);
+        if (i == N - 1)
+            Invoke(
+                "GridOff", [this] { GridOff(); }, 1.0f);
     }
 }
 

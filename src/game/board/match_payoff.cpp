@@ -30,8 +30,8 @@ GameObject& spark(GameObject& layer, const std::string& name, Vec3 at, Vec2 size
 
 namespace {
 // A caption on a pill that drifts up and fades.
-void caption(GameObject& layer, const std::string& name, Vec3 at, Vec2 size, const std::string& text, float fontSize,
-             Color colour, Vec3 velocity, float life, float growth) {
+void caption(GameObject& layer, const std::string& name, Vec3 at, Vec2 size, const std::string& text,
+             float fontSize, Color colour, Vec3 velocity, float life, float growth) {
     GameObject& pill = spark(layer, name, at, size);
     auto* back = pill.addComponent<Image>(Resources::sprite("ui/bar_back"));
     back->raycastTarget = false;
@@ -102,10 +102,12 @@ void CoinCounter::burst(GameObject& layer, Vec3 at, int combo) {
     }
     // "+1" rises over the tray on a dark pill that reads over any tile; a quick
     // run of matches says so.
-    caption(layer, "PlusOne", at + Vec3{0, 130, 0}, {150, 84}, "+1", 64, {255, 255, 255, 255}, {0, 160, 0}, 0.8f, 0);
+    caption(layer, "PlusOne", at + Vec3{0, 130, 0}, {150, 84}, "+1", 64, {255, 255, 255, 255}, {0, 160, 0},
+            0.8f, 0);
     if (combo >= 2)
         caption(layer, "Combo", at + Vec3{0, 235, 0}, {360, 80}, "Combo x" + std::to_string(combo),
-                52.0f + 4.0f * static_cast<float>(std::min(combo, 5)), {255, 214, 90, 255}, {0, 110, 0}, 0.9f, 0.25f);
+                52.0f + 4.0f * static_cast<float>(std::min(combo, 5)), {255, 214, 90, 255}, {0, 110, 0}, 0.9f,
+                0.25f);
 }
 
 void CoinFlight::Awake() {

@@ -3,8 +3,8 @@
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/common/prefs.h"
-#include "game/shell/sounds_manager.h"
 #include "game/common/scene_config.h"
+#include "game/shell/sounds_manager.h"
 
 using namespace eng;
 
@@ -136,7 +136,8 @@ GameManager::DropSight GameManager::DropSightFor(int x, int y) {
     s.drop = scene::kRowPitch * scale;
     s.on = true;
     for (size_t place : ColumnTiles(x))
-        if (GameObject* t = AllObjects[place].get(); t && t->activeSelf() && t->parent() == Gridobjectparent.get()) {
+        if (GameObject* t = AllObjects[place].get();
+            t && t->activeSelf() && t->parent() == Gridobjectparent.get()) {
             const int row = t->getComponent<Objectscript>()->posy;
             if (row <= y && (!s.top || row < s.topRow)) s.top = t, s.topRow = row;
         }
@@ -205,12 +206,16 @@ void GameManager::Update() {
     DecideBoardEnd();
     const float dt = static_cast<float>(world().time().deltaTime);
     if (GameObject* d = Dummytest.get(); d && AnimationPoint)
-        d->localPosition = moveTowards(d->localPosition, AnimationPoint->localPosition, scene::kFlySpeed * dt);
+        d->localPosition =
+            moveTowards(d->localPosition, AnimationPoint->localPosition, scene::kFlySpeed * dt);
     if (GameObject* d = DummytestBack.get(); d && ReturnTarget)
-        d->setWorldPosition(moveTowards(d->worldPosition(), ReturnTarget->worldPosition(), scene::kFlySpeed * dt));
+        d->setWorldPosition(
+            moveTowards(d->worldPosition(), ReturnTarget->worldPosition(), scene::kFlySpeed * dt));
     if (GameObject* c = coinanimobject.get()) {
         GameObject* group = CoinGroup();
         GameObject* drop = group ? group->findChild("CoinDropPoint") : nullptr;
-        if (drop) c->setWorldPosition(moveTowards(c->worldPosition(), drop->worldPosition(), scene::kCoinSpeed * dt));
+        if (drop)
+            c->setWorldPosition(
+                moveTowards(c->worldPosition(), drop->worldPosition(), scene::kCoinSpeed * dt));
     }
 }

@@ -4,8 +4,8 @@
 
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/common/scene_config.h"
 #include "game/common/prefs.h"
+#include "game/common/scene_config.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -89,7 +89,9 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
             world().destroy(c, scene::kMatchDestroyDelay);
         }
     }
-    if (TrayFull() && group.size() <= 2) Invoke("LevelFailed", [this] { LevelFailed(); }, 1.0f);
+    if (TrayFull() && group.size() <= 2)
+        Invoke(
+            "LevelFailed", [this] { LevelFailed(); }, 1.0f);
 }
 
 bool GameManager::EndUnderWay() const {

@@ -41,7 +41,8 @@ void TrayWarning::Update() {
         case State::OneSlotLeft:
             tint(frame, mix(kCalm, kWarn, beat), 1);
             // Landed copies fill the first slots, so the free one is the last.
-            for (int i = 0; i < 7; ++i) tint(slots[i], i == 6 ? mix(kCalm, kFull, beat) : kCalm, i == 6 ? 1 + 0.08f * beat : 1);
+            for (int i = 0; i < 7; ++i)
+                tint(slots[i], i == 6 ? mix(kCalm, kFull, beat) : kCalm, i == 6 ? 1 + 0.08f * beat : 1);
             break;
         case State::Full:
             tint(frame, kFull, 1);

@@ -1,8 +1,8 @@
 // The first level's pointing hand: one tappable tile at a time until the first triple.
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/common/scene_config.h"
 #include "game/common/prefs.h"
+#include "game/common/scene_config.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -46,7 +46,8 @@ void GameManager::instantiatedOn() {
         if (!t) continue;
         if (level == 1 && TrainingCounter >= 1) {
             setButtonEnabled(*t, false);
-            if (!TrainingObjectsList.empty() && tile::iconSprite(*t) == tile::iconSprite(*TrainingObjectsList[0]))
+            if (!TrainingObjectsList.empty() &&
+                tile::iconSprite(*t) == tile::iconSprite(*TrainingObjectsList[0]))
                 TrainingObjectsList.push_back(ref);
         } else if (level == 1 && TrainingCounter == 0) {
             TrainingCounter = 1;

@@ -36,7 +36,8 @@ GameSettings load() {
         if (auto parsed = GameSettings::Parse(*text, error))
             s = std::move(*parsed);
         else
-            eng::Log::error("Game settings in " + source + " are not valid (" + error + "); using the defaults");
+            eng::Log::error("Game settings in " + source + " are not valid (" + error +
+                            "); using the defaults");
     }
     if (servicesOverride) s.versionServiceUrl = s.houseAdServiceUrl = *servicesOverride;
     s.versionServiceUrl = withoutTrailingSlash(s.versionServiceUrl);

@@ -26,11 +26,11 @@ inline constexpr float kFlySpeed = 3500.0f;
 inline constexpr float kCoinSpeed = 600.0f;
 inline constexpr float kCoinLifetime = 0.5f;
 inline constexpr float kMatchDestroyDelay = 0.5f;
-inline constexpr float kReturnFlight = 0.6f;       // an undo's flight back to the board
-inline constexpr float kUndoDestroyDelay = 0.2f;   // the taken-back tray copy
-inline constexpr float kMoveDuration = 0.25f;      // a tile's "Move"
-inline constexpr float kDestroyDuration = 0.4f;    // a matched copy's "Destroy"
-inline constexpr float kSwapPunch = 0.35f;         // a shuffled icon swells by this much
+inline constexpr float kReturnFlight = 0.6f;      // an undo's flight back to the board
+inline constexpr float kUndoDestroyDelay = 0.2f;  // the taken-back tray copy
+inline constexpr float kMoveDuration = 0.25f;     // a tile's "Move"
+inline constexpr float kDestroyDuration = 0.4f;   // a matched copy's "Destroy"
+inline constexpr float kSwapPunch = 0.35f;        // a shuffled icon swells by this much
 inline constexpr float kSwapDuration = 0.35f;
 
 // Board: seven per row for levels 6 and up; a column drop moves one row pitch.
@@ -44,7 +44,7 @@ inline constexpr float kCaptionGap = 16.0f;
 inline constexpr float kPointerReach = 160.0f;
 
 // Canvas regions (1080 x 1920, centre at 0,0, y up).
-inline constexpr float kHudY = 858.0f;     // pause, level title and coin pill share this centre line
+inline constexpr float kHudY = 858.0f;      // pause, level title and coin pill share this centre line
 inline constexpr float kBoardTop = 685.0f;  // clear of the clock bar's stars
 inline constexpr float kBoardBottom = -370.0f;
 inline constexpr float kTrayY = -520.0f;
@@ -56,8 +56,8 @@ inline constexpr float kSlotStart = -439.0f;
 inline constexpr float kSlotY = 27.0f;
 
 // App shell.
-inline constexpr float kSplashSeconds = 2.5f;      // the boot scene's splash
-inline constexpr float kLoadingBarStart = 0.0f;    // the loading bar's fill when the game scene opens
-inline constexpr float kMenuPanelWidth = 860.0f;   // quit, settings and notice cards
+inline constexpr float kSplashSeconds = 2.5f;     // the boot scene's splash
+inline constexpr float kLoadingBarStart = 0.0f;   // the loading bar's fill when the game scene opens
+inline constexpr float kMenuPanelWidth = 860.0f;  // quit, settings and notice cards
 
 }  // namespace scene

@@ -14,8 +14,8 @@ struct SmallBoard {
 };
 
 inline constexpr SmallBoard kSmallBoards[] = {
-    {1, "3x3", "Border1", 3, 9, 232},    {2, "4x4", "Border2", 4, 15, 206},
-    {3, "5x5", "Border3", 5, 24, 186},   {4, "6x6", "Border4", 6, 36, 166},
+    {1, "3x3", "Border1", 3, 9, 232},     {2, "4x4", "Border2", 4, 15, 206},
+    {3, "5x5", "Border3", 5, 24, 186},    {4, "6x6", "Border4", 6, 36, 166},
     {5, "7x7", "Border5", 7, 48, 149.5f},
 };
 

@@ -30,8 +30,9 @@ bool takesClick(Button& b) {
     if (press == lastClick.press) return true;
     const double now = w.time().realtimeSinceStartup;
     const Vec2 p = w.pressPoint();
-    const bool secondOfDouble = now - lastClick.at < kDoubleClickSeconds &&
-                                std::hypot(p.x - lastClick.point.x, p.y - lastClick.point.y) <= kDoubleClickReach;
+    const bool secondOfDouble =
+        now - lastClick.at < kDoubleClickSeconds &&
+        std::hypot(p.x - lastClick.point.x, p.y - lastClick.point.y) <= kDoubleClickReach;
     if (secondOfDouble && !(lastClick.button == &b.gameObject())) return false;
     lastClick = {now, p, press, ObjectRef(&b.gameObject())};
     return true;
@@ -86,15 +87,20 @@ GameObject& button(GameObject& parent, const std::string& name, const ButtonDef&
     }
     if (!d.label.empty()) {
         const float shift = both ? s / 2 + 10 : 0;
-        text(o, "Label", {.text = d.label, .pos = {shift, 6, 0}, .size = {d.size.x - 40 - 2 * shift, d.size.y - 20},
-                          .fontSize = d.fontSize, .color = kWhite});
+        text(o, "Label",
+             {.text = d.label,
+              .pos = {shift, 6, 0},
+              .size = {d.size.x - 40 - 2 * shift, d.size.y - 20},
+              .fontSize = d.fontSize,
+              .color = kWhite});
     }
     return o;
 }
 
 GameObject& closeButton(GameObject& content, std::function<void()> onClick) {
     const Vec3 corner{content.size.x / 2 - 40, content.size.y / 2 - 40, 0};
-    GameObject& b = image(content, "Close", {.sprite = "ui/button_red", .pos = corner, .size = {124, 124}, .raycast = true});
+    GameObject& b = image(content, "Close",
+                          {.sprite = "ui/button_red", .pos = corner, .size = {124, 124}, .raycast = true});
     addClick(*b.addComponent<Button>(), std::move(onClick));
     image(b, "Icon", {.sprite = "ui/icon_close", .pos = {0, 4, 0}, .size = {80, 80}, .preserveAspect = true});
     return b;
@@ -102,20 +108,30 @@ GameObject& closeButton(GameObject& content, std::function<void()> onClick) {
 
 GameObject& iconButton(GameObject& parent, const std::string& name, Vec3 pos, const std::string& icon,
                        const std::string& caption, std::function<void()> onClick) {
-    GameObject& b = button(parent, name, {.sprite = "ui/circle_button", .pos = pos, .size = {150, 156}, .icon = icon,
-                                          .onClick = std::move(onClick)});
-    text(b, "Caption", {.text = caption, .pos = {0, -118, 0}, .size = {210, 56}, .fontSize = 38, .color = kInk});
+    GameObject& b = button(parent, name,
+                           {.sprite = "ui/circle_button",
+                            .pos = pos,
+                            .size = {150, 156},
+                            .icon = icon,
+                            .onClick = std::move(onClick)});
+    text(b, "Caption",
+         {.text = caption, .pos = {0, -118, 0}, .size = {210, 56}, .fontSize = 38, .color = kInk});
     return b;
 }
 
 TweenDef popIn() {
-    return {.id = "Show", .kind = TweenKind::PunchScale, .endValue = {0.06f, 0, 0}, .duration = 0.3f,
-            .ease = Ease::Linear, .autoPlay = true};
+    return {.id = "Show",
+            .kind = TweenKind::PunchScale,
+            .endValue = {0.06f, 0, 0},
+            .duration = 0.3f,
+            .ease = Ease::Linear,
+            .autoPlay = true};
 }
 
 GameObject& popup(GameObject& parent, const std::string& name, Vec2 panelSize) {
     // The root is the dim layer: it catches every tap so nothing behind reacts.
-    GameObject& root = image(parent, name, {.size = {kCanvasWidth * 2, kCanvasHeight * 2}, .color = kDim, .raycast = true});
+    GameObject& root =
+        image(parent, name, {.size = {kCanvasWidth * 2, kCanvasHeight * 2}, .color = kDim, .raycast = true});
     GameObject& content = image(root, "Image", {.sprite = "ui/panel", .size = panelSize, .raycast = true});
     content.addComponent<TweenAnimation>(std::vector<TweenDef>{popIn()});
     root.setActive(false);
@@ -123,8 +139,11 @@ GameObject& popup(GameObject& parent, const std::string& name, Vec2 panelSize) {
 }
 
 GameObject& title(GameObject& content, const std::string& caption) {
-    return text(content, "Title", {.text = caption, .pos = {0, content.size.y / 2 - 105, 0},
-                                   .size = {content.size.x - 100, 110}, .fontSize = 80});
+    return text(content, "Title",
+                {.text = caption,
+                 .pos = {0, content.size.y / 2 - 105, 0},
+                 .size = {content.size.x - 100, 110},
+                 .fontSize = 80});
 }
 
 }  // namespace kit

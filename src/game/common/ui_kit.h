@@ -11,7 +11,7 @@
 
 namespace kit {
 
-inline constexpr eng::Color kInk{74, 52, 38, 255};      // warm dark brown for text on light panels
+inline constexpr eng::Color kInk{74, 52, 38, 255};  // warm dark brown for text on light panels
 inline constexpr eng::Color kWhite{255, 255, 255, 255};
 inline constexpr eng::Color kDim{20, 24, 40, 170};
 
@@ -55,7 +55,8 @@ struct ButtonDef {
 };
 eng::GameObject& button(eng::GameObject& parent, const std::string& name, const ButtonDef& d);
 
-eng::GameObject& empty(eng::GameObject& parent, const std::string& name, eng::Vec3 pos = {}, eng::Vec2 size = {});
+eng::GameObject& empty(eng::GameObject& parent, const std::string& name, eng::Vec3 pos = {},
+                       eng::Vec2 size = {});
 
 // A full-screen dimmed overlay (hidden) whose child 0, "Image", is the centred panel.
 eng::GameObject& popup(eng::GameObject& parent, const std::string& name, eng::Vec2 panelSize);
@@ -64,8 +65,9 @@ eng::GameObject& title(eng::GameObject& content, const std::string& caption);
 // A round close button ("X") at the top-right corner of a panel's content.
 eng::GameObject& closeButton(eng::GameObject& content, std::function<void()> onClick);
 // A round icon button with a caption under it (menu rows).
-eng::GameObject& iconButton(eng::GameObject& parent, const std::string& name, eng::Vec3 pos, const std::string& icon,
-                            const std::string& caption, std::function<void()> onClick);
+eng::GameObject& iconButton(eng::GameObject& parent, const std::string& name, eng::Vec3 pos,
+                            const std::string& icon, const std::string& caption,
+                            std::function<void()> onClick);
 
 eng::TweenDef popIn();
 

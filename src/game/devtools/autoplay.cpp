@@ -5,10 +5,10 @@
 
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/common/scene_config.h"
-#include "game/shell/canvas_manager.h"
 #include "game/common/prefs.h"
+#include "game/common/scene_config.h"
 #include "game/play/fail_reason.h"
+#include "game/shell/canvas_manager.h"
 
 using namespace eng;
 
@@ -29,7 +29,8 @@ bool landedTrayIsFull(GameManager& gm) {
 AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesDone) {
     using K = AutoplayMove::Kind;
     // A tap that filled the tray is taken back before its fail comes.
-    if (useBoosters && landedTrayIsFull(gm) && prefs::GetInt(keys::Undo) > 0 && !gm.AnimateBackNow) return {K::Undo};
+    if (useBoosters && landedTrayIsFull(gm) && prefs::GetInt(keys::Undo) > 0 && !gm.AnimateBackNow)
+        return {K::Undo};
 
     // Copies in the tray, flying ones included, matched ones not; three alike are as
     // good as gone.
@@ -37,10 +38,13 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
     int trayCount = 0;
     if (gm.Stackobjectparent)
         for (GameObject* c : gm.Stackobjectparent->children())
-            if (!c->destroyPending() && !c->getComponent<Objectscript>()->tweening) ++inTray[tile::iconName(*c)];
+            if (!c->destroyPending() && !c->getComponent<Objectscript>()->tweening)
+                ++inTray[tile::iconName(*c)];
     for (auto it = inTray.begin(); it != inTray.end();)
-        if (it->second >= 3) it = inTray.erase(it);
-        else trayCount += it->second, ++it;
+        if (it->second >= 3)
+            it = inTray.erase(it);
+        else
+            trayCount += it->second, ++it;
     GameObject* area = gm.Gridobjectparent ? gm.Gridobjectparent->parent() : nullptr;
     if (!area) return {};
     const Rect view = area->worldRect();
@@ -92,8 +96,8 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
         if (!shownAt(t, p)) continue;
         if (view.contains(p.x, p.y)) {
             if (takesTap(*t)) shown[tile::iconName(*t)].push_back(t);
-        } else if ((!nearestWanted || std::abs(p.y - viewMid) < std::abs(nearestY - viewMid)) && takesTap(*t) &&
-                   wanted(*t)) {
+        } else if ((!nearestWanted || std::abs(p.y - viewMid) < std::abs(nearestY - viewMid)) &&
+                   takesTap(*t) && wanted(*t)) {
             nearestWanted = t;  // off screen: it has to scroll to see it
             nearestY = p.y;
         }
@@ -146,8 +150,11 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
 
     if (best) return best->getComponent<Objectscript>()->tweening ? AutoplayMove{} : reachableTap(best);
     if (nearestWanted) {
-        if (useBoosters && gm.TutorialReady() && gm.Hintcooldowntime <= 0 && prefs::GetInt(keys::Hint) > 0) return {K::Hint};
-        if (useBoosters && trayCount >= 5 && shufflesDone == 0 && prefs::GetInt(keys::Shuffle) > 0 && !gm.TutorialActive()) return {K::Shuffle};
+        if (useBoosters && gm.TutorialReady() && gm.Hintcooldowntime <= 0 && prefs::GetInt(keys::Hint) > 0)
+            return {K::Hint};
+        if (useBoosters && trayCount >= 5 && shufflesDone == 0 && prefs::GetInt(keys::Shuffle) > 0 &&
+            !gm.TutorialActive())
+            return {K::Shuffle};
         return scrollTo(nearestWanted);
     }
     if (GameObject* anyTile = firstTile()) return scrollTo(anyTile);
@@ -167,10 +174,14 @@ int LitWinStars(CanvasManager& cm) {
 
 const char* FailTag(const GameManager& gm) {
     switch (FailReasonOf(gm)) {
-        case FailReason::OutOfTime: return "out-of-time";
-        case FailReason::NoStarsLeft: return "no-stars-left";
-        case FailReason::TrayFull: return "tray-full";
-        case FailReason::Other: break;
+        case FailReason::OutOfTime:
+            return "out-of-time";
+        case FailReason::NoStarsLeft:
+            return "no-stars-left";
+        case FailReason::TrayFull:
+            return "tray-full";
+        case FailReason::Other:
+            break;
     }
     return "other";
 }

@@ -18,16 +18,11 @@ namespace {
 json tileJson(World& w, GameObject& t) {
     auto* rec = t.getComponent<Objectscript>();
     Vec2 px = w.canvasToPixels(t.worldPosition());
-    return {{"icon", tile::iconName(t)},
-            {"posx", rec ? rec->posx : 0},
-            {"posy", rec ? rec->posy : 0},
-            {"objectID", rec ? rec->objectID : 0},
-            {"pair", rec ? rec->pair : 0},
-            {"active", t.activeInHierarchy()},
-            {"selected", rec && rec->Selected},
-            {"tweening", rec && rec->tweening},
-            {"sibling", t.siblingIndex()},
-            {"screen", {{"x", px.x}, {"y", px.y}}}};
+    return {{"icon", tile::iconName(t)},        {"posx", rec ? rec->posx : 0},
+            {"posy", rec ? rec->posy : 0},      {"objectID", rec ? rec->objectID : 0},
+            {"pair", rec ? rec->pair : 0},      {"active", t.activeInHierarchy()},
+            {"selected", rec && rec->Selected}, {"tweening", rec && rec->tweening},
+            {"sibling", t.siblingIndex()},      {"screen", {{"x", px.x}, {"y", px.y}}}};
 }
 
 json names(const std::vector<ObjectRef>& list) {
@@ -52,33 +47,36 @@ json Session::dump() const {
         json tiles = json::array();
         for (auto& t : gm->AllObjects)
             if (t) tiles.push_back(tileJson(w, *t));
-        d["board"] = {{"container", gm->Gridobjectparent ? gm->Gridobjectparent->name : ""},
-                      {"NumberofObjects", gm->NumberofObjects},
-                      {"VarietyOfObjects", gm->VarietyOfObjects},
-                      {"gridLayoutOn", gm->Gridobjectparent && gm->Gridobjectparent->getComponent<GridLayout>() &&
-                                           gm->Gridobjectparent->getComponent<GridLayout>()->enabled()},
-                      {"tiles", tiles}};
+        d["board"] = {
+            {"container", gm->Gridobjectparent ? gm->Gridobjectparent->name : ""},
+            {"NumberofObjects", gm->NumberofObjects},
+            {"VarietyOfObjects", gm->VarietyOfObjects},
+            {"gridLayoutOn", gm->Gridobjectparent && gm->Gridobjectparent->getComponent<GridLayout>() &&
+                                 gm->Gridobjectparent->getComponent<GridLayout>()->enabled()},
+            {"tiles", tiles}};
         json trayChildren = json::array();
         if (gm->Stackobjectparent)
             for (GameObject* c : gm->Stackobjectparent->children()) trayChildren.push_back(tileJson(w, *c));
         d["tray"] = {{"StackObjects", names(gm->StackObjects)},
                      {"sortedObjects", names(gm->sortedObjects)},
                      {"children", trayChildren},
-                     {"AnimationPoint",
-                      gm->AnimationPoint ? json{gm->AnimationPoint->localPosition.x.value(), gm->AnimationPoint->localPosition.y.value()}
-                                         : json(nullptr)}};
+                     {"AnimationPoint", gm->AnimationPoint ? json{gm->AnimationPoint->localPosition.x.value(),
+                                                                  gm->AnimationPoint->localPosition.y.value()}
+                                                           : json(nullptr)}};
         float fill = 0;
         if (gm->TimeFillBar)
             if (auto* img = gm->TimeFillBar->getComponent<Image>()) fill = img->fillAmount();
-        d["clock"] = {{"GameTime", gm->GameTime},
-                      {"GameStartingTime", gm->GameStartingTime},
-                      {"DropTimeSpeed", gm->DropTimeSpeed},
-                      {"BonusTimeAdded", gm->BonusTimeAdded},
-                      {"TimeCountdownStart", gm->TimeCountdownStart},
-                      {"BonusTimeAddedBool", gm->BonusTimeAddedBool},
-                      {"Hintcooldowntime", gm->Hintcooldowntime},
-                      {"fill", fill},
-                      {"stars", {lit(gm->star1, gm->starfill), lit(gm->star2, gm->starfill), lit(gm->star3, gm->starfill)}}};
+        d["clock"] = {
+            {"GameTime", gm->GameTime},
+            {"GameStartingTime", gm->GameStartingTime},
+            {"DropTimeSpeed", gm->DropTimeSpeed},
+            {"BonusTimeAdded", gm->BonusTimeAdded},
+            {"TimeCountdownStart", gm->TimeCountdownStart},
+            {"BonusTimeAddedBool", gm->BonusTimeAddedBool},
+            {"Hintcooldowntime", gm->Hintcooldowntime},
+            {"fill", fill},
+            {"stars",
+             {lit(gm->star1, gm->starfill), lit(gm->star2, gm->starfill), lit(gm->star3, gm->starfill)}}};
         d["level"] = {{"GainedCoins", gm->GainedCoins},
                       {"TrainingCounter", gm->TrainingCounter},
                       {"TotalElementsCounter", gm->TotalElementsCounter},

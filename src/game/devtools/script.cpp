@@ -72,8 +72,9 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
             line.arg = rest;
         } else if (action == "key") {
             if (rest != "back" && eng::keyNamed(rest) == eng::Key::None)
-                return fail("key takes back, a key's name (enter, space, escape, tab, backspace, up, down, left, "
-                            "right) or one letter or digit");
+                return fail(
+                    "key takes back, a key's name (enter, space, escape, tab, backspace, up, down, left, "
+                    "right) or one letter or digit");
             line.arg = rest;
         } else if (action == "quit") {
             if (!rest.empty()) return fail("quit takes no argument");
@@ -82,7 +83,8 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
         }
         out.push_back(line);
     }
-    std::stable_sort(out.begin(), out.end(), [](const ScriptLine& a, const ScriptLine& b) { return a.at < b.at; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptLine& a, const ScriptLine& b) { return a.at < b.at; });
     return out;
 }
 
@@ -91,7 +93,8 @@ std::optional<std::vector<ScriptLine>> loadScript(const std::string& path, std::
     // is refused rather than run as an endless or an empty script.
     std::string text, why;
     switch (eng::platform::readSmallFile(path, kMaxScriptBytes, text, why, {.pipes = true})) {
-        case eng::platform::ReadStatus::Ok: break;
+        case eng::platform::ReadStatus::Ok:
+            break;
         case eng::platform::ReadStatus::Missing:
             error = "cannot read script file " + path + ": there is no such file";
             return std::nullopt;

@@ -9,10 +9,10 @@
 #include "game/ads/local/local_ad_screen.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
+#include "game/common/prefs.h"
 #include "game/devtools/autoplay.h"
 #include "game/play/tips.h"
 #include "game/shell/canvas_manager.h"
-#include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
 #include "game/shell/vfx_controller.h"
 
@@ -106,7 +106,8 @@ void Session::runScript() {
                 Log::error("script line " + std::to_string(l.lineNumber) + ": no shown tile at column " +
                            std::to_string(l.x) + ", row " + std::to_string(l.y));
         } else if (l.action == "click") {
-            if (!click(l.arg)) Log::error("script line " + std::to_string(l.lineNumber) + ": no object " + l.arg);
+            if (!click(l.arg))
+                Log::error("script line " + std::to_string(l.lineNumber) + ": no object " + l.arg);
         } else if (l.action == "key") {
             key(l.arg);
         } else if (l.action == "dump") {
@@ -171,11 +172,12 @@ void Session::autoplayStep() {
             int stars = 0;
             if (won) stars = LitWinStars(*cm);
             char line[240];
-            std::snprintf(line, sizeof line,
-                          "level=%d outcome=%s stars=%d coins=%d time=%.1f undos=%d hints=%d shuffles=%d scrolls=%d "
-                          "reason=%s",
-                          autoplayLevel_, won ? "won" : "failed", stars, gm->GainedCoins, now - levelStart_, undos_,
-                          hints_, shuffles_, scrolls_, won ? "none" : FailTag(*gm));
+            std::snprintf(
+                line, sizeof line,
+                "level=%d outcome=%s stars=%d coins=%d time=%.1f undos=%d hints=%d shuffles=%d scrolls=%d "
+                "reason=%s",
+                autoplayLevel_, won ? "won" : "failed", stars, gm->GainedCoins, now - levelStart_, undos_,
+                hints_, shuffles_, scrolls_, won ? "none" : FailTag(*gm));
             autoplayResult_ = line;
             resultTaken_ = true;
             ++levelsDone_;
@@ -212,8 +214,11 @@ void Session::autoplayStep() {
     nextTap_ = now + options_.autoplayPace;
     const AutoplayMove move = ChooseAutoplayMove(*gm, options_.autoplayBoosters, shuffles_);
     switch (move.kind) {
-        case AutoplayMove::Kind::None: break;
-        case AutoplayMove::Kind::Tap: tapAt(move.tile->worldPosition()); break;
+        case AutoplayMove::Kind::None:
+            break;
+        case AutoplayMove::Kind::Tap:
+            tapAt(move.tile->worldPosition());
+            break;
         case AutoplayMove::Kind::Scroll:
             // The wheel over the board, as a player's mouse would do it.
             if (GameObject* area = gm->Gridobjectparent ? gm->Gridobjectparent->parent() : nullptr) {
@@ -223,9 +228,15 @@ void Session::autoplayStep() {
             }
             ++scrolls_;
             break;
-        case AutoplayMove::Kind::Undo: pressBooster("Undo", undos_); break;
-        case AutoplayMove::Kind::Hint: pressBooster("Hint", hints_); break;
-        case AutoplayMove::Kind::Shuffle: pressBooster("Shuffle", shuffles_); break;
+        case AutoplayMove::Kind::Undo:
+            pressBooster("Undo", undos_);
+            break;
+        case AutoplayMove::Kind::Hint:
+            pressBooster("Hint", hints_);
+            break;
+        case AutoplayMove::Kind::Shuffle:
+            pressBooster("Shuffle", shuffles_);
+            break;
     }
 }
 

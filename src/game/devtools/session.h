@@ -25,9 +25,9 @@ struct SessionOptions : app::StartOptions {
     // presses Next (won) or Retry (failed), as a player would, and writes the level's
     // line at once. 1: the run ends at the first result.
     int autoplayLevels = 1;
-    double autoplayHold = 0;        // seconds the run goes on after the level has ended
-    int backgroundEffect = -1;      // >= 0: every game scene starts with this background effect shown
-    bool tips = true;               // the one-time tips (never for the built-in player)
+    double autoplayHold = 0;    // seconds the run goes on after the level has ended
+    int backgroundEffect = -1;  // >= 0: every game scene starts with this background effect shown
+    bool tips = true;           // the one-time tips (never for the built-in player)
 };
 
 class Session : public app::Runnable {

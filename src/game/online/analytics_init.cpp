@@ -1,9 +1,9 @@
 #include "game/online/analytics_init.h"
 
 #include "engine/log.h"
+#include "game/common/game_settings.h"
 #include "game/online/analytics/local_analytics.h"
 #include "game/online/online_services.h"
-#include "game/common/game_settings.h"
 
 void AnalyticsInit::Awake() {
     analytics::Options options;
@@ -15,6 +15,7 @@ void AnalyticsInit::Awake() {
             analytics::App::DefaultInstance();
             return;
         }
-        eng::Log::error(std::string("Could not resolve all analytics dependencies: ") + analytics::StatusName(status));
+        eng::Log::error(std::string("Could not resolve all analytics dependencies: ") +
+                        analytics::StatusName(status));
     });
 }

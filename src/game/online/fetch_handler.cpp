@@ -24,9 +24,7 @@ void FetchHandler::Awake() {
     StartCoroutine(FetechAd());
 }
 
-std::shared_ptr<AppAd> FetchHandler::GetAd() const {
-    return appAd && appAd->showable() ? appAd : nullptr;
-}
+std::shared_ptr<AppAd> FetchHandler::GetAd() const { return appAd && appAd->showable() ? appAd : nullptr; }
 
 void FetchHandler::FetchNewAd() { StartCoroutine(FetechAd()); }
 
@@ -86,7 +84,8 @@ Task FetchHandler::LoadAd(std::shared_ptr<AppAd> ad) {
             // picture the client's rules turned down says why, once, or a broken campaign
             // would look like a quiet network.
             if (download->refused()) {
-                Log::error("House-ad creative dropped (" + download->error() + "): " + Log::quoted(ad->mediaURL));
+                Log::error("House-ad creative dropped (" + download->error() +
+                           "): " + Log::quoted(ad->mediaURL));
                 online::KeepCreative(ad->mediaURL, {nullptr, download->error()});
             }
             co_return;
@@ -97,8 +96,8 @@ Task FetchHandler::LoadAd(std::shared_ptr<AppAd> ad) {
     // Replaced meanwhile: nobody can show this picture any more.
     if (appAd != ad) co_return;
 
-    ad->image = Sprite::create(texture, Rect{0, 0, float(texture->width()), float(texture->height())}, {0.5f, 0.5f},
-                               kPixelsPerUnit);
+    ad->image = Sprite::create(texture, Rect{0, 0, float(texture->width()), float(texture->height())},
+                               {0.5f, 0.5f}, kPixelsPerUnit);
     ad->ready = true;
 
     auto report = Http::of(world()).get(online::HouseAdBaseUrl() + "/api/app_statistics",

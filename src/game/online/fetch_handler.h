@@ -45,4 +45,3 @@ private:
 // The media address of an answer: the image creative, else the video creative, each
 // only when longer than 5 characters; empty when neither is.
 std::string ChooseMediaURL(const App& app);
-

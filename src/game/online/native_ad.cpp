@@ -3,10 +3,10 @@
 #include "engine/http.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "game/online/fetch_handler.h"
-#include "game/online/online_services.h"
 #include "game/common/game_settings.h"
 #include "game/common/links.h"
+#include "game/online/fetch_handler.h"
+#include "game/online/online_services.h"
 
 using namespace eng;
 

@@ -3,14 +3,14 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
-#include <random>
 #include <mutex>
+#include <random>
 
 #include "engine/json_record.h"
 #include "engine/log.h"
 #include "engine/platform.h"
-#include "game/online/house_ad_records.h"
 #include "game/common/game_settings.h"
+#include "game/online/house_ad_records.h"
 
 namespace online {
 namespace {
@@ -68,7 +68,8 @@ std::string AppPackage() { return eng::platform::applicationId(); }
 std::string HouseAdBaseUrl() {
     std::string url = GameSettings::Current().houseAdServiceUrl;
     if (url.empty() && !offlineNoted.exchange(true))
-        eng::Log::info("House ads are offline: no house-ad service address in the settings (houseAdServiceUrl)");
+        eng::Log::info(
+            "House ads are offline: no house-ad service address in the settings (houseAdServiceUrl)");
     return url;
 }
 

@@ -44,7 +44,8 @@ bool readInt(const std::string& part, int32_t& out) {
         if (value > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1) return false;
     }
     if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) return false;
+    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+        return false;
     out = static_cast<int32_t>(value);
     return true;
 }
@@ -129,11 +130,13 @@ Task VersionManager::Check() {
         opts.connectTimeoutSeconds = 10;
         opts.timeoutSeconds = 20;
         opts.maxBytes = kMaxAnswerBytes;
-        auto request = Http::of(world()).get(base + "/get_version.php?package=" + platform::applicationId(), {}, opts);
+        auto request =
+            Http::of(world()).get(base + "/get_version.php?package=" + platform::applicationId(), {}, opts);
         co_await request->wait();
         if (!request->ok()) {
             if (IsPermanent(*request)) {
-                Log::error("ERROR: " + request->error() + "; the version check stops: asking again would get the same answer");
+                Log::error("ERROR: " + request->error() +
+                           "; the version check stops: asking again would get the same answer");
                 co_return;
             }
             Log::error("ERROR: " + request->error());

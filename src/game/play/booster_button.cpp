@@ -4,8 +4,8 @@
 
 #include "engine/resources.h"
 #include "game/board/game_manager.h"
-#include "game/play/booster_offer.h"
 #include "game/common/prefs.h"
+#include "game/play/booster_offer.h"
 
 using namespace eng;
 
@@ -21,9 +21,12 @@ void tint(GameObject& o, Color c) {
 
 const char* BoosterButton::StoredKey(Kind k) {
     switch (k) {
-        case Kind::Undo: return keys::Undo;
-        case Kind::Hint: return keys::Hint;
-        case Kind::Shuffle: return keys::Shuffle;
+        case Kind::Undo:
+            return keys::Undo;
+        case Kind::Hint:
+            return keys::Hint;
+        case Kind::Shuffle:
+            return keys::Shuffle;
     }
     return "";
 }
@@ -36,9 +39,12 @@ bool BoosterButton::UsableWith(int stored) const {
     GameManager* gm = game.get();
     if (!gm || stored < 1 || !gm->TutorialReady()) return false;
     switch (kind) {
-        case Kind::Undo: return !gm->AnimateBackNow && !gm->TutorialActive();
-        case Kind::Hint: return gm->Hintcooldowntime <= 0;
-        case Kind::Shuffle: return !gm->TutorialActive();
+        case Kind::Undo:
+            return !gm->AnimateBackNow && !gm->TutorialActive();
+        case Kind::Hint:
+            return gm->Hintcooldowntime <= 0;
+        case Kind::Shuffle:
+            return !gm->TutorialActive();
     }
     return true;
 }

@@ -18,9 +18,9 @@ public:
     Kind kind = Kind::Undo;
     eng::Handle<GameManager> game;
     eng::Handle<eng::Text> badge;
-    eng::ObjectRef plus;               // shown while the count is 0
-    eng::Handle<BoosterOffer> offer;   // where a press at 0 goes
-    std::function<void()> use;         // the booster itself
+    eng::ObjectRef plus;              // shown while the count is 0
+    eng::Handle<BoosterOffer> offer;  // where a press at 0 goes
+    std::function<void()> use;        // the booster itself
 
     // Bound to the button: the booster, or at 0 the offer of more.
     void Press();

@@ -15,18 +15,24 @@ using namespace eng;
 namespace {
 const char* nameOf(BoosterOffer::Kind k) {
     switch (k) {
-        case BoosterOffer::Kind::Undo: return "Undo";
-        case BoosterOffer::Kind::Hint: return "Hint";
-        case BoosterOffer::Kind::Shuffle: return "Shuffle";
+        case BoosterOffer::Kind::Undo:
+            return "Undo";
+        case BoosterOffer::Kind::Hint:
+            return "Hint";
+        case BoosterOffer::Kind::Shuffle:
+            return "Shuffle";
     }
     return "";
 }
 
 const char* helpOf(BoosterOffer::Kind k) {
     switch (k) {
-        case BoosterOffer::Kind::Undo: return "Undo takes your last tap back.";
-        case BoosterOffer::Kind::Hint: return "Hint taps the tiles of a triple for you.";
-        case BoosterOffer::Kind::Shuffle: return "Shuffle mixes the tiles on the board.";
+        case BoosterOffer::Kind::Undo:
+            return "Undo takes your last tap back.";
+        case BoosterOffer::Kind::Hint:
+            return "Hint taps the tiles of a triple for you.";
+        case BoosterOffer::Kind::Shuffle:
+            return "Shuffle mixes the tiles on the board.";
     }
     return "";
 }
@@ -79,13 +85,14 @@ void BoosterOffer::WatchAd() {
     // reported closed): it gives the booster once, and only for an ad watched to the end.
     auto given = std::make_shared<bool>(false);
     rewarded::ShowWhenReady([self, k, key, given] {
-        AdsManager::Instance().ShowRewardedAd([self, k, key, given](RewardedAdResult result, const std::string&) {
-            if (result != RewardedAdResult::Finished || *given) return;
-            *given = true;
-            // Stored at once, so the booster is the player's even if the level is gone.
-            prefs::SetInt(key, eng::saturatingAdd(prefs::GetInt(key), 1));
-            if (self) self->adUsed_[k] = true;
-        });
+        AdsManager::Instance().ShowRewardedAd(
+            [self, k, key, given](RewardedAdResult result, const std::string&) {
+                if (result != RewardedAdResult::Finished || *given) return;
+                *given = true;
+                // Stored at once, so the booster is the player's even if the level is gone.
+                prefs::SetInt(key, eng::saturatingAdd(prefs::GetInt(key), 1));
+                if (self) self->adUsed_[k] = true;
+            });
     });
 }
 

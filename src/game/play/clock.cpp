@@ -16,7 +16,8 @@ void GameManager::TimeCounter() {
     if (TimeCountdownStart && GameTime > 0) {
         if (!ClockHeld) GameTime -= dt * DropTimeSpeed;
         if (TimeFillBar)
-            if (auto* img = TimeFillBar->getComponent<Image>()) img->setFillAmount(GameTime / GameStartingTime);
+            if (auto* img = TimeFillBar->getComponent<Image>())
+                img->setFillAmount(GameTime / GameStartingTime);
         if (BonusTimeAddedBool) {
             if (GameTime < GameStartingTime) GameTime += BonusTimeAdded;
             BonusTimeAddedBool = false;
@@ -42,7 +43,9 @@ void GameManager::TimeCounter() {
     if (Hintcooldowntime > 0) Hintcooldowntime -= dt;
 }
 
-void GameManager::SetClockRunning(bool running) { TimeCountdownStart = running && boardEnd == BoardEnd::Open; }
+void GameManager::SetClockRunning(bool running) {
+    TimeCountdownStart = running && boardEnd == BoardEnd::Open;
+}
 
 int GameManager::LitStars() const {
     if (tile::showsSprite(star3, starfill)) return 3;

@@ -22,8 +22,10 @@ void ClockWarning::Update() {
     const bool started = gm->TimeCountdownStart || gm->GameTime < gm->GameStartingTime;
     const bool lit = tile::showsSprite(gm->star1, gm->starfill);
     State s = State::Calm;
-    if (started && !lit) s = State::NoStarLeft;
-    else if (started && f < 0.25f + warnBand) s = State::LastStarGoing;
+    if (started && !lit)
+        s = State::NoStarLeft;
+    else if (started && f < 0.25f + warnBand)
+        s = State::LastStarGoing;
     state_ = s;
 
     // The pulse follows real time, so it keeps beating over a paused clock.

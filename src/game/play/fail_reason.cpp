@@ -27,12 +27,15 @@ const char* ReviveLabel(ReviveOffer offer) {
 
 FailWording WordingOf(FailReason reason) {
     switch (reason) {
-        case FailReason::OutOfTime: return {"Out of time", "Every match wins back a little time:\nkeep the matches coming."};
+        case FailReason::OutOfTime:
+            return {"Out of time", "Every match wins back a little time:\nkeep the matches coming."};
         case FailReason::NoStarsLeft:
-            return {"No stars left", "The board was cleared after the last star\nwent out. Clear it while one still shines."};
+            return {"No stars left",
+                    "The board was cleared after the last star\nwent out. Clear it while one still shines."};
         case FailReason::TrayFull:
             return {"Tray full", "Seven tiles and no three alike.\nPick icons that are already in the tray."};
-        case FailReason::Other: break;
+        case FailReason::Other:
+            break;
     }
     return {"Level Failed", "Keep the tray clear and beat the clock!"};
 }

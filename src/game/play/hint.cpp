@@ -2,9 +2,9 @@
 #include "engine/log.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
+#include "game/common/prefs.h"
 #include "game/common/scene_config.h"
 #include "game/shell/canvas_manager.h"
-#include "game/common/prefs.h"
 
 using namespace eng;
 
@@ -96,7 +96,8 @@ Task GameManager::HintFunctionComp(ObjectRef myreqobj, SpriteRef icon, float tim
         if (!t) co_return;
     }
     // A level that has failed meanwhile takes no more taps.
-    if (CanvasManager* cm = canvasmanager.get(); cm && cm->failpanel && cm->failpanel->activeInHierarchy()) co_return;
+    if (CanvasManager* cm = canvasmanager.get(); cm && cm->failpanel && cm->failpanel->activeInHierarchy())
+        co_return;
     auto* rec = t->getComponent<Objectscript>();
     IconTouched(rec->posx, rec->posy);
     rec->Selected = true;

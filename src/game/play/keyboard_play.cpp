@@ -19,7 +19,9 @@ constexpr float kViewMargin = 12, kViewMarginTop = 100;
 
 bool shown(const ObjectRef& t) { return t && t->activeInHierarchy() && !t->destroyPending(); }
 
-GameObject* boardArea(GameManager& gm) { return gm.Gridobjectparent ? gm.Gridobjectparent->parent() : nullptr; }
+GameObject* boardArea(GameManager& gm) {
+    return gm.Gridobjectparent ? gm.Gridobjectparent->parent() : nullptr;
+}
 
 }  // namespace
 
@@ -155,7 +157,8 @@ void KeyboardPlay::Update() {
             if (p.repeat) continue;
             if (tipUp) {
                 // The tap reads the tip, wherever it lands on the level.
-                if (GameObject* area = boardArea(*gm)) world().tapAt({area->worldPosition().x, area->worldPosition().y});
+                if (GameObject* area = boardArea(*gm))
+                    world().tapAt({area->worldPosition().x, area->worldPosition().y});
                 return;
             }
             if (GameObject* t = target())

@@ -5,8 +5,8 @@
 #include "engine/saturating.h"
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
-#include "game/shell/canvas_manager.h"
 #include "game/common/prefs.h"
+#include "game/shell/canvas_manager.h"
 #include "game/shell/sounds_manager.h"
 #include "game/shell/star_fx_controller.h"
 
@@ -57,7 +57,8 @@ void GameManager::DecideBoardEnd() {
         StartCoroutine(LevelWin(LitStars()));
     } else {
         boardEnd = BoardEnd::Lost;
-        Invoke("LevelFailed", [this] { LevelFailed(); }, 1.0f);
+        Invoke(
+            "LevelFailed", [this] { LevelFailed(); }, 1.0f);
     }
 }
 

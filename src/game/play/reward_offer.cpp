@@ -8,7 +8,8 @@ void RewardOffer::Update() {
     const bool ready = AdsManager::Instance().IsRewardedAdAvailable();
     if (static_cast<int>(ready) == shownReady_) return;
     shownReady_ = ready;
-    if (auto* img = gameObject().getComponent<Image>()) img->color = ready ? Color{255, 255, 255, 255} : Color{150, 150, 160, 190};
+    if (auto* img = gameObject().getComponent<Image>())
+        img->color = ready ? Color{255, 255, 255, 255} : Color{150, 150, 160, 190};
     if (Text* t = label.get()) t->text = ready ? readyText : unavailableText;
 }
 

@@ -1,11 +1,11 @@
 // Rewarded ads: extra time revives a failed level, coin doubling doubles a won level's coins.
 #include "engine/log.h"
+#include "engine/saturating.h"
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
-#include "engine/saturating.h"
+#include "game/common/prefs.h"
 #include "game/play/fail_reason.h"
 #include "game/shell/canvas_manager.h"
-#include "game/common/prefs.h"
 
 using namespace eng;
 

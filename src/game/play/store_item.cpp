@@ -100,9 +100,9 @@ void CoinBalanceTicker::Update() {
             GameObject& gone = world().createObject("Spent", &o);
             gone.localPosition = {0, 50, 0};
             gone.size = {o.size.x, o.size.y};
-            gone.addComponent<Text>("-" + std::to_string(spent),
-                                    TextStyle{.size = t->style.size * 0.8f, .color = {200, 60, 40, 255},
-                                              .align = t->style.align});
+            gone.addComponent<Text>("-" + std::to_string(spent), TextStyle{.size = t->style.size * 0.8f,
+                                                                           .color = {200, 60, 40, 255},
+                                                                           .align = t->style.align});
             auto* s = gone.addComponent<Spark>();
             s->velocity = {0, 80, 0};
             s->life = 0.9f;

@@ -16,7 +16,7 @@ bool Tips::enabled = true;
 namespace {
 
 constexpr double kLayerSettle = Tips::kReadSeconds;
-constexpr float kTailGap = 10;          // between a tail's point and what it points at
+constexpr float kTailGap = 10;  // between a tail's point and what it points at
 // A triple's tip waits for its payoff (the coin's flight, "+1", a combo) to play out.
 constexpr double kAfterTriple = 0.9;
 
@@ -60,7 +60,8 @@ bool helps(Tips::Tip tip, GameManager& gm) {
             }
             return false;
         case Tips::Undo: {
-            const bool lastInTray = std::find(copies.begin(), copies.end(), gm.LastStackedObject.get()) != copies.end();
+            const bool lastInTray =
+                std::find(copies.begin(), copies.end(), gm.LastStackedObject.get()) != copies.end();
             return copies.size() >= 5 && lastInTray;
         }
         case Tips::Shuffle: {
@@ -70,7 +71,8 @@ bool helps(Tips::Tip tip, GameManager& gm) {
                 if (boardShows(gm, tile::iconName(*c), &view)) return false;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -80,13 +82,23 @@ bool Tips::Seen(Tip tip) { return seenBit(prefs::GetInt(keys::TipsSeen), tip); }
 
 std::string Tips::TextOf(Tip tip) {
     switch (tip) {
-        case Tray: return "The tray holds seven tiles.\nThree alike clear away; seven\nwith no three lose the level.";
-        case Stars: return "The stars follow the clock.\nFinish with a star still lit to win;\neach triple wins back time.";
-        case Keys: return "Keys: the arrows pick a tile,\nEnter or Space taps it. U undo,\nH hint, S shuffle, P pause.";
-        case Undo: return keyed("Undo", "U", " sends your last tile\nback to the board.");
-        case Hint: return keyed("Hint", "H", " taps the tile that\ncompletes your pair.");
-        case Shuffle: return keyed("Shuffle", "S", " swaps the icons\non the board for new matches.");
-        case kTipCount: break;
+        case Tray:
+            return "The tray holds seven tiles.\nThree alike clear away; seven\nwith no three lose the "
+                   "level.";
+        case Stars:
+            return "The stars follow the clock.\nFinish with a star still lit to win;\neach triple wins back "
+                   "time.";
+        case Keys:
+            return "Keys: the arrows pick a tile,\nEnter or Space taps it. U undo,\nH hint, S shuffle, P "
+                   "pause.";
+        case Undo:
+            return keyed("Undo", "U", " sends your last tile\nback to the board.");
+        case Hint:
+            return keyed("Hint", "H", " taps the tile that\ncompletes your pair.");
+        case Shuffle:
+            return keyed("Shuffle", "S", " swaps the icons\non the board for new matches.");
+        case kTipCount:
+            break;
     }
     return "";
 }
@@ -109,7 +121,8 @@ bool Tips::mayShow() {
     if (gm->EndUnderWay() || gm->TrayFull()) return false;
     if (!gm->TutorialReady() || gm->TutorialActive()) return false;
     // A calm tray: nothing on its way in, nothing clearing, no undo under way.
-    if (!gm->Stackobjectparent || gm->Stackobjectparent->childCount() != static_cast<int>(gm->StackObjects.size()) ||
+    if (!gm->Stackobjectparent ||
+        gm->Stackobjectparent->childCount() != static_cast<int>(gm->StackObjects.size()) ||
         gm->AnimateBackNow)
         return false;
     return cm->BoardInSight();
@@ -257,7 +270,8 @@ void Tips::withdraw() {
 void Tips::Dismiss() {
     if (showing_ < 0) return;
     // Too soon to have been read: the tap is taken by the layer and does nothing.
-    if (inSightSince_ < 0 || world().time().realtimeSinceStartup + 1e-9 < inSightSince_ + kReadSeconds) return;
+    if (inSightSince_ < 0 || world().time().realtimeSinceStartup + 1e-9 < inSightSince_ + kReadSeconds)
+        return;
     prefs::SetInt(keys::TipsSeen, prefs::GetInt(keys::TipsSeen) | (1 << showing_));
     showing_ = -1;
     if (card) card->setActive(false);

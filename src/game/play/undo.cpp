@@ -3,8 +3,8 @@
 
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
-#include "game/common/scene_config.h"
 #include "game/common/prefs.h"
+#include "game/common/scene_config.h"
 
 using namespace eng;
 

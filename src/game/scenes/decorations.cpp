@@ -9,8 +9,8 @@
 #include "engine/template_library.h"
 #include "engine/tween.h"
 #include "game/common/scene_config.h"
-#include "game/scenes/decor_parts.h"
 #include "game/common/ui_kit.h"
+#include "game/scenes/decor_parts.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/decor_views.h"
 #include "game/shell/leafs.h"
@@ -57,11 +57,13 @@ GameObject& dialogFrame(GameObject& root, Handle<Text>& resizer, Handle<Text>& d
     root.sortOrder = kDialogSortOrder;
     root.size = {kCanvasWidth * 2, kCanvasHeight * 2};
     root.addComponent<Image>()->color = kit::kDim;  // catches every tap below it
-    GameObject& panel = kit::image(root, "Panel", {.sprite = "ui/panel", .size = {840, 420}, .raycast = true});
+    GameObject& panel =
+        kit::image(root, "Panel", {.sprite = "ui/panel", .size = {840, 420}, .raycast = true});
     panel.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
     GameObject& msg = kit::text(panel, "Message", {.pos = {0, 70, 0}, .size = {740, 70}, .fontSize = 48});
     // Same text, never drawn: the frame measures the message with it.
-    GameObject& sizer = kit::text(panel, "Resizer", {.size = {740, 70}, .fontSize = 48, .color = {0, 0, 0, 0}});
+    GameObject& sizer =
+        kit::text(panel, "Resizer", {.size = {740, 70}, .fontSize = 48, .color = {0, 0, 0, 0}});
     display = Handle<Text>(msg.getComponent<Text>());
     resizer = Handle<Text>(sizer.getComponent<Text>());
     return panel;
@@ -72,9 +74,10 @@ Template plainDialogTemplate() {
                 auto* d = root.addComponent<PlainDialog>();
                 GameObject& panel = dialogFrame(root, d->resizerLabel, d->displayLabel);
                 Handle<PlainDialog> h(d);
-                GameObject& ok = kit::button(panel, "Okay", {.size = {320, 130}, .label = "OK", .onClick = [h] {
-                                                                 if (h) h->Okay();
-                                                             }});
+                GameObject& ok =
+                    kit::button(panel, "Okay", {.size = {320, 130}, .label = "OK", .onClick = [h] {
+                                                    if (h) h->Okay();
+                                                }});
                 auto* fit = root.addComponent<DialogFit>();
                 fit->resizer = d->resizerLabel;
                 fit->panel = ObjectRef(&panel);
@@ -109,10 +112,10 @@ constexpr std::array<LeafDef, 6> kLeaves{{{"fx/leaf_maple", -400, 110, 70, 2.6f}
                                           {"fx/leaf_maple", 320, 80, 60, 2.3f},
                                           {"fx/leaf_fallen", 460, 120, 40, 2.8f},
                                           {"fx/leaf_green", -300, 85, 65, 2.5f}}};
-constexpr float kLeafStartY = 1040;    // just above the top edge
-constexpr float kCatcherY = -1130;     // just below the bottom edge
-constexpr float kLeafRound = 1.0f;     // seconds per round of a leaf's drift
-constexpr float kLeafFirstDrop = -200; // canvas units per round until the first draw
+constexpr float kLeafStartY = 1040;     // just above the top edge
+constexpr float kCatcherY = -1130;      // just below the bottom edge
+constexpr float kLeafRound = 1.0f;      // seconds per round of a leaf's drift
+constexpr float kLeafFirstDrop = -200;  // canvas units per round until the first draw
 constexpr uint16_t kCatcherLayer = 1;
 constexpr uint16_t kLeafLayer = 2;
 
@@ -140,10 +143,18 @@ void previewCard(GameObject& parent, float size) {
 
 TweenDef starEntrance(int effect) {
     if (effect == 1)  // bounce in
-        return {.id = "Show", .kind = TweenKind::Hop, .endValue = {0, 70, 0}, .duration = 0.35f, .ease = Ease::OutQuad,
+        return {.id = "Show",
+                .kind = TweenKind::Hop,
+                .endValue = {0, 70, 0},
+                .duration = 0.35f,
+                .ease = Ease::OutQuad,
                 .autoPlay = true};
-    return {.id = "Show", .kind = TweenKind::PunchScale, .endValue = {0.35f, 0, 0}, .duration = 0.3f,
-            .ease = Ease::Linear, .autoPlay = true};  // pop
+    return {.id = "Show",
+            .kind = TweenKind::PunchScale,
+            .endValue = {0.35f, 0, 0},
+            .duration = 0.3f,
+            .ease = Ease::Linear,
+            .autoPlay = true};  // pop
 }
 
 // A lit star: its picture, a sparkle child and the pop.
@@ -180,20 +191,24 @@ void buildLeaves(GameObject& parent) {
     GameObject& layer = kit::empty(parent, "Leafs", {0, kLeafStartY, 0}, {kCanvasWidth, 10});
     for (size_t i = 0; i < kLeaves.size(); ++i) {
         const LeafDef& d = kLeaves[i];
-        GameObject& leaf = kit::empty(layer, "Leaf" + std::to_string(i + 1), {d.x, 0, 0}, {d.size * 0.7f, d.size * 0.7f});
+        GameObject& leaf =
+            kit::empty(layer, "Leaf" + std::to_string(i + 1), {d.x, 0, 0}, {d.size * 0.7f, d.size * 0.7f});
         leaf.setActive(false);  // in the spawner's pool until it is drawn
         leaf.addComponent<LeafsScript>()->RefPosition = ObjectRef(&layer);
         // Ambient motion, as its sway is.
-        leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move", .kind = TweenKind::Move,
+        leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move",
+                                                                 .kind = TweenKind::Move,
                                                                  .endValue = {0, kLeafFirstDrop, 0},
-                                                                 .duration = kLeafRound, .ease = Ease::Linear,
+                                                                 .duration = kLeafRound,
+                                                                 .ease = Ease::Linear,
                                                                  .loops = -1}})
             ->setAmbient(true);
         // Leaves pass each other: each meets only the catcher.
         auto* volume = leaf.addComponent<TriggerVolume>();
         volume->layer = kLeafLayer;
         volume->meets = kCatcherLayer;
-        GameObject& pic = kit::image(leaf, "Picture", {.sprite = d.sprite, .size = {d.size, d.size}, .preserveAspect = true});
+        GameObject& pic = kit::image(leaf, "Picture",
+                                     {.sprite = d.sprite, .size = {d.size, d.size}, .preserveAspect = true});
         auto* sway = pic.addComponent<LeafSway>();
         sway->amplitude = d.sway;
         sway->period = d.period;
@@ -243,7 +258,9 @@ Template StarEffectTemplate(int style, int effect, std::function<bool()> shown, 
                 seq->delay = kStarDelay;
                 for (int i = 0; i < 3; ++i) {
                     GameObject& star = kit::image(content, "Star" + std::to_string(i + 1),
-                                                  {.sprite = st.sprite, .pos = kPreviewStarAt[i], .size = {size, size},
+                                                  {.sprite = st.sprite,
+                                                   .pos = kPreviewStarAt[i],
+                                                   .size = {size, size},
                                                    .preserveAspect = true});
                     decorateStar(star, effect, chime);
                     star.setActive(false);
@@ -264,12 +281,16 @@ Template BackgroundEffectTemplate(int effect, std::function<bool()> shown) {
                 GameObject& content = kit::empty(root, "Particles", {}, root.size);
                 for (int i = 0; i < p.count; ++i) {
                     // Spread evenly with a little jitter, so every effect fills the screen at once.
-                    float x = -540.0f + (1080.0f / p.count) * (i + 0.5f) + static_cast<float>(Random::range(-30, 31));
+                    float x = -540.0f + (1080.0f / p.count) * (i + 0.5f) +
+                              static_cast<float>(Random::range(-30, 31));
                     float y = static_cast<float>(Random::range(-960, 961));
                     float k = 0.7f + 0.1f * static_cast<float>(i % 4);
                     GameObject& dot = kit::image(content, "P" + std::to_string(i + 1),
-                                                 {.sprite = p.sprite, .pos = {x, y, 0}, .size = {p.size * k, p.size * k},
-                                                  .color = {255, 255, 255, p.alpha}, .preserveAspect = true});
+                                                 {.sprite = p.sprite,
+                                                  .pos = {x, y, 0},
+                                                  .size = {p.size * k, p.size * k},
+                                                  .color = {255, 255, 255, p.alpha},
+                                                  .preserveAspect = true});
                     auto* d = dot.addComponent<Drift>();
                     d->velocity = {p.speedX * k, p.speedY * k};
                     d->sway = p.sway;
@@ -289,7 +310,8 @@ const char* kBackgroundNames[kBackgroundEffects] = {"None", "Sparkles", "Snow", 
 bool sameLetters(const std::string& a, const char* b) {
     const std::string bs(b);
     return a.size() == bs.size() && std::equal(a.begin(), a.end(), bs.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -304,15 +326,19 @@ public:
         vfxController* v = vfx.get();
         if (!v) return;
         auto name = [](const char* const* names, int n, int i) { return i >= 0 && i < n ? names[i] : "?"; };
-        if (Text* t = style.get()) t->text = std::string("Star style: ") + name(kStyleNames, kStarStyles, v->currentStarImage);
-        if (Text* t = effect.get()) t->text = std::string("Star effect: ") + name(kEffectNames, kStarEffects, v->currentStarFx);
+        if (Text* t = style.get())
+            t->text = std::string("Star style: ") + name(kStyleNames, kStarStyles, v->currentStarImage);
+        if (Text* t = effect.get())
+            t->text = std::string("Star effect: ") + name(kEffectNames, kStarEffects, v->currentStarFx);
         if (Text* t = background.get())
-            t->text = std::string("Background: ") + name(kBackgroundNames, kBackgroundEffects, v->shownBgFx());
+            t->text =
+                std::string("Background: ") + name(kBackgroundNames, kBackgroundEffects, v->shownBgFx());
     }
 };
 }  // namespace
 
-vfxController& buildEffectControls(GameObject& room, std::function<void()> click, std::function<bool()> previewShown,
+vfxController& buildEffectControls(GameObject& room, std::function<void()> click,
+                                   std::function<bool()> previewShown,
                                    std::function<bool()> backgroundShown) {
     auto* vfx = room.addComponent<vfxController>();
     std::vector<Template>* arrays[kStarStyles] = {&vfx->starFx01Templates, &vfx->starFx02Templates,
@@ -322,37 +348,51 @@ vfxController& buildEffectControls(GameObject& room, std::function<void()> click
     GameObject* place = room.findChild("Preview");
     // Until a choice brings the first preview, its place shows the card with empty slots.
     if (place) previewCard(*place, kStyles[0].size * kPreviewStarScale);
-    const Vec3 at = place ? place->worldPosition() : room.worldPosition() + Vec3{0, room.size.y / 2 + kStarPreviewSize.y / 2, 0};
+    const Vec3 at = place ? place->worldPosition()
+                          : room.worldPosition() + Vec3{0, room.size.y / 2 + kStarPreviewSize.y / 2, 0};
     for (int s = 0; s < kStarStyles; ++s)
-        for (int e = 0; e < kStarEffects; ++e) arrays[s]->push_back(StarEffectTemplate(s, e, previewShown, at));
-    for (int b = 0; b < kBackgroundEffects; ++b) vfx->bgFxTemplates.push_back(BackgroundEffectTemplate(b, backgroundShown));
+        for (int e = 0; e < kStarEffects; ++e)
+            arrays[s]->push_back(StarEffectTemplate(s, e, previewShown, at));
+    for (int b = 0; b < kBackgroundEffects; ++b)
+        vfx->bgFxTemplates.push_back(BackgroundEffectTemplate(b, backgroundShown));
 
     Handle<vfxController> h(vfx);
     // A row per choice: what it is and its current value, and an arrow to the next value.
     // A tap anywhere on the row moves on.
     auto cycler = [&](const std::string& name, float y, std::function<void(vfxController&)> next) {
-        GameObject& row = kit::image(room, name, {.sprite = "ui/board_border", .pos = {0, y, 0},
-                                                  .size = {kEffectRowWidth, kEffectRowHeight}, .raycast = true});
+        GameObject& row = kit::image(room, name,
+                                     {.sprite = "ui/board_border",
+                                      .pos = {0, y, 0},
+                                      .size = {kEffectRowWidth, kEffectRowHeight},
+                                      .raycast = true});
         row.addComponent<Button>()->addListener([h, click, next] {
             if (click) click();
             if (h) next(*h.get());
         });
-        GameObject& label = kit::text(row, "Label", {.text = " ", .pos = {-55, 0, 0}, .size = {kEffectRowWidth - 170, 80},
-                                                     .fontSize = 48, .align = HAlign::Left});
-        GameObject& arrow = kit::image(row, "Next", {.sprite = "ui/circle_button", .pos = {kEffectRowWidth / 2 - 70, 0, 0},
-                                                     .size = {96, 100}});
-        kit::image(arrow, "Icon", {.sprite = "ui/icon_next", .pos = {3, 4, 0}, .size = {58, 58}, .preserveAspect = true});
+        GameObject& label = kit::text(row, "Label",
+                                      {.text = " ",
+                                       .pos = {-55, 0, 0},
+                                       .size = {kEffectRowWidth - 170, 80},
+                                       .fontSize = 48,
+                                       .align = HAlign::Left});
+        GameObject& arrow = kit::image(
+            row, "Next",
+            {.sprite = "ui/circle_button", .pos = {kEffectRowWidth / 2 - 70, 0, 0}, .size = {96, 100}});
+        kit::image(arrow, "Icon",
+                   {.sprite = "ui/icon_next", .pos = {3, 4, 0}, .size = {58, 58}, .preserveAspect = true});
         return Handle<Text>(label.getComponent<Text>());
     };
     const float pitch = kEffectRowHeight + 15;
     auto* captions = room.addComponent<EffectCaptions>();
     captions->vfx = h;
-    captions->style = cycler("StarStyle", pitch,
-                             [](vfxController& v) { v.ChangedStarImage((v.currentStarImage + 1) % kStarStyles); });
-    captions->effect = cycler("StarEffect", 0,
-                              [](vfxController& v) { v.ChangedStarFX((v.currentStarFx + 1) % kStarEffects); });
-    captions->background = cycler("Background", -pitch,
-                                  [](vfxController& v) { v.ChangedBgFx((v.shownBgFx() + 1) % kBackgroundEffects); });
+    captions->style = cycler("StarStyle", pitch, [](vfxController& v) {
+        v.ChangedStarImage((v.currentStarImage + 1) % kStarStyles);
+    });
+    captions->effect = cycler(
+        "StarEffect", 0, [](vfxController& v) { v.ChangedStarFX((v.currentStarFx + 1) % kStarEffects); });
+    captions->background = cycler("Background", -pitch, [](vfxController& v) {
+        v.ChangedBgFx((v.shownBgFx() + 1) % kBackgroundEffects);
+    });
     return *vfx;
 }
 
@@ -379,8 +419,9 @@ void decorateMenus(CanvasManager& cm, std::function<void()> click) {
     ObjectRef settingsRef(settings);
     // The star preview belongs to the settings panel; the background effect shows
     // behind the menus too, never over a level.
-    buildEffectControls(*room, std::move(click), [=] { return shown(settingsRef); },
-                        [=] { return shown(settingsRef) || (shown(menuRef) && !shown(playRef)); });
+    buildEffectControls(
+        *room, std::move(click), [=] { return shown(settingsRef); },
+        [=] { return shown(settingsRef) || (shown(menuRef) && !shown(playRef)); });
 }
 
 }  // namespace scene

@@ -3,12 +3,12 @@
 
 #include "game/board/game_manager.h"
 #include "game/common/scene_config.h"
+#include "game/common/ui_kit.h"
 #include "game/play/keyboard_play.h"
 #include "game/play/tips.h"
 #include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
 #include "game/scenes/templates.h"
-#include "game/common/ui_kit.h"
 #include "game/shell/audio_singletons.h"
 #include "game/shell/sounds_manager.h"
 
@@ -130,7 +130,8 @@ void BuildGameScene(World& world) {
     GameObject& backdrop = world.createObject("Backdrop");
     backdrop.size = {kCanvasWidth, kCanvasHeight};
     backdrop.sortOrder = kBackdropSortOrder;
-    kit::image(backdrop, "Background", {.sprite = kBackgroundSprite, .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
+    kit::image(backdrop, "Background",
+               {.sprite = kBackgroundSprite, .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
     GameObject& canvas = world.createObject("Canvas");
     canvas.size = {kCanvasWidth, kCanvasHeight};
     auto* cm = canvas.addComponent<CanvasManager>();
@@ -142,8 +143,9 @@ void BuildGameScene(World& world) {
     // The in-level interface, on a backdrop of its own that hides the menu below.
     GameObject& play = kit::empty(canvas, "GamePlayPanel", {}, {kCanvasWidth, kCanvasHeight});
     play.setActive(false);
-    kit::image(play, "Backdrop", {.sprite = kBackgroundSprite, .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f},
-                                  .raycast = true});
+    kit::image(
+        play, "Backdrop",
+        {.sprite = kBackgroundSprite, .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}, .raycast = true});
     GameObject& ui = kit::empty(play, "Image");
     ui.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
     cm->GamePlayPanel = ObjectRef(&play);

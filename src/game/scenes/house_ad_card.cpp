@@ -1,10 +1,10 @@
 // A house-ad card: the client and view pair of one placement, framed like the panels,
 // with an "Ad" badge. Invisible until an ad is ready.
-#include "game/online/fetch_handler.h"
 #include "game/online/house_ad_card.h"
+#include "game/common/ui_kit.h"
+#include "game/online/fetch_handler.h"
 #include "game/online/native_ad.h"
 #include "game/scenes/scene_parts.h"
-#include "game/common/ui_kit.h"
 
 using namespace eng;
 
@@ -22,8 +22,9 @@ GameObject& buildHouseAdCard(GameObject& parent, PlacementID placement, Vec3 pos
         if (h) h->OnPointerClick();
     });
 
-    GameObject& badge = kit::image(card, "Badge", {.sprite = "ui/ad_badge", .pos = {-cardSize.x / 2 + 62, cardSize.y / 2 - 26, 0},
-                                                   .size = {96, 54}});
+    GameObject& badge = kit::image(
+        card, "Badge",
+        {.sprite = "ui/ad_badge", .pos = {-cardSize.x / 2 + 62, cardSize.y / 2 - 26, 0}, .size = {96, 54}});
     kit::text(badge, "Label", {.text = "Ad", .pos = {0, 2, 0}, .size = {86, 48}, .fontSize = 34});
 
     auto* client = card.addComponent<FetchHandler>();

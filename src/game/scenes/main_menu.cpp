@@ -1,8 +1,8 @@
 // The main menu and the quit confirmation.
-#include "game/common/scene_config.h"
-#include "game/scenes/scene_parts.h"
-#include "game/common/ui_kit.h"
 #include "game/common/developer_mode.h"
+#include "game/common/scene_config.h"
+#include "game/common/ui_kit.h"
+#include "game/scenes/scene_parts.h"
 #include "game/shell/share_and_rate.h"
 
 using namespace eng;
@@ -17,36 +17,55 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     ui.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
 
     // Top bar: the coin balance (opens the store's "Gold" tab) and settings.
-    GameObject& coins = kit::button(ui, "Coins", {.sprite = "ui/button_blue", .pos = {-300, 850, 0}, .size = {330, 110},
-                                                  .onClick = flow(cmh, click, &CanvasManager::Goldstore)});
+    GameObject& coins = kit::button(ui, "Coins",
+                                    {.sprite = "ui/button_blue",
+                                     .pos = {-300, 850, 0},
+                                     .size = {330, 110},
+                                     .onClick = flow(cmh, click, &CanvasManager::Goldstore)});
     kit::image(coins, "CoinIcon", {.sprite = "ui/coin", .pos = {-140, 0, 0}, .size = {104, 104}});
-    GameObject& coinText = kit::text(coins, "TotalCoins", {.text = "0", .pos = {30, 2, 0}, .size = {220, 80},
-                                                          .fontSize = 58, .color = kit::kWhite});
-    kit::button(ui, "Settings", {.sprite = "ui/circle_button", .pos = {420, 850, 0}, .size = {140, 146},
-                                 .icon = "ui/icon_settings", .onClick = flow(cmh, click, &CanvasManager::SetingButon)});
+    GameObject& coinText =
+        kit::text(coins, "TotalCoins",
+                  {.text = "0", .pos = {30, 2, 0}, .size = {220, 80}, .fontSize = 58, .color = kit::kWhite});
+    kit::button(ui, "Settings",
+                {.sprite = "ui/circle_button",
+                 .pos = {420, 850, 0},
+                 .size = {140, 146},
+                 .icon = "ui/icon_settings",
+                 .onClick = flow(cmh, click, &CanvasManager::SetingButon)});
 
     // The name, three equal tiles, the level reached and Play.
-    GameObject& card = kit::image(ui, "TitleCard", {.sprite = "ui/panel", .pos = {0, 470, 0}, .size = {900, 520}});
+    GameObject& card =
+        kit::image(ui, "TitleCard", {.sprite = "ui/panel", .pos = {0, 470, 0}, .size = {900, 520}});
     kit::text(card, "Title", {.text = "Tile Trio", .pos = {0, 130, 0}, .size = {820, 150}, .fontSize = 140});
-    kit::text(card, "Tagline", {.text = "Match three, clear the board!", .pos = {0, 30, 0}, .size = {820, 64},
-                                .fontSize = 44});
+    kit::text(
+        card, "Tagline",
+        {.text = "Match three, clear the board!", .pos = {0, 30, 0}, .size = {820, 64}, .fontSize = 44});
     const auto icons = Resources::loadFolder("Assets/Assets");
     for (int i = 0; i < 3; ++i) {
-        GameObject& t = kit::image(card, "Tile" + std::to_string(i + 1),
-                                   {.sprite = "ui/tile", .pos = {-160.0f + 160 * i, -125, 0}, .size = {142, 148}});
-        GameObject& icon = kit::image(t, "Icon", {.pos = {0, 7, 0}, .size = {108, 108}, .preserveAspect = true});
+        GameObject& t =
+            kit::image(card, "Tile" + std::to_string(i + 1),
+                       {.sprite = "ui/tile", .pos = {-160.0f + 160 * i, -125, 0}, .size = {142, 148}});
+        GameObject& icon =
+            kit::image(t, "Icon", {.pos = {0, 7, 0}, .size = {108, 108}, .preserveAspect = true});
         if (icons.size() > 1) icon.getComponent<Image>()->sprite = icons[1];
     }
 
-    GameObject& badge = kit::image(ui, "LevelBadge", {.sprite = "ui/panel", .pos = {0, 20, 0}, .size = {330, 260}});
-    GameObject& level = kit::text(badge, "LevelNumber", {.text = "Level\n1", .pos = {0, 0, 0}, .size = {290, 220},
-                                                        .fontSize = 72});
-    kit::button(ui, "Play", {.pos = {0, -260, 0}, .size = {640, 200}, .label = "Play", .fontSize = 96, .icon = "ui/icon_play",
-                             .onClick = flow(cmh, click, &CanvasManager::StartButton)});
+    GameObject& badge =
+        kit::image(ui, "LevelBadge", {.sprite = "ui/panel", .pos = {0, 20, 0}, .size = {330, 260}});
+    GameObject& level = kit::text(badge, "LevelNumber",
+                                  {.text = "Level\n1", .pos = {0, 0, 0}, .size = {290, 220}, .fontSize = 72});
+    kit::button(ui, "Play",
+                {.pos = {0, -260, 0},
+                 .size = {640, 200},
+                 .label = "Play",
+                 .fontSize = 96,
+                 .icon = "ui/icon_play",
+                 .onClick = flow(cmh, click, &CanvasManager::StartButton)});
 
     // Store, share, rate, more games and privacy.
     const float rowY = -560;
-    kit::iconButton(ui, "Store", {-384, rowY, 0}, "ui/icon_store", "Store", flow(cmh, click, &CanvasManager::Store));
+    kit::iconButton(ui, "Store", {-384, rowY, 0}, "ui/icon_store", "Store",
+                    flow(cmh, click, &CanvasManager::Store));
     // Share and rate: the screen flow's own steps, then the share sheet and the store page.
     Handle<ShareAndRate> share(menu.addComponent<ShareAndRate>());
     kit::iconButton(ui, "Share", {-192, rowY, 0}, "ui/icon_share", "Share", [cmh, click, share] {
@@ -57,14 +76,19 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
         flow(cmh, click, &CanvasManager::RateUs)();
         if (share) share->RateUs();
     });
-    kit::iconButton(ui, "MoreGames", {192, rowY, 0}, "ui/icon_games", "More", flow(cmh, click, &CanvasManager::MoreGames));
+    kit::iconButton(ui, "MoreGames", {192, rowY, 0}, "ui/icon_games", "More",
+                    flow(cmh, click, &CanvasManager::MoreGames));
     kit::iconButton(ui, "Privacy", {384, rowY, 0}, "ui/icon_privacy", "Privacy",
                     flow(cmh, click, &CanvasManager::PrivacyPolicy));
 
     if (shell::developerMode)
-        kit::button(ui, "Developer", {.sprite = "ui/button_red", .pos = {0, -730, 0}, .size = {520, 100},
-                                      .label = "Dev: +1000 coins", .fontSize = 40,
-                                      .onClick = flow(cmh, click, &CanvasManager::TestingFunc)});
+        kit::button(ui, "Developer",
+                    {.sprite = "ui/button_red",
+                     .pos = {0, -730, 0},
+                     .size = {520, 100},
+                     .label = "Dev: +1000 coins",
+                     .fontSize = 40,
+                     .onClick = flow(cmh, click, &CanvasManager::TestingFunc)});
 
     cm.MainMenuPanel = ObjectRef(&menu);
     cm.TotalCoins = labelOf(coinText);
@@ -99,12 +123,23 @@ void buildQuitPanel(GameObject& canvas, CanvasManager& cm, const Click& click) {
         HidePanel(self);
     };
     kit::title(ui, "Quit Game?");
-    GameObject& question = kit::text(ui, "Question", {.text = QuitQuestion::kSaved, .pos = {0, 40, 0},
-                                                      .size = {720, 140}, .fontSize = 46});
+    GameObject& question =
+        kit::text(ui, "Question",
+                  {.text = QuitQuestion::kSaved, .pos = {0, 40, 0}, .size = {720, 140}, .fontSize = 46});
     question.addComponent<QuitQuestion>()->label = labelOf(question);
-    kit::button(ui, "Stay", {.pos = {-185, -170, 0}, .size = {330, 140}, .label = "Stay", .icon = "ui/icon_play", .onClick = close});
-    kit::button(ui, "Quit", {.sprite = "ui/button_red", .pos = {185, -170, 0}, .size = {330, 140}, .label = "Quit", .icon = "ui/icon_close",
-                             .onClick = flow(cmh, click, &CanvasManager::Quit)});
+    kit::button(ui, "Stay",
+                {.pos = {-185, -170, 0},
+                 .size = {330, 140},
+                 .label = "Stay",
+                 .icon = "ui/icon_play",
+                 .onClick = close});
+    kit::button(ui, "Quit",
+                {.sprite = "ui/button_red",
+                 .pos = {185, -170, 0},
+                 .size = {330, 140},
+                 .label = "Quit",
+                 .icon = "ui/icon_close",
+                 .onClick = flow(cmh, click, &CanvasManager::Quit)});
     kit::closeButton(ui, close);
     buildHouseAdCard(ui, PlacementID::Exit, {0, -ui.size.y / 2 - 190, 0});
     cm.QuitPanel = ObjectRef(&quit);

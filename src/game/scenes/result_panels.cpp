@@ -1,10 +1,10 @@
 // Win and fail panels, drawn above play and pause.
 #include "game/board/game_manager.h"
+#include "game/common/ui_kit.h"
+#include "game/play/fail_reason.h"
 #include "game/play/reward_offer.h"
 #include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
-#include "game/play/fail_reason.h"
-#include "game/common/ui_kit.h"
 #include "game/shell/level_caption.h"
 #include "game/shell/rewarded_ad_dialogs.h"
 #include "game/shell/settle_on_show.h"
@@ -19,8 +19,9 @@ namespace {
 void levelTag(GameObject& content, GameObject& title) {
     constexpr float kTitleDrop = 22;
     title.localPosition -= Vec3{0, kTitleDrop, 0};
-    GameObject& tag = kit::text(content, "LevelNumber", {.pos = {0, content.size.y / 2 - 44, 0},
-                                                         .size = {content.size.x - 100, 56}, .fontSize = 40});
+    GameObject& tag = kit::text(
+        content, "LevelNumber",
+        {.pos = {0, content.size.y / 2 - 44, 0}, .size = {content.size.x - 100, 56}, .fontSize = 40});
     tag.addComponent<LevelCaption>();
 }
 
@@ -57,42 +58,86 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
                    {.sprite = "ui/starempty", .pos = {sx[i], sy[i], 0}, .size = {ss[i], ss[i]}});
     buildStarSequence(winStars);  // the won stars light one by one as the panel opens
     levelTag(winUi, kit::title(winUi, "Level Complete!"));
-    kit::text(winUi, "EarnedLabel", {.text = "Coins earned", .pos = {-110, 35, 0}, .size = {420, 70}, .fontSize = 48,
-                                     .align = HAlign::Left});
-    GameObject& earned = kit::text(winUi, "EarnedCoinText", {.text = "0", .pos = {240, 35, 0}, .size = {200, 70},
-                                                            .fontSize = 56, .align = HAlign::Right});
-    kit::text(winUi, "TotalLabel", {.text = "Total coins", .pos = {-110, -55, 0}, .size = {420, 70}, .fontSize = 48,
-                                    .align = HAlign::Left});
-    GameObject& total = kit::text(winUi, "TotalCoinText", {.text = "0", .pos = {240, -55, 0}, .size = {200, 70},
-                                                          .fontSize = 56, .align = HAlign::Right});
-    GameObject& doubleCoins = rewardButton(winUi, "DoubleCoins", {.sprite = "ui/button_orange", .pos = {0, -185, 0}, .size = kit::kRewardButton,
-                                        .label = "Watch Ad: Double Coins", .fontSize = 46},
-                 &GameManager::DoubleXCoins, click);
-    kit::button(winUi, "Next", {.pos = {0, -345, 0}, .size = kit::kMainButton, .label = "Next Level", .icon = "ui/icon_next",
-                                .onClick = flow(cmh, click, &CanvasManager::Next)});
-    kit::button(winUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -500, 0}, .size = kit::kPairButton, .label = "Retry",
-                                 .fontSize = kit::kSmallButtonFont, .onClick = flow(cmh, click, &CanvasManager::Retry)});
-    kit::button(winUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -500, 0}, .size = kit::kPairButton, .label = "Home",
-                                .fontSize = kit::kSmallButtonFont, .onClick = flow(cmh, click, &CanvasManager::Home)});
+    kit::text(winUi, "EarnedLabel",
+              {.text = "Coins earned",
+               .pos = {-110, 35, 0},
+               .size = {420, 70},
+               .fontSize = 48,
+               .align = HAlign::Left});
+    GameObject& earned = kit::text(
+        winUi, "EarnedCoinText",
+        {.text = "0", .pos = {240, 35, 0}, .size = {200, 70}, .fontSize = 56, .align = HAlign::Right});
+    kit::text(winUi, "TotalLabel",
+              {.text = "Total coins",
+               .pos = {-110, -55, 0},
+               .size = {420, 70},
+               .fontSize = 48,
+               .align = HAlign::Left});
+    GameObject& total = kit::text(
+        winUi, "TotalCoinText",
+        {.text = "0", .pos = {240, -55, 0}, .size = {200, 70}, .fontSize = 56, .align = HAlign::Right});
+    GameObject& doubleCoins = rewardButton(winUi, "DoubleCoins",
+                                           {.sprite = "ui/button_orange",
+                                            .pos = {0, -185, 0},
+                                            .size = kit::kRewardButton,
+                                            .label = "Watch Ad: Double Coins",
+                                            .fontSize = 46},
+                                           &GameManager::DoubleXCoins, click);
+    kit::button(winUi, "Next",
+                {.pos = {0, -345, 0},
+                 .size = kit::kMainButton,
+                 .label = "Next Level",
+                 .icon = "ui/icon_next",
+                 .onClick = flow(cmh, click, &CanvasManager::Next)});
+    kit::button(winUi, "Retry",
+                {.sprite = "ui/button_orange",
+                 .pos = {-145, -500, 0},
+                 .size = kit::kPairButton,
+                 .label = "Retry",
+                 .fontSize = kit::kSmallButtonFont,
+                 .onClick = flow(cmh, click, &CanvasManager::Retry)});
+    kit::button(winUi, "Home",
+                {.sprite = "ui/button_blue",
+                 .pos = {145, -500, 0},
+                 .size = kit::kPairButton,
+                 .label = "Home",
+                 .fontSize = kit::kSmallButtonFont,
+                 .onClick = flow(cmh, click, &CanvasManager::Home)});
 
     GameObject& fail = kit::popup(canvas, "failpanel", {860, 900});
     GameObject& failUi = *fail.child(0);
     kit::image(failUi, "Icon", {.sprite = "ui/starempty", .pos = {0, 170, 0}, .size = {200, 200}});
     GameObject& failTitle = kit::title(failUi, "Level Failed");
     levelTag(failUi, failTitle);
-    GameObject& reason = kit::text(failUi, "Reason", {.text = "Keep the tray clear and beat the clock!", .pos = {0, 10, 0},
-                                                      .size = {760, 110}, .fontSize = 40});
+    GameObject& reason = kit::text(failUi, "Reason",
+                                   {.text = "Keep the tray clear and beat the clock!",
+                                    .pos = {0, 10, 0},
+                                    .size = {760, 110},
+                                    .fontSize = 40});
     auto* why = fail.addComponent<FailReasonView>();
     why->title = labelOf(failTitle);
     why->hint = labelOf(reason);
-    GameObject& revive = rewardButton(failUi, "ExtraTime", {.pos = {0, -140, 0}, .size = kit::kRewardButton,
-                                                            .label = ReviveLabel(ReviveOffer::ExtraTime), .fontSize = 50},
+    GameObject& revive = rewardButton(failUi, "ExtraTime",
+                                      {.pos = {0, -140, 0},
+                                       .size = kit::kRewardButton,
+                                       .label = ReviveLabel(ReviveOffer::ExtraTime),
+                                       .fontSize = 50},
                                       &GameManager::ExtraTime, click);
     why->revive = ObjectRef(&revive);
-    kit::button(failUi, "Retry", {.sprite = "ui/button_orange", .pos = {-145, -320, 0}, .size = kit::kPairButton,
-                                  .label = "Retry", .fontSize = kit::kSmallButtonFont, .onClick = flow(cmh, click, &CanvasManager::Retry)});
-    kit::button(failUi, "Home", {.sprite = "ui/button_blue", .pos = {145, -320, 0}, .size = kit::kPairButton, .label = "Home",
-                                 .fontSize = kit::kSmallButtonFont, .onClick = flow(cmh, click, &CanvasManager::Home)});
+    kit::button(failUi, "Retry",
+                {.sprite = "ui/button_orange",
+                 .pos = {-145, -320, 0},
+                 .size = kit::kPairButton,
+                 .label = "Retry",
+                 .fontSize = kit::kSmallButtonFont,
+                 .onClick = flow(cmh, click, &CanvasManager::Retry)});
+    kit::button(failUi, "Home",
+                {.sprite = "ui/button_blue",
+                 .pos = {145, -320, 0},
+                 .size = kit::kPairButton,
+                 .label = "Home",
+                 .fontSize = kit::kSmallButtonFont,
+                 .onClick = flow(cmh, click, &CanvasManager::Home)});
 
     // Both come by themselves under taps meant for the board: the fail the moment the
     // clock runs out or a second after the tray fills, the win a second after the last

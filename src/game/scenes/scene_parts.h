@@ -61,15 +61,17 @@ void buildPanels(eng::GameObject& canvas, CanvasManager& cm, Refs& refs, const C
 void buildSaveNotice(eng::GameObject& canvas);
 
 // The shell's screens, each in a file of its own; `cm` receives the panels.
-void buildMainMenu(eng::GameObject& canvas, CanvasManager& cm, const Click& click);        // main_menu.cpp
-void buildPausePanel(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click);  // pause_panel.cpp
-void buildStorePanel(eng::GameObject& canvas, CanvasManager& cm, const Click& click);      // store_panel.cpp
-void buildSettingsPanel(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click);  // settings_panel.cpp
-void buildQuitPanel(eng::GameObject& canvas, CanvasManager& cm, const Click& click);       // main_menu.cpp
-void buildLoading(eng::GameObject& canvas, CanvasManager& cm);                             // loading_screen.cpp
+void buildMainMenu(eng::GameObject& canvas, CanvasManager& cm, const Click& click);  // main_menu.cpp
+void buildPausePanel(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm,
+                     const Click& click);                                              // pause_panel.cpp
+void buildStorePanel(eng::GameObject& canvas, CanvasManager& cm, const Click& click);  // store_panel.cpp
+void buildSettingsPanel(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm,
+                        const Click& click);                                          // settings_panel.cpp
+void buildQuitPanel(eng::GameObject& canvas, CanvasManager& cm, const Click& click);  // main_menu.cpp
+void buildLoading(eng::GameObject& canvas, CanvasManager& cm);                        // loading_screen.cpp
 // The splash's card (three equal tiles, the name, the tagline), shared by the loading panel.
-eng::GameObject& buildTitleCard(eng::GameObject& parent);                                  // loading_screen.cpp
-void buildNotices(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click);  // notices.cpp
-
+eng::GameObject& buildTitleCard(eng::GameObject& parent);  // loading_screen.cpp
+void buildNotices(eng::GameObject& canvas, CanvasManager& cm, SoundsManager& sm,
+                  const Click& click);  // notices.cpp
 
 }  // namespace scene

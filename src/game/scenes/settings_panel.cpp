@@ -1,8 +1,8 @@
 // Settings: the music and sound switches, the effect choices, and the privacy policy.
 #include "game/common/scene_config.h"
+#include "game/common/ui_kit.h"
 #include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
-#include "game/common/ui_kit.h"
 
 using namespace eng;
 
@@ -12,13 +12,16 @@ namespace {
 // A row: the setting's icon and name, and a switch the audio object keeps current.
 Handle<Image> switchRow(GameObject& content, const std::string& name, float y, const std::string& icon,
                         const std::string& caption, std::function<void()> onClick) {
-    GameObject& row = kit::image(content, name, {.sprite = "ui/board_border", .pos = {0, y, 0}, .size = {720, 170}});
-    GameObject& badge = kit::image(row, "IconBack", {.sprite = "ui/circle_button", .pos = {-260, 0, 0}, .size = {120, 126}});
+    GameObject& row =
+        kit::image(content, name, {.sprite = "ui/board_border", .pos = {0, y, 0}, .size = {720, 170}});
+    GameObject& badge =
+        kit::image(row, "IconBack", {.sprite = "ui/circle_button", .pos = {-260, 0, 0}, .size = {120, 126}});
     kit::image(badge, "Icon", {.sprite = icon, .pos = {0, 4, 0}, .size = {76, 76}, .preserveAspect = true});
-    kit::text(row, "Caption", {.text = caption, .pos = {-40, 0, 0}, .size = {300, 80}, .fontSize = 58,
-                               .align = HAlign::Left});
-    GameObject& sw = kit::image(row, "Switch", {.sprite = "ui/toggle_on", .pos = {230, 0, 0}, .size = {190, 99},
-                                                .raycast = true});
+    kit::text(
+        row, "Caption",
+        {.text = caption, .pos = {-40, 0, 0}, .size = {300, 80}, .fontSize = 58, .align = HAlign::Left});
+    GameObject& sw = kit::image(
+        row, "Switch", {.sprite = "ui/toggle_on", .pos = {230, 0, 0}, .size = {190, 99}, .raycast = true});
     sw.addComponent<Button>()->addListener(std::move(onClick));
     return Handle<Image>(sw.getComponent<Image>());
 }
@@ -48,9 +51,13 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
     // above them.
     GameObject& effects = kit::empty(ui, "Effects", {0, -310, 0}, {kEffectRowWidth, kEffectRowsHeight});
     kit::empty(effects, "Preview", {0, 340, 0}, kStarPreviewSize);
-    kit::button(ui, "PrivacyPolicy", {.sprite = "ui/button_blue", .pos = {0, -610, 0}, .size = {520, 130},
-                                      .label = "Privacy Policy", .fontSize = 50,
-                                      .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
+    kit::button(ui, "PrivacyPolicy",
+                {.sprite = "ui/button_blue",
+                 .pos = {0, -610, 0},
+                 .size = {520, 130},
+                 .label = "Privacy Policy",
+                 .fontSize = 50,
+                 .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
     cm.SettingPanel = ObjectRef(&settings);
 }
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/common/prefs.h"
+#include "game/common/ui_kit.h"
 #include "game/play/store_item.h"
 #include "game/scenes/scene_parts.h"
-#include "game/common/ui_kit.h"
 
 using namespace eng;
 
@@ -14,7 +14,7 @@ namespace scene {
 namespace {
 
 struct Entry {
-    const char* key;      // the stored counter it raises
+    const char* key;  // the stored counter it raises
     const char* title;
     const char* icon;
     int32_t reward;
@@ -39,26 +39,53 @@ GameObject& entry(GameObject& content, const Entry& e, float y, const Click& cli
     GameObject& card = kit::image(content, std::string("Entry") + e.key + std::to_string(e.reward),
                                   {.sprite = "ui/panel", .pos = {0, y, 0}, .size = {820, 196}});
     kit::image(card, "Icon", {.sprite = "ui/circle_button", .pos = {-318, 0, 0}, .size = {150, 150}});
-    kit::image(card, "IconPicture", {.sprite = e.icon, .pos = {-318, 4, 0}, .size = {96, 96}, .preserveAspect = true});
+    kit::image(card, "IconPicture",
+               {.sprite = e.icon, .pos = {-318, 4, 0}, .size = {96, 96}, .preserveAspect = true});
     // The amount as a count on the icon, like the boosters' badges in play.
     kit::image(card, "AmountBack", {.sprite = "ui/bar_back", .pos = {-262, -52, 0}, .size = {96, 60}});
-    kit::text(card, "Amount", {.text = "x" + std::to_string(e.reward), .pos = {-262, -50, 0}, .size = {90, 54},
-                               .fontSize = 40, .color = kit::kWhite});
-    kit::text(card, "Title", {.text = e.title, .pos = {-60, 32, 0}, .size = {300, 64}, .fontSize = 48,
-                              .align = HAlign::Left});
-    GameObject& owned = kit::text(card, "Owned", {.text = "", .pos = {-60, -34, 0}, .size = {300, 60}, .fontSize = 40,
-                                                  .color = {120, 90, 60, 255}, .align = HAlign::Left});
-    owned.addComponent<TweenAnimation>(std::vector<TweenDef>{
-        {.id = "Bump", .kind = TweenKind::PunchScale, .endValue = {0.15f, 0, 0}, .duration = 0.35f, .ease = Ease::Linear}});
-    GameObject& note = kit::text(card, "Short", {.text = "", .pos = {-45, -34, 0}, .size = {330, 60}, .fontSize = 36,
-                                                 .color = {200, 50, 40, 255}, .align = HAlign::Left});
-    note.addComponent<TweenAnimation>(std::vector<TweenDef>{
-        {.id = "Bump", .kind = TweenKind::PunchScale, .endValue = {0.15f, 0, 0}, .duration = 0.3f, .ease = Ease::Linear}});
+    kit::text(card, "Amount",
+              {.text = "x" + std::to_string(e.reward),
+               .pos = {-262, -50, 0},
+               .size = {90, 54},
+               .fontSize = 40,
+               .color = kit::kWhite});
+    kit::text(
+        card, "Title",
+        {.text = e.title, .pos = {-60, 32, 0}, .size = {300, 64}, .fontSize = 48, .align = HAlign::Left});
+    GameObject& owned = kit::text(card, "Owned",
+                                  {.text = "",
+                                   .pos = {-60, -34, 0},
+                                   .size = {300, 60},
+                                   .fontSize = 40,
+                                   .color = {120, 90, 60, 255},
+                                   .align = HAlign::Left});
+    owned.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Bump",
+                                                              .kind = TweenKind::PunchScale,
+                                                              .endValue = {0.15f, 0, 0},
+                                                              .duration = 0.35f,
+                                                              .ease = Ease::Linear}});
+    GameObject& note = kit::text(card, "Short",
+                                 {.text = "",
+                                  .pos = {-45, -34, 0},
+                                  .size = {330, 60},
+                                  .fontSize = 36,
+                                  .color = {200, 50, 40, 255},
+                                  .align = HAlign::Left});
+    note.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Bump",
+                                                             .kind = TweenKind::PunchScale,
+                                                             .endValue = {0.15f, 0, 0},
+                                                             .duration = 0.3f,
+                                                             .ease = Ease::Linear}});
     note.setActive(false);
     kit::image(card, "CoinIcon", {.sprite = "ui/coin", .pos = {150, -36, 0}, .size = {56, 56}});
-    kit::text(card, "Price", {.text = std::to_string(e.cost), .pos = {230, -36, 0}, .size = {110, 56}, .fontSize = 44,
-                              .align = HAlign::Left});
-    GameObject& buy = kit::button(card, "Buy", {.pos = {255, 38, 0}, .size = {250, 96}, .label = "Buy", .fontSize = 40});
+    kit::text(card, "Price",
+              {.text = std::to_string(e.cost),
+               .pos = {230, -36, 0},
+               .size = {110, 56},
+               .fontSize = 44,
+               .align = HAlign::Left});
+    GameObject& buy =
+        kit::button(card, "Buy", {.pos = {255, 38, 0}, .size = {250, 96}, .label = "Buy", .fontSize = 40});
     auto* item = card.addComponent<StoreItem>();
     item->cost = e.cost;
     item->reward = e.reward;

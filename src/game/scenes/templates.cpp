@@ -39,10 +39,16 @@ Template GridObjectTemplate() {
                 });
                 auto* tw = root.addComponent<TweenAnimation>(std::vector<TweenDef>{
                     {.id = "Move", .kind = TweenKind::Move, .duration = kMoveDuration, .ease = Ease::OutQuad},
-                    {.id = "Destroy", .kind = TweenKind::ScaleTo, .endValue = {0, 0, 0}, .duration = kDestroyDuration,
+                    {.id = "Destroy",
+                     .kind = TweenKind::ScaleTo,
+                     .endValue = {0, 0, 0},
+                     .duration = kDestroyDuration,
                      .ease = Ease::InBack},
                     // A small bounce when a tray copy lands in its slot.
-                    {.id = "Land", .kind = TweenKind::PunchScale, .endValue = {0.1f, 0, 0}, .duration = 0.18f,
+                    {.id = "Land",
+                     .kind = TweenKind::PunchScale,
+                     .endValue = {0.1f, 0, 0},
+                     .duration = 0.18f,
                      .ease = Ease::Linear},
                 });
                 tw->onComplete = [h] {
@@ -55,9 +61,11 @@ Template GridObjectTemplate() {
                 img->raycastTarget = false;
                 img->preserveAspect = true;
                 // The shuffle's cue on the icon, apart from the tile's own moves.
-                icon.addComponent<TweenAnimation>(std::vector<TweenDef>{
-                    {.id = "Swap", .kind = TweenKind::PunchScale, .endValue = {kSwapPunch, 0, 0},
-                     .duration = kSwapDuration, .ease = Ease::Linear}});
+                icon.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Swap",
+                                                                         .kind = TweenKind::PunchScale,
+                                                                         .endValue = {kSwapPunch, 0, 0},
+                                                                         .duration = kSwapDuration,
+                                                                         .ease = Ease::Linear}});
             }};
 }
 
@@ -66,7 +74,8 @@ Template FlyingCopyTemplate(const std::string& name) {
     return {name, [face](GameObject& root) {
                 root.size = {kTileWidth, kTileHeight};
                 root.addComponent<Image>(face)->raycastTarget = false;
-                kit::image(root, "Icon", {.pos = {0, 7, 0}, .size = {kIconSize, kIconSize}, .preserveAspect = true});
+                kit::image(root, "Icon",
+                           {.pos = {0, 7, 0}, .size = {kIconSize, kIconSize}, .preserveAspect = true});
             }};
 }
 

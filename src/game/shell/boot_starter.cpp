@@ -2,9 +2,9 @@
 
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
+#include "game/common/prefs.h"
 #include "game/online/analytics_init.h"
 #include "game/shell/canvas_manager.h"
-#include "game/common/prefs.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;

@@ -13,8 +13,8 @@
 #include "game/ads/ads_manager.h"
 #include "game/common/game_settings.h"
 #include "game/common/links.h"
-#include "game/shell/plain_dialog.h"
 #include "game/common/prefs.h"
+#include "game/shell/plain_dialog.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -75,9 +75,11 @@ bool CanvasManager::boardInSight() const {
     if (!IsShown(GamePlayPanel)) return false;
     GameObject* img = GamePlayPanel->findChild("Image");
     if (!img || !img->activeInHierarchy()) return false;
-    for (const ObjectRef* over : {&pausepanel, &winpanel, &failpanel, &store, &SettingPanel, &QuitPanel, &boosterOffer})
+    for (const ObjectRef* over :
+         {&pausepanel, &winpanel, &failpanel, &store, &SettingPanel, &QuitPanel, &boosterOffer})
         if (IsShown(*over)) return false;
-    return !AdsManager::Instance().IsShowingFullScreenAd() && !PlainDialog::AnyShown() && !PlainLoading::AnyShown();
+    return !AdsManager::Instance().IsShowingFullScreenAd() && !PlainDialog::AnyShown() &&
+           !PlainLoading::AnyShown();
 }
 
 void CanvasManager::watchBoard() {
@@ -161,7 +163,8 @@ void CanvasManager::applyBackKey() {
     }
     // A finished level is not paused: the pause panel's Resume would restart the
     // clock of a level already won or lost.
-    const bool inPlay = IsShown(GamePlayPanel) && !IsShown(pausepanel) && !IsShown(winpanel) && !IsShown(failpanel);
+    const bool inPlay =
+        IsShown(GamePlayPanel) && !IsShown(pausepanel) && !IsShown(winpanel) && !IsShown(failpanel);
     // In play while the level ends, the key waits for the result panel: neither the
     // pause nor the quit confirmation may come up under it.
     if (inPlay && levelEnding && levelEnding()) return;
@@ -263,7 +266,8 @@ void CanvasManager::reloadIntoPlay() {
 
 void CanvasManager::Retry() {
     if (!beginReload()) return;
-    if (IsShown(winpanel)) prefs::SetInt(keys::Level, std::max(1, saturatingAdd(prefs::GetInt(keys::Level), -1)));
+    if (IsShown(winpanel))
+        prefs::SetInt(keys::Level, std::max(1, saturatingAdd(prefs::GetInt(keys::Level), -1)));
     reloadIntoPlay();
 }
 
@@ -321,7 +325,9 @@ void CanvasManager::Store() {
 void CanvasManager::Goldstore() { showStoreTab(true); }
 
 namespace {
-void addStored(const std::string& key, int32_t amount) { prefs::SetInt(key, saturatingAdd(prefs::GetInt(key), amount)); }
+void addStored(const std::string& key, int32_t amount) {
+    prefs::SetInt(key, saturatingAdd(prefs::GetInt(key), amount));
+}
 }  // namespace
 
 void CanvasManager::TestingFunc() {

@@ -10,7 +10,7 @@ using namespace eng;
 
 namespace {
 constexpr float kTwoPi = 6.2831853f;
-constexpr float kScreenHalfW = 640;   // a little beyond the canvas edges
+constexpr float kScreenHalfW = 640;  // a little beyond the canvas edges
 constexpr float kScreenHalfH = 1060;
 }  // namespace
 

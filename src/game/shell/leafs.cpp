@@ -8,7 +8,7 @@ using namespace eng;
 namespace {
 constexpr float kFirstLeaf = 1.0f;  // seconds after creation
 constexpr float kLeafEvery = 3.0f;
-constexpr int kDropNear = -50;      // the leaf's fall, the draw's first and second bound
+constexpr int kDropNear = -50;  // the leaf's fall, the draw's first and second bound
 constexpr int kDropFar = -350;
 
 // An integer draw between two bounds given in either order; the first bound can come
@@ -21,7 +21,8 @@ int drawBetween(int first, int second) {
 
 void LeafsManager::Awake() {
     for (GameObject* c : gameObject().children()) Leafs.emplace_back(c);
-    Invoke("LeafActivate", [this] { LeafActivate(); }, kFirstLeaf);
+    Invoke(
+        "LeafActivate", [this] { LeafActivate(); }, kFirstLeaf);
 }
 
 void LeafsManager::LeafActivate() {
@@ -38,7 +39,8 @@ void LeafsManager::LeafActivate() {
             }
         }
     }
-    Invoke("LeafActivate", [this] { LeafActivate(); }, kLeafEvery);
+    Invoke(
+        "LeafActivate", [this] { LeafActivate(); }, kLeafEvery);
 }
 
 void LeafsScript::OnTriggerEnter(GameObject&) { gameObject().setActive(false); }

@@ -6,6 +6,7 @@
 class LevelCaption : public eng::Component {
 public:
     void Awake() override {
-        if (auto* t = gameObject().getComponent<eng::Text>()) t->text = "Level " + std::to_string(prefs::GetInt(keys::Level));
+        if (auto* t = gameObject().getComponent<eng::Text>())
+            t->text = "Level " + std::to_string(prefs::GetInt(keys::Level));
     }
 };

@@ -3,10 +3,10 @@
 
 #include "engine/log.h"
 #include "engine/world.h"
+#include "game/common/prefs.h"
 #include "game/online/version_manager.h"
 #include "game/shell/audio_singletons.h"
 #include "game/shell/canvas_manager.h"
-#include "game/common/prefs.h"
 
 using namespace eng;
 
@@ -59,7 +59,8 @@ void ShowUpdateNoticeWhenDue(SoundsManager& audio) {
     audio.updateNoticeDue = false;
     // An answer that came while the player read the privacy notice counts too.
     VersionManager& versions = VersionManager::Instance();
-    if (versions.HasReliableInfo() && versions.UpdateAvailable() && audio.Updatepanel) audio.Updatepanel->setActive(true);
+    if (versions.HasReliableInfo() && versions.UpdateAvailable() && audio.Updatepanel)
+        audio.Updatepanel->setActive(true);
 }
 
 namespace {
@@ -108,8 +109,10 @@ void SoundsManager::Contructor() {
         setVolume(BG, 0);
     }
     if (AudioSource* bg = keptPlayer<SingletonScriptMusic>(world(), "BGMusic")) BG = Handle<AudioSource>(bg);
-    if (AudioSource* fx = keptPlayer<SingletonScriptSound>(world(), "Sounds")) Sounds = Handle<AudioSource>(fx);
-    Invoke("PlayMusic", [this] { PlayMusic(); }, 1.0f);
+    if (AudioSource* fx = keptPlayer<SingletonScriptSound>(world(), "Sounds"))
+        Sounds = Handle<AudioSource>(fx);
+    Invoke(
+        "PlayMusic", [this] { PlayMusic(); }, 1.0f);
 }
 
 void SoundsManager::Update() {

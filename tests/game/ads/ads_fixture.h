@@ -11,12 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/app/process_state.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/ads_manager_settings.h"
 #include "game/ads/fake_ad_networks.h"
+#include "game/app/process_state.h"
 
 class AdsFixture : public ::testing::Test {
 protected:

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "game/app/process_state.h"
 #include "ads_fixture.h"
+#include "game/app/process_state.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST_F(AdsInterstitialTest, ConcurrentFirstUsesMakeOneManager) {
     }});
     std::vector<AdsManager*> seen(8);
     std::vector<std::thread> threads;
-    for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&, i] { seen[i] = &AdsManager::Instance(); });
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = &AdsManager::Instance(); });
     for (auto& t : threads) t.join();
     EXPECT_EQ(made.load(), 1);
     for (AdsManager* m : seen) EXPECT_EQ(m, seen[0]);
@@ -320,7 +321,7 @@ TEST_F(AdsInterstitialTest, ListenersRunInOrderAndEachAddInModeRequests) {
 
     ads.OnLoadingInterstitialDidFinishOrFail.remove(b);
     ads.OnLoadingInterstitialDidFinishOrFail.remove(12345);  // unknown: ignored
-    EXPECT_EQ(primary->interstitials.size(), 3u);  // removing requests nothing
+    EXPECT_EQ(primary->interstitials.size(), 3u);            // removing requests nothing
 
     primary->lastInterstitial().fireFailed();
     EXPECT_EQ(order, "ac");

@@ -222,7 +222,8 @@ TEST_F(AdsRewardedTest, CallbackMayStartTheNextShow) {
     });
     ad.fireEarned();
     ad.fireClosed();
-    EXPECT_EQ(reports, (Reports{{RewardedAdResult::Finished, "first"}, {RewardedAdResult::Finished, "first"}}));
+    EXPECT_EQ(reports,
+              (Reports{{RewardedAdResult::Finished, "first"}, {RewardedAdResult::Finished, "first"}}));
     EXPECT_EQ(second, (Reports{{RewardedAdResult::Skipped, ""}}));
 }
 

@@ -142,19 +142,20 @@ TEST_P(BrokenAssetTest, OneErrorLineSwitchesOffAndRetriesOnNextRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenAssetTest,
-    ::testing::Values(BrokenAsset{"Missing", nullptr, "not found"},
-                      BrokenAsset{"NotJson", "{ isBannerEnabled: yes", "not valid JSON"},
-                      BrokenAsset{"Empty", "", "not valid JSON"},
-                      BrokenAsset{"NotAnObject", "[true, false]", "not a JSON object"},
-                      BrokenAsset{"BoolAsText", R"({"isBannerEnabled": "yes"})", "\"isBannerEnabled\""},
-                      BrokenAsset{"IdAsNumber", R"({"interstitalId": 42})", "\"interstitalId\""},
-                      BrokenAsset{"IdAsNull", R"({"bannerId": null})", "\"bannerId\""},
-                      BrokenAsset{"SizeAsFraction", R"({"bannerSize": 2.5})", "\"bannerSize\""},
-                      BrokenAsset{"PositionTooBig", R"({"bannerPosition": 99999999999})", "\"bannerPosition\""},
-                      BrokenAsset{"SizeTooNegative", R"({"bannerSize": -99999999999})", "\"bannerSize\""},
-                      // Past the range of a double: the JSON library throws more than parse errors.
-                      BrokenAsset{"NumberBeyondDouble", R"({"bannerSize": 1e400})", "number overflow"},
-                      BrokenAsset{"NegativeBeyondDouble", R"({"isBannerEnabled": -1e400})", "number overflow"}),
+    ::testing::Values(
+        BrokenAsset{"Missing", nullptr, "not found"},
+        BrokenAsset{"NotJson", "{ isBannerEnabled: yes", "not valid JSON"},
+        BrokenAsset{"Empty", "", "not valid JSON"},
+        BrokenAsset{"NotAnObject", "[true, false]", "not a JSON object"},
+        BrokenAsset{"BoolAsText", R"({"isBannerEnabled": "yes"})", "\"isBannerEnabled\""},
+        BrokenAsset{"IdAsNumber", R"({"interstitalId": 42})", "\"interstitalId\""},
+        BrokenAsset{"IdAsNull", R"({"bannerId": null})", "\"bannerId\""},
+        BrokenAsset{"SizeAsFraction", R"({"bannerSize": 2.5})", "\"bannerSize\""},
+        BrokenAsset{"PositionTooBig", R"({"bannerPosition": 99999999999})", "\"bannerPosition\""},
+        BrokenAsset{"SizeTooNegative", R"({"bannerSize": -99999999999})", "\"bannerSize\""},
+        // Past the range of a double: the JSON library throws more than parse errors.
+        BrokenAsset{"NumberBeyondDouble", R"({"bannerSize": 1e400})", "number overflow"},
+        BrokenAsset{"NegativeBeyondDouble", R"({"isBannerEnabled": -1e400})", "number overflow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsSettingsTest, ANewReasonIsLoggedAgain) {

@@ -102,7 +102,8 @@ public:
         interstitials.push_back(std::make_shared<Interstitial>(id));
         return interstitials.back();
     }
-    std::shared_ptr<BannerView> createBanner(const std::string& id, AdSize size, AdPosition position) override {
+    std::shared_ptr<BannerView> createBanner(const std::string& id, AdSize size,
+                                             AdPosition position) override {
         banners.push_back(std::make_shared<Banner>(id, size, position));
         return banners.back();
     }

@@ -39,13 +39,16 @@ TEST_P(SmallLevels, BuildTheirTableRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelTable, SmallLevels,
-                         ::testing::Values(LevelCase{1, 9, "3x3", "Border1"}, LevelCase{2, 15, "4x4", "Border2"},
-                                           LevelCase{3, 24, "5x5", "Border3"}, LevelCase{4, 36, "6x6", "Border4"},
+                         ::testing::Values(LevelCase{1, 9, "3x3", "Border1"},
+                                           LevelCase{2, 15, "4x4", "Border2"},
+                                           LevelCase{3, 24, "5x5", "Border3"},
+                                           LevelCase{4, 36, "6x6", "Border4"},
                                            LevelCase{5, 48, "7x7", "Border5"}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(Generation, TileCountListByLevel) {
-    const std::map<int, int> expected = {{6, 63}, {9, 63}, {10, 84}, {19, 84}, {20, 105}, {100, 273}, {449, 987}};
+    const std::map<int, int> expected = {{6, 63},   {9, 63},    {10, 84},  {19, 84},
+                                         {20, 105}, {100, 273}, {449, 987}};
     for (auto [level, tiles] : expected) {
         Harness h({.level = level});
         GameManager& gm = h.gm();

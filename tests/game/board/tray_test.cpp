@@ -28,9 +28,7 @@ struct TrayTest : ::testing::Test {
         return v;
     }
     const std::string& name(int k) { return gm().Objects[k]->name; }
-    int played(const std::string& clip) {
-        return static_cast<int>(h.backend().nullAudio().playCount(clip));
-    }
+    int played(const std::string& clip) { return static_cast<int>(h.backend().nullAudio().playCount(clip)); }
 };
 
 TEST_F(TrayTest, SortKeepsEqualIconsTogetherAndMarksTheLandedSlot) {

@@ -88,7 +88,8 @@ TEST(Tutorial, SixTilesOfTheFirstIconStillVisitOnlyTheNextTwo) {
             if (step < 2) {
                 EXPECT_EQ(gm.Hand->worldPosition(), gm.TrainingObjectsList[step + 1]->worldPosition());
             }
-            for (int k = step + 2; k < 6; ++k) EXPECT_FALSE(tappable(gm.TrainingObjectsList[k])) << "step " << step;
+            for (int k = step + 2; k < 6; ++k)
+                EXPECT_FALSE(tappable(gm.TrainingObjectsList[k])) << "step " << step;
             h.advance(0.35);
         }
         EXPECT_EQ(gm.GainedCoins, 1);
@@ -99,7 +100,8 @@ TEST(Tutorial, SixTilesOfTheFirstIconStillVisitOnlyTheNextTwo) {
 }
 
 TEST(Tutorial, AHintCountsAsATapAndTheShuffleWaitsForTheEnd) {
-    Harness h({.preset = {{"FirstTimeGame", 1}, {"Level", 1}, {"LvlCounter", 1}, {"Hint", 1}, {"Shuffle", 1}}});
+    Harness h(
+        {.preset = {{"FirstTimeGame", 1}, {"Level", 1}, {"LvlCounter", 1}, {"Hint", 1}, {"Shuffle", 1}}});
     h.advance(1.1);
     GameManager& gm = h.gm();
     auto* first = gm.TrainingObjectsList[0]->getComponent<Objectscript>();

@@ -16,8 +16,9 @@ using testing_support::HarnessOptions;
 namespace {
 
 HarnessOptions autoplay(int level, bool boosters) {
-    HarnessOptions o{.level = level,
-                     .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 7}, {"Undo", 1}, {"Hint", 1}, {"Shuffle", 1}}};
+    HarnessOptions o{
+        .level = level,
+        .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 7}, {"Undo", 1}, {"Hint", 1}, {"Shuffle", 1}}};
     o.session.autoplay = true;
     o.session.autoplayBoosters = boosters;
     return o;
@@ -98,9 +99,12 @@ TEST(Autoplay, ClosesFullScreenAdsAsAPlayerWouldAndPlaysOn) {
     // The shipped network with its pacing off: the loading interstitial opens over the
     // menu, where a player closes it before pressing Play.
     testing_support::TempDir dir;
-    nlohmann::json network = nlohmann::json::parse(std::ifstream(std::string(TT_ASSET_DIR) + "/LocalAdNetwork.json"));
-    network["interstitialPacing"] = {{"minSecondsBetween", 0}, {"noneDuringFirstLevel", false},
-                                     {"firstSessionQuietSeconds", 0}, {"showDelaySeconds", 0}};
+    nlohmann::json network =
+        nlohmann::json::parse(std::ifstream(std::string(TT_ASSET_DIR) + "/LocalAdNetwork.json"));
+    network["interstitialPacing"] = {{"minSecondsBetween", 0},
+                                     {"noneDuringFirstLevel", false},
+                                     {"firstSessionQuietSeconds", 0},
+                                     {"showDelaySeconds", 0}};
     const std::string path = dir.str() + "/network.json";
     std::ofstream(path) << network.dump();
     HarnessOptions o{.playerFlow = true, .preset = {{"FirstTimeGame", 1}, {"Level", 3}, {"LvlCounter", 3}}};
@@ -113,7 +117,8 @@ TEST(Autoplay, ClosesFullScreenAdsAsAPlayerWouldAndPlaysOn) {
         if (LocalAdHost* host = LocalAdHost::Live()) adShown |= host->showingFullScreen();
     }
     EXPECT_TRUE(adShown);
-    EXPECT_NE(h.session().autoplayResult().find("level=3 outcome="), std::string::npos) << h.session().autoplayResult();
+    EXPECT_NE(h.session().autoplayResult().find("level=3 outcome="), std::string::npos)
+        << h.session().autoplayResult();
 }
 
 }  // namespace

@@ -43,10 +43,10 @@ std::string slurp(const std::string& path) {
 TEST(CommandLine, BadOptionsStopWithUsageBeforeAnythingIsWritten) {
     TempDir tmp;
     const std::string data = tmp.str() + "/data", err = tmp.str() + "/err";
-    for (std::string bad : {"--frames 0", "--frames x", "--level -3", "--seed -1", "--screenshot a.jpg", "--bogus",
-                            "--data-dir", "--autoplay-pace 0", "--autoplay-pace nan", "--autoplay-pace inf",
-                            "--autoplay-hold -1", "--background rain", "--script /", "--ad-network /",
-                            "--renderer gpu", "--renderer", "--fixed-step"}) {
+    for (std::string bad : {"--frames 0", "--frames x", "--level -3", "--seed -1", "--screenshot a.jpg",
+                            "--bogus", "--data-dir", "--autoplay-pace 0", "--autoplay-pace nan",
+                            "--autoplay-pace inf", "--autoplay-hold -1", "--background rain", "--script /",
+                            "--ad-network /", "--renderer gpu", "--renderer", "--fixed-step"}) {
         EXPECT_EQ(run("--headless --data-dir \"" + data + "\" " + bad, err), 2) << bad;
         EXPECT_NE(slurp(err).find("usage: tiletrio"), std::string::npos) << bad;
         EXPECT_FALSE(std::filesystem::exists(data)) << bad;
@@ -64,12 +64,14 @@ TEST(CommandLine, AProgramAwayFromItsAssetsSaysSoAndStops) {
     const std::string lone = tmp.str() + "/tiletrio", data = tmp.str() + "/data", err = tmp.str() + "/err";
     std::filesystem::copy_file(TT_BINARY, lone);
     std::filesystem::permissions(lone, std::filesystem::perms::owner_all);
-    const std::string cmd = "timeout 20 \"" + lone + "\" --headless --autoplay --level 6 --seed 1 --data-dir \"" + data +
+    const std::string cmd = "timeout 20 \"" + lone +
+                            "\" --headless --autoplay --level 6 --seed 1 --data-dir \"" + data +
                             "\" > /dev/null 2> \"" + err + "\"";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(slurp(err).find("the game's assets are not at " + tmp.str() + "/assets"), std::string::npos) << slurp(err);
+    EXPECT_NE(slurp(err).find("the game's assets are not at " + tmp.str() + "/assets"), std::string::npos)
+        << slurp(err);
     EXPECT_FALSE(std::filesystem::exists(data));
 }
 
@@ -83,8 +85,8 @@ TEST(CommandLine, HeadlessRunGivesAPictureAndADumpForTheLevel) {
                    Case{449, 987, "Grid"}}) {
         const std::string dir = tmp.str() + "/" + std::to_string(c.level);
         const std::string png = dir + ".png", dump = dir + ".json";
-        ASSERT_EQ(run("--headless --frames 90 --seed 4 --data-dir \"" + dir + "\" --level " + std::to_string(c.level) +
-                          " --screenshot \"" + png + "\" --dump \"" + dump + "\"",
+        ASSERT_EQ(run("--headless --frames 90 --seed 4 --data-dir \"" + dir + "\" --level " +
+                          std::to_string(c.level) + " --screenshot \"" + png + "\" --dump \"" + dump + "\"",
                       tmp.str() + "/err"),
                   0)
             << slurp(tmp.str() + "/err");
@@ -103,11 +105,12 @@ TEST(CommandLine, HeadlessRunGivesAPictureAndADumpForTheLevel) {
 TEST(CommandLine, ScriptTapsTilesThroughThePointerAndDumps) {
     TempDir tmp;
     const std::string dir = tmp.str() + "/data";
-    std::ofstream(tmp.str() + "/s.txt") << "# the tutorial's first tile\n0.8 tap-tile 1 1\n1.5 dump " << tmp.str()
-                                        << "/mid.json\n1.6 quit\n";
-    ASSERT_EQ(run("--headless --seed 2 --level 1 --data-dir \"" + dir + "\" --script \"" + tmp.str() + "/s.txt\"",
-                  tmp.str() + "/err"),
-              0);
+    std::ofstream(tmp.str() + "/s.txt")
+        << "# the tutorial's first tile\n0.8 tap-tile 1 1\n1.5 dump " << tmp.str() << "/mid.json\n1.6 quit\n";
+    ASSERT_EQ(
+        run("--headless --seed 2 --level 1 --data-dir \"" + dir + "\" --script \"" + tmp.str() + "/s.txt\"",
+            tmp.str() + "/err"),
+        0);
     auto d = nlohmann::json::parse(slurp(tmp.str() + "/mid.json"));
     EXPECT_EQ(d["tray"]["StackObjects"].size(), 1u);
     EXPECT_EQ(d["board"]["tiles"][0]["active"], false);
@@ -132,13 +135,15 @@ TEST(CommandLine, ACorruptStoreIsReportedKeptAndNotOverwritten) {
 TEST(CommandLine, BadValuesAreNamed) {
     TempDir tmp;
     for (auto [bad, says] : std::vector<std::pair<std::string, std::string>>{
-             {"--autoplay-pace nan", "not 'nan'"}, {"--script /", "/: it is a directory"},
+             {"--autoplay-pace nan", "not 'nan'"},
+             {"--script /", "/: it is a directory"},
              {"--ad-network /", "/: it is a directory, not a regular file"},
              // A developer's option naming a file that is not there is a typo, not a
              // wish for the defaults: it stops like a bad option.
              {"--settings /no/such/settings.json", "cannot read the settings file /no/such/settings.json"},
              {"--settings /", "/: it is a directory, not a regular file"}}) {
-        EXPECT_EQ(run("--headless --data-dir \"" + tmp.str() + "/data\" " + bad, tmp.str() + "/err"), 2) << bad;
+        EXPECT_EQ(run("--headless --data-dir \"" + tmp.str() + "/data\" " + bad, tmp.str() + "/err"), 2)
+            << bad;
         EXPECT_NE(slurp(tmp.str() + "/err").find(says), std::string::npos) << slurp(tmp.str() + "/err");
         EXPECT_FALSE(std::filesystem::exists(tmp.str() + "/data")) << bad;
     }

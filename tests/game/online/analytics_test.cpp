@@ -9,16 +9,16 @@
 #include <sstream>
 #include <thread>
 
-#include "game/app/process_state.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "game/app/process_state.h"
+#include "game/common/game_settings.h"
 #include "game/online/analytics/local_analytics.h"
 #include "game/online/analytics_init.h"
 #include "game/online/online_services.h"
-#include "game/common/game_settings.h"
 #include "support/harness.h"
 
 using namespace eng;
@@ -123,17 +123,21 @@ TEST_F(AnalyticsTest, UnavailableStatusesAreLoggedByName) {
     } cases[] = {
         {"switched off", (dir_.path() / "off").string(), false, "UnavailableDisabled"},
         {"no data directory", "", true, "UnavailableStorageMissing"},
-        {"folder cannot be made", (dir_.path() / "blocker" / "data").string(), true, "UnavailableStorageMissing"},
-        {"event file not readable as events", (dir_.path() / "corrupt").string(), true, "UnavailableStorageCorrupt"},
+        {"folder cannot be made", (dir_.path() / "blocker" / "data").string(), true,
+         "UnavailableStorageMissing"},
+        {"event file not readable as events", (dir_.path() / "corrupt").string(), true,
+         "UnavailableStorageCorrupt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Log::clear();
         app::ResetProcessState();
-        std::ofstream(dir_.path() / "settings.json") << nlohmann::json({{"analyticsEnabled", c.enabled}}).dump();
+        std::ofstream(dir_.path() / "settings.json")
+            << nlohmann::json({{"analyticsEnabled", c.enabled}}).dump();
         GameSettings::LoadFrom((dir_.path() / "settings.json").string());
         startUp(c.dataDir);
-        EXPECT_EQ(errors(), std::vector<std::string>{std::string("Could not resolve all analytics dependencies: ") + c.status});
+        EXPECT_EQ(errors(), std::vector<std::string>{
+                                std::string("Could not resolve all analytics dependencies: ") + c.status});
     }
     // Nothing was made while switched off, and the corrupt file is left as it was.
     EXPECT_FALSE(fs::exists(dir_.path() / "off" / "analytics" / "events.jsonl"));
@@ -163,7 +167,8 @@ TEST(LogThreads, LinesFromOtherThreadsWhileTheMainThreadLogs) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t] {
-            for (int i = 0; i < kLines; ++i) Log::error("worker " + std::to_string(t) + " line " + std::to_string(i));
+            for (int i = 0; i < kLines; ++i)
+                Log::error("worker " + std::to_string(t) + " line " + std::to_string(i));
         });
     for (int i = 0; i < kLines; ++i) {
         Log::info("main line " + std::to_string(i));

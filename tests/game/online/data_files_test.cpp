@@ -16,12 +16,12 @@
 #include "support/harness.h"
 
 #ifndef _WIN32
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 namespace fs = std::filesystem;
@@ -114,14 +114,16 @@ TEST_F(DataFilesTest, FifosDevicesLinksAndOversizedFilesAreRefusedAndLeftAsTheyA
     };
     const Case cases[] = {
         {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
-        {"device", [](const fs::path& p) {
+        {"device",
+         [](const fs::path& p) {
              if (mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0) fs::create_symlink("/dev/zero", p);
          }},
         {"link to an endless device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
         {"link to a good file elsewhere", [&](const fs::path& p) { fs::create_symlink(victim, p); }},
         {"dangling link", [&](const fs::path& p) { fs::create_symlink(tmp_.path() / "gone", p); }},
         {"directory", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
-        {"oversized", [](const fs::path& p) {
+        {"oversized",
+         [](const fs::path& p) {
              std::ofstream(p) << "{";
              fs::resize_file(p, 64 << 20);  // sparse: costs no disk, only a reader that reads it all
          }},
@@ -182,8 +184,8 @@ TEST_F(DataFilesTest, AnAnalyticsFolderThatIsALinkIsNotFollowed) {
 // writes every file it keeps; `plant` runs in the child just before the game starts,
 // with the game's own pid.
 int runGame(const std::string& dataDir, const std::function<void(pid_t)>& plant) {
-    std::vector<std::string> args = {TT_BINARY, "--frames", "400",     "--level",    "1",
-                                     "--autoplay", "--autoplay-pace", "0.05", "--seed", "3",
+    std::vector<std::string> args = {TT_BINARY,    "--frames",           "400",        "--level", "1",
+                                     "--autoplay", "--autoplay-pace",    "0.05",       "--seed",  "3",
                                      "--services", "http://127.0.0.1:9", "--data-dir", dataDir};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -222,7 +224,8 @@ TEST_F(DataFilesTest, ALinkAtEachTemporaryNameLeavesItsTargetUntouched) {
             const std::string base = dataDir + "/" + name;
             ::symlink(victim.c_str(), (base + ".tmp").c_str());
             for (int n = 0; n < 6; ++n)
-                ::symlink(victim.c_str(), (base + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n)).c_str());
+                ::symlink(victim.c_str(),
+                          (base + ".tmp-" + std::to_string(pid) + "-" + std::to_string(n)).c_str());
         }
     };
     ASSERT_EQ(runGame(dataDir, plantLinks), 0);
@@ -241,7 +244,8 @@ TEST_F(DataFilesTest, ALinkAtEachTemporaryNameLeavesItsTargetUntouched) {
     EXPECT_EQ(read(victim), precious);
     for (const std::string& dir : {dataDir, dataDir + "/analytics"})
         for (auto& e : fs::directory_iterator(dir))
-            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
+                << "left behind: " << e.path();
 }
 
 #endif

@@ -9,9 +9,9 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "game/common/game_settings.h"
 #include "game/online/native_ad.h"
 #include "game/online/online_services.h"
-#include "game/common/game_settings.h"
 #include "support/harness.h"
 #include "support/services.h"
 

@@ -12,7 +12,6 @@
 #include <functional>
 #include <thread>
 
-#include "game/app/process_state.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/http.h"
 #include "engine/log.h"
@@ -21,10 +20,11 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "engine/world.h"
+#include "game/app/process_state.h"
+#include "game/common/game_settings.h"
 #include "game/online/fetch_handler.h"
 #include "game/online/native_ad.h"
 #include "game/online/online_services.h"
-#include "game/common/game_settings.h"
 #include "support/services.h"
 
 using namespace eng;
@@ -33,10 +33,14 @@ using testing_support::ServicesServer;
 
 namespace {
 
-json success(const std::string& img, const std::string& video, const std::string& click = "https://promo.example/a",
-             const std::string& code = "CODE-A") {
+json success(const std::string& img, const std::string& video,
+             const std::string& click = "https://promo.example/a", const std::string& code = "CODE-A") {
     return {{"json",
-             {{"msg", "Success"}, {"creative_img", img}, {"creative_video", video}, {"click_url", click}, {"pro_code", code}}}};
+             {{"msg", "Success"},
+              {"creative_img", img},
+              {"creative_video", video},
+              {"click_url", click},
+              {"pro_code", code}}}};
 }
 
 json config(json appGet, json creatives = json::object()) {
@@ -197,10 +201,16 @@ TEST_F(HouseAdTest, AnswersThatDoNotMakeAnAd) {
         {"4-char image, 20-char video: the video is the image", success("abcd", "{base}/creatives/video.png"),
          "/creatives/video.png", true},
         {"both creatives 5 characters or fewer", success("abcde", "v.png"), "", false},
-        {"msg in another case", {{"json", {{"msg", "success"}, {"creative_img", "{base}/creatives/ad.png"}}}}, "", false},
+        {"msg in another case",
+         {{"json", {{"msg", "success"}, {"creative_img", "{base}/creatives/ad.png"}}}},
+         "",
+         false},
         {"msg missing", {{"json", {{"creative_img", "{base}/creatives/ad.png"}}}}, "", false},
         {"not JSON", {{"text", "<html>maintenance</html>"}}, "", false},
-        {"a number too large for a double", {{"text", "{\"msg\":\"Success\",\"pro_code\":1e999}"}}, "", false},
+        {"a number too large for a double",
+         {{"text", "{\"msg\":\"Success\",\"pro_code\":1e999}"}},
+         "",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,7 +255,9 @@ TEST_F(HouseAdTest, FailedAdRequestsLogTheErrorAndStayIdle) {
         std::string error;
     } cases[] = {
         {"404", {{"status", 404}, {"text", "gone"}}, "ERROR: HTTP/1.1 404 Not Found"},
-        {"500", {{"status", 500}, {"json", {{"msg", "Success"}}}}, "ERROR: HTTP/1.1 500 Internal Server Error"},
+        {"500",
+         {{"status", 500}, {"json", {{"msg", "Success"}}}},
+         "ERROR: HTTP/1.1 500 Internal Server Error"},
         {"never answers", {{"neverAnswer", true}}, "ERROR: Timeout was reached"},
     };
     for (const Case& c : cases) {
@@ -284,11 +296,15 @@ TEST_F(HouseAdTest, ACreativeTurnedDownSaysWhyAFailureOnTheWayIsSilent) {
         const char* media = "{base}/creatives/ad.png";
     } cases[] = {
         {"not an image", {{"text", "hello, not a picture"}, {"contentType", "image/png"}}, "not an image"},
-        {"cut short after its header", {{"paint", {{"width", 300}, {"height", 250}}}, {"truncateToBytes", 400}},
+        {"cut short after its header",
+         {{"paint", {{"width", 300}, {"height", 250}}}, {"truncateToBytes", 400}},
          "not an image"},
-        {"larger than the cap", {{"paint", {{"width", 300}, {"height", 250}}}, {"padToBytes", 300000}},
+        {"larger than the cap",
+         {{"paint", {{"width", 300}, {"height", 250}}}, {"padToBytes", 300000}},
          "answer too large"},
-        {"a refused scheme", {{"paint", {{"width", 300}, {"height", 250}}}}, "unsupported URL scheme \"ftp\"",
+        {"a refused scheme",
+         {{"paint", {{"width", 300}, {"height", 250}}}},
+         "unsupported URL scheme \"ftp\"",
          "ftp://127.0.0.1/creatives/ad.png"},
         {"404", {{"paint", {{"width", 300}, {"height", 250}}}, {"status", 404}}, ""},
         {"never answers", {{"paint", {{"width", 300}, {"height", 250}}}, {"neverAnswer", true}}, ""},
@@ -329,7 +345,8 @@ TEST_F(HouseAdTest, ALongAnswerIsQuotedShortWithHowMuchWasLeftOut) {
     const std::string line = errorLines()[0];
     EXPECT_EQ(line, body.substr(0, 200) + "... (" + std::to_string(body.size() - 200) + " more bytes)");
     // Cut where a character begins, and control characters shown as escapes.
-    EXPECT_EQ(Log::quoted(std::string(199, 'a') + "\xc3\xa9" + "tail"), std::string(199, 'a') + "... (6 more bytes)");
+    EXPECT_EQ(Log::quoted(std::string(199, 'a') + "\xc3\xa9" + "tail"),
+              std::string(199, 'a') + "... (6 more bytes)");
     EXPECT_EQ(Log::quoted("a\nb"), "a\\x0ab");
 }
 
@@ -337,7 +354,9 @@ TEST_F(HouseAdTest, TwoFetchesAtOnceTheLaterReplacementWins) {
     // The first answer is held back so that it arrives after the second.
     json first = success("{base}/creatives/ad.png", "", "https://promo.example/first", "FIRST");
     first["delayMs"] = 400;
-    json appGet = {{"answers", {first, success("{base}/creatives/ad.png", "", "https://promo.example/second", "SECOND")}}};
+    json appGet = {
+        {"answers",
+         {first, success("{base}/creatives/ad.png", "", "https://promo.example/second", "SECOND")}}};
     serve(config(appGet));
     build();
     ASSERT_TRUE(until([&] { return server_->records("/api/app_get").size() == 1; }));
@@ -449,10 +468,13 @@ TEST_F(HouseAdTest, APictureTooLargeForTheCardIsRefusedFromItsHeaderAndNotFetche
     std::ofstream(bomb, std::ios::binary) << pngHeaderOnly(8192, 8192, 16);
     const std::string wide = (dir_.path() / "wide.png").string();
     std::ofstream(wide, std::ios::binary) << pngHeaderOnly(4000, 1000, 8);
-    for (const Case& c : {Case{"8192 x 8192 at 16 bits in a small file", {{"file", bomb}},
-                               "image too large: 8192 x 8192 pixels at 16 bits take 512.0 MiB decoded (at most 8.0 MiB)"},
-                          Case{"4000 x 1000", {{"file", wide}},
-                               "image too large: 4000 x 1000 pixels take 15.3 MiB decoded (at most 8.0 MiB)"}}) {
+    for (const Case& c :
+         {Case{"8192 x 8192 at 16 bits in a small file",
+               {{"file", bomb}},
+               "image too large: 8192 x 8192 pixels at 16 bits take 512.0 MiB decoded (at most 8.0 MiB)"},
+          Case{"4000 x 1000",
+               {{"file", wide}},
+               "image too large: 4000 x 1000 pixels take 15.3 MiB decoded (at most 8.0 MiB)"}}) {
         SCOPED_TRACE(c.what);
         Log::clear();
         online::ResetForTests();
@@ -464,7 +486,8 @@ TEST_F(HouseAdTest, APictureTooLargeForTheCardIsRefusedFromItsHeaderAndNotFetche
         settle(0.3);
         auto errors = errorLines();
         ASSERT_EQ(errors.size(), 2u);
-        EXPECT_EQ(errors[1], std::string("House-ad creative dropped (") + c.why + "): " + client_->appAd->mediaURL);
+        EXPECT_EQ(errors[1],
+                  std::string("House-ad creative dropped (") + c.why + "): " + client_->appAd->mediaURL);
         EXPECT_EQ(Http::decodesDone(), decodes);  // nothing was decoded
         // The next ad of the same creative neither downloads it nor says so again.
         client_->FetchNewAd();
@@ -514,8 +537,8 @@ TEST_F(HouseAdTest, AdRequestHeadersGoInTheirOrder) {
     ::close(listener);
     ASSERT_TRUE(answered);
     std::vector<size_t> at;
-    for (const char* name : {"\r\npublisherID: ", "\r\ndeviceId: ", "\r\ncreative: native\r\n", "\r\nplacementID: 4\r\n",
-                             "\r\nappPackage: "})
+    for (const char* name : {"\r\npublisherID: ", "\r\ndeviceId: ", "\r\ncreative: native\r\n",
+                             "\r\nplacementID: 4\r\n", "\r\nappPackage: "})
         at.push_back(request.find(name));
     for (size_t i = 0; i < at.size(); ++i) EXPECT_NE(at[i], std::string::npos) << i << "\n" << request;
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << request;

@@ -9,8 +9,8 @@
 #include <httplib.h>
 
 #include "engine/platform.h"
-#include "game/online/version_manager.h"
 #include "game/common/game_settings.h"
+#include "game/online/version_manager.h"
 #include "game/shell/shell_fixture.h"
 
 using namespace eng;
@@ -67,7 +67,8 @@ private:
 class VersionCheck : public shell_test::ShellTest {
 protected:
     // A run against the test server with `installed` standing in for the build's version.
-    testing_support::HarnessOptions against(const std::string& installed, testing_support::HarnessOptions o = {}) {
+    testing_support::HarnessOptions against(const std::string& installed,
+                                            testing_support::HarnessOptions o = {}) {
         o.configure = [url = server.url(), installed] {
             GameSettings::OverrideServices(url);
             platform::overrideApplicationVersion(installed);
@@ -94,10 +95,11 @@ TEST(VersionNumber, CutsAtEveryPointAndAddsEachNumericPart) {
         int32_t number;
         bool failed;
     };
-    for (Case c : {Case{"1.2.3", 123, false}, Case{"1.0.10", 110, false}, Case{"1.1.0", 110, false},
-                   Case{"1.10", 20, false}, Case{"2.0.0\n", 200, false}, Case{" 3 . 4 ", 34, false},
-                   Case{"-1.5", -5, false}, Case{"+2", 2, false}, Case{"1.x.3", 13, true}, Case{"1..2", 12, true},
-                   Case{"", 0, true}, Case{"1.2147483648", 1, true}, Case{"2147483647.7", -3, false}}) {
+    for (Case c :
+         {Case{"1.2.3", 123, false}, Case{"1.0.10", 110, false}, Case{"1.1.0", 110, false},
+          Case{"1.10", 20, false}, Case{"2.0.0\n", 200, false}, Case{" 3 . 4 ", 34, false},
+          Case{"-1.5", -5, false}, Case{"+2", 2, false}, Case{"1.x.3", 13, true}, Case{"1..2", 12, true},
+          Case{"", 0, true}, Case{"1.2147483648", 1, true}, Case{"2147483647.7", -3, false}}) {
         bool failed = false;
         EXPECT_EQ(VersionManager::VersionNumber(c.text, failed), c.number) << c.text;
         EXPECT_EQ(failed, c.failed) << c.text;
@@ -111,9 +113,10 @@ TEST_F(VersionCheck, AnswersAgainstTheInstalledVersion) {
         int32_t installedNumber, onlineNumber;
         bool reliable, update;
     };
-    for (Case c : {Case{"1.0.3", "1.0.4", 103, 104, true, true}, Case{"1.0.10", "1.1.0", 110, 110, true, false},
-                   Case{"1.2", "1.2.1", 12, 121, true, true}, Case{"1.0.0", "2.0.0\n", 100, 200, true, true},
-                   Case{"1.0.0", "1.x.3", 100, 13, false, false}, Case{"1.0.0", "7", 100, 0, false, false}}) {
+    for (Case c :
+         {Case{"1.0.3", "1.0.4", 103, 104, true, true}, Case{"1.0.10", "1.1.0", 110, 110, true, false},
+          Case{"1.2", "1.2.1", 12, 121, true, true}, Case{"1.0.0", "2.0.0\n", 100, 200, true, true},
+          Case{"1.0.0", "1.x.3", 100, 13, false, false}, Case{"1.0.0", "7", 100, 0, false, false}}) {
         SCOPED_TRACE(std::string(c.installed) + " / " + c.answer);
         server.answer(c.answer);
         start(against(c.installed, {.level = 3}));
@@ -176,8 +179,9 @@ TEST_F(VersionCheck, AnAddressThatCanNeverWorkStopsTheCheckWithOneLine) {
         vm();
         auto logged = [&] {
             auto lines = Log::lines();
-            return std::any_of(lines.begin(), lines.end(),
-                               [&](const LogLine& l) { return l.text.find("; the version check stops") != std::string::npos; });
+            return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) {
+                return l.text.find("; the version check stops") != std::string::npos;
+            });
         };
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline && !logged()) {

@@ -27,13 +27,18 @@ protected:
     void TearDown() override { h.reset(); }
 
     void start(int32_t coins, int level = 3) {
-        h = std::make_unique<Harness>(HarnessOptions{
-            .level = level,
-            .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"TotalCoins", coins}, {"Undo", 0}, {"Hint", 0},
-                       {"Shuffle", 1}},
-            .configure = [p = primary, v = video] {
-                AdsManager::Configure(AdsEnvironment{.makePrimary = [p] { return p; }, .makeVideo = [v] { return v; }});
-            }});
+        h = std::make_unique<Harness>(HarnessOptions{.level = level,
+                                                     .preset = {{"FirstTimeGame", 1},
+                                                                {"LvlCounter", 1},
+                                                                {"TotalCoins", coins},
+                                                                {"Undo", 0},
+                                                                {"Hint", 0},
+                                                                {"Shuffle", 1}},
+                                                     .configure = [p = primary, v = video] {
+                                                         AdsManager::Configure(
+                                                             AdsEnvironment{.makePrimary = [p] { return p; },
+                                                                            .makeVideo = [v] { return v; }});
+                                                     }});
         h->advance(1.1);
     }
     bool shown(const std::string& path) {
@@ -211,7 +216,8 @@ TEST_F(BoosterOfferTest, ADoubleClickOnTheBoosterOpensThePanelOnceAndPressesNoth
     }
     EXPECT_TRUE(shown(kOffer));
     EXPECT_EQ(h->world().raycast({undo->worldPosition().x, undo->worldPosition().y}),
-              h->session().findPath(kOffer)) << "the booster lies under the dim layer";
+              h->session().findPath(kOffer))
+        << "the booster lies under the dim layer";
     // Buy and the ad within the moment after opening: refused.
     click(kUndoBuy);
     click(kWatch);

@@ -68,7 +68,8 @@ HarnessOptions level(int n) {
 // The built-in careful player at a steady pace: it sees only the rows on screen and
 // every scroll of the wheel is one of its moves.
 std::string autoplay(int n, int counter, double pace) {
-    HarnessOptions o{.level = n, .memoryStore = true, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", counter}}};
+    HarnessOptions o{
+        .level = n, .memoryStore = true, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", counter}}};
     o.session.autoplay = true;
     o.session.autoplayPace = pace;
     Harness h(o);
@@ -96,7 +97,7 @@ TEST(ClockPace, StarsFollowThePace) {
         int minStars, maxStars;  // -1: lost
     };
     const Case cases[] = {
-        {5, 2.0, 3, 3},  {5, 2.5, 1, 1},   {6, 1.5, 3, 3},  {6, 2.0, 2, 2},  {6, 2.5, 1, 1},
+        {5, 2.0, 3, 3},  {5, 2.5, 1, 1},  {6, 1.5, 3, 3},    {6, 2.0, 2, 2},  {6, 2.5, 1, 1},
         {10, 1.5, 3, 3}, {10, 2.0, 2, 2}, {10, 2.5, -1, -1}, {30, 1.5, 3, 3}, {30, 2.0, 1, 1},
     };
     for (const Case& c : cases) {

@@ -30,9 +30,7 @@ struct ClockTest : ::testing::Test {
         gm().GameTime = gameTime;
         gm().DropTimeSpeed = speed;
     }
-    int played(const std::string& clip) {
-        return static_cast<int>(h.backend().nullAudio().playCount(clip));
-    }
+    int played(const std::string& clip) { return static_cast<int>(h.backend().nullAudio().playCount(clip)); }
     // Leaves one tile on the board and taps it: the end of the board.
     void tapLastTile() {
         for (size_t i = 1; i < gm().AllObjects.size(); ++i) gm().AllObjects[i]->setActive(false);
@@ -47,9 +45,10 @@ TEST_F(ClockTest, StarBandsIncludeTheirLowerBoundary) {
         float time;
         std::array<bool, 3> lit;  // star1, star2, star3
     };
-    for (Case c : {Case{10, {true, true, true}}, Case{7.5f, {true, true, true}}, Case{7.49f, {true, true, false}},
-                   Case{5, {true, true, false}}, Case{4.99f, {true, false, false}}, Case{2.5f, {true, false, false}},
-                   Case{2.49f, {false, false, false}}}) {
+    for (Case c :
+         {Case{10, {true, true, true}}, Case{7.5f, {true, true, true}}, Case{7.49f, {true, true, false}},
+          Case{5, {true, true, false}}, Case{4.99f, {true, false, false}}, Case{2.5f, {true, false, false}},
+          Case{2.49f, {false, false, false}}}) {
         run(c.time);
         h.frames(1);
         EXPECT_EQ(stars(), c.lit) << "clock " << c.time;
@@ -210,7 +209,8 @@ TEST_F(ClockTest, TheClockRunningOutBeforeTheLastCopyLandsLosesTheLevel) {
     h.advance(2.5);
     EXPECT_TRUE(shown(gm().canvasmanager->failpanel));
     EXPECT_FALSE(shown(gm().canvasmanager->winpanel));
-    EXPECT_EQ(gm().canvasmanager->failpanel->findPath("Image/Title")->getComponent<Text>()->text, "Out of time");
+    EXPECT_EQ(gm().canvasmanager->failpanel->findPath("Image/Title")->getComponent<Text>()->text,
+              "Out of time");
     EXPECT_EQ(h.logCount("LevelFailed"), 1);
     EXPECT_EQ(h.store().getInt("Level"), 5);
 }
@@ -225,7 +225,8 @@ TEST_F(ClockTest, LastTileWithTheFirstStarDarkFailsASecondAfterItLands) {
     EXPECT_FALSE(shown(gm().canvasmanager->failpanel));
     h.advance(0.2);
     EXPECT_TRUE(shown(gm().canvasmanager->failpanel));
-    EXPECT_EQ(gm().canvasmanager->failpanel->findPath("Image/Title")->getComponent<Text>()->text, "No stars left");
+    EXPECT_EQ(gm().canvasmanager->failpanel->findPath("Image/Title")->getComponent<Text>()->text,
+              "No stars left");
     EXPECT_EQ(h.store().getInt("Level"), 5);
 }
 
@@ -263,11 +264,14 @@ TEST_F(ClockTest, NoPauseWhileTheLevelEnds) {
         bool win;
         std::function<void(Harness&)> press;
     };
-    const auto button = [](Harness& x) { ASSERT_TRUE(x.session().click("Canvas/GamePlayPanel/Image/Pause")); };
+    const auto button = [](Harness& x) {
+        ASSERT_TRUE(x.session().click("Canvas/GamePlayPanel/Image/Pause"));
+    };
     const auto pKey = [](Harness& x) { ASSERT_TRUE(x.session().key("p")); };
     const auto back = [](Harness& x) { ASSERT_TRUE(x.session().key("back")); };
-    for (const Case& c : {Case{"button, win", true, button}, Case{"P, win", true, pKey}, Case{"back, win", true, back},
-                          Case{"button, no star", false, button}, Case{"back, no star", false, back}}) {
+    for (const Case& c :
+         {Case{"button, win", true, button}, Case{"P, win", true, pKey}, Case{"back, win", true, back},
+          Case{"button, no star", false, button}, Case{"back, no star", false, back}}) {
         SCOPED_TRACE(c.name);
         Harness x({.level = 5});
         GameManager& g = x.gm();

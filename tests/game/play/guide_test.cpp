@@ -131,7 +131,8 @@ TEST(Tips, ReadTipsNeverShowAgainAfterARestart) {
         seen = g.seen();
     }
     // A new process on the same progress.
-    Guide g({.level = 1, .preset = {{"FirstTimeGame", 1}, {"Level", 1}, {"LvlCounter", 1}, {"TipsSeen", seen}}});
+    Guide g(
+        {.level = 1, .preset = {{"FirstTimeGame", 1}, {"Level", 1}, {"LvlCounter", 1}, {"TipsSeen", seen}}});
     g.tutorialByKeys();
     EXPECT_EQ(g.gm().GainedCoins, 1);
     EXPECT_NE(g.showing(), Tips::Tray);
@@ -141,8 +142,13 @@ TEST(Tips, ReadTipsNeverShowAgainAfterARestart) {
 // Each booster's tip waits for the moment it can help, beside it; its key reads it
 // without pressing the booster.
 TEST(Tips, BoosterTipsComeWhenTheyCanHelp) {
-    Guide g({.level = 5, .preset = {{"FirstTimeGame", 1}, {"Level", 5}, {"Hint", 1}, {"Undo", 1}, {"Shuffle", 1},
-                                    {"TipsSeen", kGeneralTips}}});
+    Guide g({.level = 5,
+             .preset = {{"FirstTimeGame", 1},
+                        {"Level", 5},
+                        {"Hint", 1},
+                        {"Undo", 1},
+                        {"Shuffle", 1},
+                        {"TipsSeen", kGeneralTips}}});
     // Two alike in the tray, the third on the board: the hint can finish it.
     const std::string icon = tile::iconName(*g.gm().AllObjects[0]);
     auto same = g.shownWith(icon);
@@ -192,8 +198,13 @@ TEST(Tips, BoosterTipsComeWhenTheyCanHelp) {
 // once were meant for the board and put nothing away unread, and neither does the
 // second click of a double click on Resume when the tip comes back into sight.
 TEST(Tips, TapsRightAsATipComesTakeNothingAndLeaveItUnread) {
-    Guide g({.level = 5, .preset = {{"FirstTimeGame", 1}, {"Level", 5}, {"Hint", 1}, {"Undo", 1}, {"Shuffle", 1},
-                                    {"TipsSeen", kGeneralTips}}});
+    Guide g({.level = 5,
+             .preset = {{"FirstTimeGame", 1},
+                        {"Level", 5},
+                        {"Hint", 1},
+                        {"Undo", 1},
+                        {"Shuffle", 1},
+                        {"TipsSeen", kGeneralTips}}});
     auto same = g.shownWith(tile::iconName(*g.gm().AllObjects[0]));
     ASSERT_GE(same.size(), 3u);
     g.tapTile(*same[0]);
@@ -323,7 +334,7 @@ TEST(Keys, OnTheMenuAndInTheMomentAfterAScreenChangeTheyTakeNothing) {
     g.h.advance(0.6);  // the tutorial points
     g.press("enter");  // marks
     g.press("p");
-    g.press("p");      // resumed: the board settles again
+    g.press("p");  // resumed: the board settles again
     g.press("enter");
     EXPECT_EQ(g.gm().Stackobjectparent->childCount(), 0) << "a tap in the settling moment";
     g.h.advance(0.4);
@@ -363,7 +374,8 @@ TEST(Keys, ATileTheTutorialHoldsBackNudgesTheHand) {
 // A whole level by the keyboard alone: the arrows walk the highlight (the tall
 // board scrolls with it), Enter taps.
 TEST(Keys, ALevelCanBeWonWithTheKeyboardAlone) {
-    Guide g({.level = 6, .preset = {{"FirstTimeGame", 1}, {"Level", 6}, {"LvlCounter", 1}, {"TipsSeen", kAllTips}}});
+    Guide g({.level = 6,
+             .preset = {{"FirstTimeGame", 1}, {"Level", 6}, {"LvlCounter", 1}, {"TipsSeen", kAllTips}}});
     auto* view = g.gm().Gridobjectparent->parent()->getComponent<ScrollView>();
     const float startOffset = view->offset();
     bool scrolled = false;
@@ -375,7 +387,8 @@ TEST(Keys, ALevelCanBeWonWithTheKeyboardAlone) {
                 for (GameObject* t : g.shownWith(tile::iconName(*c))) want = t;
         if (!want)
             for (auto& t : g.gm().AllObjects)
-                if (t->activeInHierarchy() && (!want || t->worldPosition().y > want->worldPosition().y)) want = t.get();
+                if (t->activeInHierarchy() && (!want || t->worldPosition().y > want->worldPosition().y))
+                    want = t.get();
         if (!want) {
             g.h.advance(0.5);
             continue;

@@ -11,7 +11,8 @@ using testing_support::HarnessOptions;
 namespace {
 
 HarnessOptions at(int level, int hint) {
-    return {.level = level, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Undo", 0}, {"Hint", hint}, {"Shuffle", 0}}};
+    return {.level = level,
+            .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Undo", 0}, {"Hint", hint}, {"Shuffle", 0}}};
 }
 
 // The first shown board tiles with that icon, in board order.
@@ -67,7 +68,7 @@ TEST(Hint, PairPassTapsTheTileThatCompletesTheFirstPair) {
         EXPECT_EQ(h.store().getInt("Hint"), 1);
         EXPECT_EQ(gm.HintText->text, "1");
         EXPECT_EQ(h.logCount("two"), 2);  // once per copy of the pair
-        h.frames(1);  // the 0-second tap runs in the next frame's sequences
+        h.frames(1);                      // the 0-second tap runs in the next frame's sequences
         EXPECT_FALSE(expected->activeSelf());
         h.advance(0.4);
         EXPECT_EQ(trayNames(gm), withSingleFirst ? std::vector<std::string>{A} : std::vector<std::string>{});

@@ -75,7 +75,9 @@ TEST_F(FeedbackTest, TheTrayCalmsDownOnceATripleMakesRoomAgain) {
     auto* tray = h.world().findComponent<TrayWarning>();
     ASSERT_NE(tray, nullptr);
     GameObject& lastSlot = *tray->slots[6];
-    auto pulsing = [&] { return lastSlot.scale > 1.001f || lastSlot.getComponent<Image>()->color.value().g < 255; };
+    auto pulsing = [&] {
+        return lastSlot.scale > 1.001f || lastSlot.getComponent<Image>()->color.value().g < 255;
+    };
     bool pulsed = false;
     for (int i = 0; i < 40 && !pulsed; ++i) {
         h.frames(1);
@@ -191,7 +193,8 @@ TEST_F(FeedbackTest, TheCounterTicksWhenTheCoinArrivesNotBefore) {
         GameObject* coin = h.world().find("FlyingCoin");
         ASSERT_NE(coin, nullptr) << "the counter is owed a coin that is not flying";
         last = coin->worldPosition();
-        if (firstGap < 0) firstGap = std::hypot(last.x - drop->worldPosition().x, last.y - drop->worldPosition().y);
+        if (firstGap < 0)
+            firstGap = std::hypot(last.x - drop->worldPosition().x, last.y - drop->worldPosition().y);
         h.frames(1);
     }
     EXPECT_EQ(gm().CoinText->text, "1");

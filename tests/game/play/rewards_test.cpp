@@ -23,10 +23,11 @@ protected:
     Harness& start(int level, std::map<std::string, int32_t> preset = {}) {
         preset.insert({{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Undo", 0}, {"Hint", 0}, {"Shuffle", 0}});
         h.reset();
-        h = std::make_unique<Harness>(HarnessOptions{
-            .level = level, .preset = preset, .configure = [p = primary, v = video] {
-                AdsManager::Configure(AdsEnvironment{.makePrimary = [p] { return p; }, .makeVideo = [v] { return v; }});
-            }});
+        h = std::make_unique<Harness>(
+            HarnessOptions{.level = level, .preset = preset, .configure = [p = primary, v = video] {
+                               AdsManager::Configure(AdsEnvironment{.makePrimary = [p] { return p; },
+                                                                    .makeVideo = [v] { return v; }});
+                           }});
         h->advance(1.1);
         return *h;
     }
@@ -62,7 +63,9 @@ protected:
     std::string label(const std::string& button) {
         return h->session().findPath(button + "/Label")->getComponent<Text>()->text;
     }
-    std::string failTitle() { return h->session().findPath("Canvas/failpanel/Image/Title")->getComponent<Text>()->text; }
+    std::string failTitle() {
+        return h->session().findPath("Canvas/failpanel/Image/Title")->getComponent<Text>()->text;
+    }
     // Leaves only these board tiles shown.
     void leaveOnly(const std::vector<GameObject*>& keep) {
         for (auto& t : h->gm().AllObjects)

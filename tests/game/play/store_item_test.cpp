@@ -20,7 +20,9 @@ protected:
     void open(int32_t coins) {
         h.reset();
         h = std::make_unique<Harness>(HarnessOptions{
-            .level = 3, .preset = {{"FirstTimeGame", 1}, {"TotalCoins", coins}, {"Undo", 0}, {"Hint", 0}, {"Shuffle", 2}}});
+            .level = 3,
+            .preset = {
+                {"FirstTimeGame", 1}, {"TotalCoins", coins}, {"Undo", 0}, {"Hint", 0}, {"Shuffle", 2}}});
         World& w = h->world();
         GameObject* canvas = h->session().findPath("Canvas");
         GameObject& panel = w.createObject("TestStore", canvas);
@@ -134,7 +136,8 @@ TEST_F(Store, EntriesShowWhatIsOwnedAndAShortPressSaysHowManyCoinsAreMissing) {
         const char* entry;
         const char* answer;
     };
-    for (const Case& c : {Case{"Shop/EntryHint1", "Need 1 more coin"}, Case{"Gold/EntryShuffle5", "Need 66 more coins"}}) {
+    for (const Case& c :
+         {Case{"Shop/EntryHint1", "Need 1 more coin"}, Case{"Gold/EntryShuffle5", "Need 66 more coins"}}) {
         SCOPED_TRACE(c.entry);
         buy(c.entry);
         ASSERT_NE(line(c.entry, "Short"), nullptr);

@@ -11,7 +11,8 @@ using testing_support::HarnessOptions;
 namespace {
 
 HarnessOptions at(int level, int undo) {
-    return {.level = level, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Undo", undo}, {"Hint", 0}, {"Shuffle", 0}}};
+    return {.level = level,
+            .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Undo", undo}, {"Hint", 0}, {"Shuffle", 0}}};
 }
 
 void pressUndo(Harness& h) {
@@ -135,23 +136,23 @@ TEST(Undo, LiftsTheColumnOnLevelSixAndUp) {
 }
 
 TEST(Undo, OfASecondCopyKeepsTheFirstShown) {
-  {
-    Harness h(at(3, 2));
-    h.advance(1.1);
-    GameManager& gm = h.gm();
-    auto pairs = iconsWith(h, 2);
-    ASSERT_GE(pairs.size(), 2u);
-    const std::string A = pairs[0], B = pairs[1];
-    tapAndLand(h, firstOf(h, A));
-    tapAndLand(h, firstOf(h, B));
-    tapAndLand(h, firstOf(h, A));
-    GameObject* firstA = gm.StackObjects[0].get();
-    gm.UndoFunction();
-    h.advance(0.65);
-    EXPECT_EQ(trayNames(gm), (std::vector<std::string>{A, B}));
-    EXPECT_EQ(gm.StackObjects[0].get(), firstA);
-    EXPECT_TRUE(tile::icon(*firstA)->enabled());
-  }
+    {
+        Harness h(at(3, 2));
+        h.advance(1.1);
+        GameManager& gm = h.gm();
+        auto pairs = iconsWith(h, 2);
+        ASSERT_GE(pairs.size(), 2u);
+        const std::string A = pairs[0], B = pairs[1];
+        tapAndLand(h, firstOf(h, A));
+        tapAndLand(h, firstOf(h, B));
+        tapAndLand(h, firstOf(h, A));
+        GameObject* firstA = gm.StackObjects[0].get();
+        gm.UndoFunction();
+        h.advance(0.65);
+        EXPECT_EQ(trayNames(gm), (std::vector<std::string>{A, B}));
+        EXPECT_EQ(gm.StackObjects[0].get(), firstA);
+        EXPECT_TRUE(tile::icon(*firstA)->enabled());
+    }
     // Tray A, B and a tap adds a B: the undo takes the B back, A stays.
     Harness h2(at(3, 1));
     h2.advance(1.1);

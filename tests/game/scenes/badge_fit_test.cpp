@@ -19,7 +19,8 @@ TEST(BadgeFit, EveryCountDrawsInsideItsBadge) {
         SCOPED_TRACE(count);
         Harness h{{.level = 6, .preset = {{"FirstTimeGame", 1}, {"Undo", count}}}};
         std::string error;
-        auto renderer = sdl::makeOffscreenRenderer(540, 960, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", error);
+        auto renderer =
+            sdl::makeOffscreenRenderer(540, 960, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", error);
         ASSERT_TRUE(renderer) << error;
         Renderer& r = *renderer;
         h.backend().setRenderer(std::move(renderer));

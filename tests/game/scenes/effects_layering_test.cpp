@@ -25,7 +25,8 @@ bool isDecoration(const bench::DrawCall& c) {
 }
 
 bool inside(const Rect& a, const Rect& b, float slack = 1) {
-    return a.x >= b.x - slack && a.y >= b.y - slack && a.x + a.w <= b.x + b.w + slack && a.y + a.h <= b.y + b.h + slack;
+    return a.x >= b.x - slack && a.y >= b.y - slack && a.x + a.w <= b.x + b.w + slack &&
+           a.y + a.h <= b.y + b.h + slack;
 }
 
 // Each decoration picture of one frame that shows over a word: drawn, within its
@@ -42,8 +43,12 @@ std::vector<std::string> decorationsOverWords(const std::vector<bench::DrawCall>
     auto seen = [&](const Rect& r) { return clipped ? r.intersect(clip) : r; };
     for (const bench::DrawCall& c : calls) {
         switch (c.kind) {
-            case bench::DrawCall::Clip: clipped = true, clip = c.dst; break;
-            case bench::DrawCall::NoClip: clipped = false; break;
+            case bench::DrawCall::Clip:
+                clipped = true, clip = c.dst;
+                break;
+            case bench::DrawCall::NoClip:
+                clipped = false;
+                break;
             case bench::DrawCall::Words:
                 if (Rect box = seen(c.dst); box.w > 0 && box.h > 0) words.push_back({box, c.text});
                 break;
@@ -97,8 +102,8 @@ struct EffectsLayering : ::testing::Test {
             const auto over = decorationsOverWords(recorder->calls);
             decorations += std::count_if(recorder->calls.begin(), recorder->calls.end(), isDecoration);
             if (!over.empty()) {
-                ADD_FAILURE() << where << ", frame " << f << ": " << over.front() << " (and " << over.size() - 1
-                              << " more)";
+                ADD_FAILURE() << where << ", frame " << f << ": " << over.front() << " (and "
+                              << over.size() - 1 << " more)";
                 return;
             }
         }
@@ -153,7 +158,8 @@ TEST_F(EffectsLayering, TheStarPreviewStaysInsideItsCard) {
             const auto& calls = recorder->calls;
             size_t at = calls.size();
             for (size_t i = 0; i < calls.size(); ++i)
-                if (calls[i].kind == bench::DrawCall::Picture && inside(calls[i].dst, cardPx) && inside(cardPx, calls[i].dst))
+                if (calls[i].kind == bench::DrawCall::Picture && inside(calls[i].dst, cardPx) &&
+                    inside(cardPx, calls[i].dst))
                     at = i;
             ASSERT_LT(at, calls.size());
             bool clipped = false;

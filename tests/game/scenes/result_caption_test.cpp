@@ -48,7 +48,8 @@ TEST(ResultCaption, TheLevelNumberKeepsClearOfTheTitleAndThePanelsRim) {
             ShowPanel(panel);
             h.advance(0.6);  // past the pop-in
             std::string error;
-            auto renderer = sdl::makeOffscreenRenderer(540, 960, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", error);
+            auto renderer =
+                sdl::makeOffscreenRenderer(540, 960, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", error);
             ASSERT_TRUE(renderer) << error;
             Renderer& r = *renderer;
             h.backend().setRenderer(std::move(renderer));

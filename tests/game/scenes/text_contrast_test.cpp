@@ -30,7 +30,8 @@ double contrast(Color a, Color b) {
 
 void collect(GameObject& o, std::vector<Text*>& out) {
     if (!o.activeSelf()) return;
-    if (auto* t = o.getComponent<Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0) out.push_back(t);
+    if (auto* t = o.getComponent<Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0)
+        out.push_back(t);
     for (GameObject* c : o.children()) collect(*c, out);
 }
 
@@ -77,7 +78,8 @@ std::vector<Reading> measure(Harness& h, GameObject& screen) {
         std::vector<double> values;
         for (int y = int(c.y - hh); y <= int(c.y + hh); ++y)
             for (int x = int(c.x - hw); x <= int(c.x + hw); ++x)
-                if (x >= 0 && y >= 0 && x < bg.width && y < bg.height) values.push_back(contrast(t->style.color, bg.at(x, y)));
+                if (x >= 0 && y >= 0 && x < bg.width && y < bg.height)
+                    values.push_back(contrast(t->style.color, bg.at(x, y)));
         if (values.empty()) continue;
         std::sort(values.begin(), values.end());
         std::string path = o.name;
@@ -120,8 +122,8 @@ TEST(TextContrast, ShellScreensReadToo) {
     h.frames(2);
     CanvasManager& cm = *h.gm().canvasmanager.get();
     const std::vector<std::pair<const char*, ObjectRef>> screens = {
-        {"loading", cm.Loading}, {"menu", cm.MainMenuPanel}, {"quit", cm.QuitPanel},
-        {"settings", cm.SettingPanel}, {"store", cm.store}, {"privacy", cm.privacypanel},
+        {"loading", cm.Loading},       {"menu", cm.MainMenuPanel}, {"quit", cm.QuitPanel},
+        {"settings", cm.SettingPanel}, {"store", cm.store},        {"privacy", cm.privacypanel},
         {"update", cm.updatepanel}};
     for (auto& [name, screen] : screens) {
         if (!screen) continue;

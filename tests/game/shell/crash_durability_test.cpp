@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,10 +19,10 @@
 #include "support/harness.h"
 
 #ifndef _WIN32
-#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 using testing_support::TempDir;
@@ -38,9 +38,9 @@ namespace {
 pid_t startGame(const std::string& dir, int seed, bool windowed, const std::string& log) {
     // A window's run ends by its frame count (5 s): an ad after the level would hold it.
     const std::string frames = windowed ? "300" : "200000";
-    std::vector<std::string> args = {TT_BINARY,  "--data-dir", dir,      "--autoplay", "--autoplay-pace",
-                                     "0.05",     "--seed",     std::to_string(seed),   "--frames",
-                                     frames,     "--services", "http://127.0.0.1:9"};
+    std::vector<std::string> args = {TT_BINARY,         "--data-dir", dir,          "--autoplay",
+                                     "--autoplay-pace", "0.05",       "--seed",     std::to_string(seed),
+                                     "--frames",        frames,       "--services", "http://127.0.0.1:9"};
     if (!windowed) args.insert(args.begin() + 1, "--headless");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -78,7 +78,8 @@ void checkOtherFiles(const std::string& dir, std::string& deviceId, int round) {
     SCOPED_TRACE("round " + std::to_string(round));
     if (std::filesystem::exists(dir + "/device-id")) {
         const std::string id = slurp(dir + "/device-id");
-        EXPECT_TRUE(id.size() == 33 && id.find_first_not_of("0123456789abcdef") == 32 && id.back() == '\n') << id;
+        EXPECT_TRUE(id.size() == 33 && id.find_first_not_of("0123456789abcdef") == 32 && id.back() == '\n')
+            << id;
         // Made once, then never replaced.
         if (deviceId.empty()) deviceId = id;
         EXPECT_EQ(id, deviceId);
@@ -124,7 +125,8 @@ TEST(CrashDurability, KilledAtRandomMomentsEveryFileIsWholeAndProgressNeverGoesB
         int firstStatus = 0;
         ASSERT_EQ(waitpid(first, &firstStatus, 0), first);
         ASSERT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << ending(firstStatus, log);
-        whole[windowed] = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+        whole[windowed] =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
     }
     ASSERT_TRUE(std::filesystem::exists(dir + "/window.json"));
     ASSERT_TRUE(std::filesystem::exists(dir + "/device-id"));
@@ -147,7 +149,8 @@ TEST(CrashDurability, KilledAtRandomMomentsEveryFileIsWholeAndProgressNeverGoesB
         const bool finish = round % 5 == 0;
         if (!finish) {
             // Anywhere from before the store opens to after the level is won and written.
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % (whole[windowed].count() * 5 / 4 + 1)));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(rng() % (whole[windowed].count() * 5 / 4 + 1)));
             kill(pid, SIGKILL);
         }
         int status = 0;
@@ -161,8 +164,8 @@ TEST(CrashDurability, KilledAtRandomMomentsEveryFileIsWholeAndProgressNeverGoesB
             ASSERT_EQ(WEXITSTATUS(status), 0) << "round " << round << ": " << ending(status, log);
         }
         if (finish)
-            whole[windowed] =
-                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - runStart);
+            whole[windowed] = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - runStart);
 
         checkOtherFiles(dir, deviceId, round);
         std::string error;

@@ -43,8 +43,12 @@ struct DecorTest : ::testing::Test {
             leaf.localPosition = {-300.0f + 200 * i, 0, 0};
             leaf.setActive(false);
             leaf.addComponent<LeafsScript>();
-            leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{
-                {.id = "Move", .kind = TweenKind::Move, .endValue = {0, -100, 0}, .duration = 1, .ease = Ease::Linear, .loops = -1}});
+            leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move",
+                                                                     .kind = TweenKind::Move,
+                                                                     .endValue = {0, -100, 0},
+                                                                     .duration = 1,
+                                                                     .ease = Ease::Linear,
+                                                                     .loops = -1}});
             leaf.addComponent<TriggerVolume>();
         }
         return *m.addComponent<LeafsManager>();
@@ -242,7 +246,8 @@ struct SelectorTest : DecorTest {
     void SetUp() override {
         DecorTest::SetUp();
         GameObject& room = world.createObject("Effects");
-        vfx = &scene::buildEffectControls(room, nullptr, [] { return true; }, [] { return true; });
+        vfx = &scene::buildEffectControls(
+            room, nullptr, [] { return true; }, [] { return true; });
     }
     std::vector<std::string> effects() {
         std::vector<std::string> names;
@@ -292,7 +297,10 @@ TEST_F(SelectorTest, StylesAndBackgroundsLookDifferent) {
         GameObject* fx = nullptr;
         for (GameObject* o : world.findWithTag("Effects"))
             if (o->name.rfind(path, 0) == 0) fx = o;
-        return fx ? fx->findPath(std::string(path[0] == 'S' ? "Stars/Star1" : "Particles/P1"))->getComponent<Image>()->sprite.value() : nullptr;
+        return fx ? fx->findPath(std::string(path[0] == 'S' ? "Stars/Star1" : "Particles/P1"))
+                        ->getComponent<Image>()
+                        ->sprite.value()
+                  : nullptr;
     };
     vfx->ChangedStarImage(0);
     SpriteRef gold = spriteOf("StarFx"), sparkles = spriteOf("BgFx");

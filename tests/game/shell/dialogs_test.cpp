@@ -7,8 +7,8 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "game/ads/ads_fixture.h"
-#include "game/scenes/decor_parts.h"
 #include "game/common/game_settings.h"
+#include "game/scenes/decor_parts.h"
 #include "game/shell/plain_dialog.h"
 #include "game/shell/rewarded_ad_dialogs.h"
 #include "game/shell/share_and_rate.h"
@@ -99,7 +99,8 @@ TEST_F(DialogTest, OnTheDesktopShareCopiesSubjectAndMessageAndSaysSoInADialog) {
     auto* share = o.addComponent<ShareAndRate>();
     EXPECT_EQ(share->Subject(), GameSettings::Current().shareSubject);
     EXPECT_EQ(share->Body().rfind("hey! i just downloaded this game and it is awesome do try it, ", 0), 0u);
-    EXPECT_EQ(share->Body(), std::string(ShareAndRate::kBodyIntro) + " " + GameSettings::Current().storePageUrl);
+    EXPECT_EQ(share->Body(),
+              std::string(ShareAndRate::kBodyIntro) + " " + GameSettings::Current().storePageUrl);
     share->OnAndroidTextSharingClick();
     EXPECT_TRUE(h.backend().clipboardText().empty());  // at the end of the frame
     h.frames(1);
@@ -168,7 +169,8 @@ struct RewardDialogTest : AdsFixture {
     }
     void press() {
         rewarded::ShowWhenReady([this] {
-            AdsManager::Instance().ShowRewardedAd([this](RewardedAdResult r, const std::string&) { results.push_back(r); });
+            AdsManager::Instance().ShowRewardedAd(
+                [this](RewardedAdResult r, const std::string&) { results.push_back(r); });
         });
     }
     PlainLoading* overlay() {

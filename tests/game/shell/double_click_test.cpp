@@ -154,7 +154,8 @@ TEST_F(DoubleClick, OnAButtonThatChangesTheScreenPressesNothingOnTheNextOne) {
     const Case cases[] = {
         {"pause, Home", "Canvas/pausepanel/Image/Home", play, &DoubleClick::pause},
         {"fail, Home", "Canvas/failpanel/Image/Home", play, &DoubleClick::fail},
-        {"win, Home", "Canvas/winpanel/Image/Home", "Canvas/MainMenuPanel/Image/MoreGames", &DoubleClick::playThenWin},
+        {"win, Home", "Canvas/winpanel/Image/Home", "Canvas/MainMenuPanel/Image/MoreGames",
+         &DoubleClick::playThenWin},
         {"quit notice, Stay", "Canvas/QuitPanel/Image/Stay", play, &DoubleClick::askToQuit},
     };
     for (const Case& c : cases) {

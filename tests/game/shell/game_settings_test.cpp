@@ -21,8 +21,9 @@ protected:
         eng::Log::clear();
         app::ResetProcessState();
         eng::Resources::setRoot(TT_ASSET_DIR);
-        dir_ = fs::temp_directory_path() / ("tt-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("tt-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override {
@@ -69,12 +70,12 @@ TEST_F(GameSettingsTest, FileValuesAndServicesOverride) {
 
 TEST_F(GameSettingsTest, BadFilesGiveOneErrorLineAndTheDefaults) {
     const char* bad[] = {
-        "{",                                     // not JSON
-        "[1, 2]",                                // not an object
-        R"({"publisherId": 7})",                 // wrong type
-        R"({"analyticsEnabled": "yes"})",        // wrong type
-        R"({"privacyPolicy": "https://x"})",     // unknown key
-        R"({"publisherId": "a", "n": 1e400})",   // a number no double holds
+        "{",                                    // not JSON
+        "[1, 2]",                               // not an object
+        R"({"publisherId": 7})",                // wrong type
+        R"({"analyticsEnabled": "yes"})",       // wrong type
+        R"({"privacyPolicy": "https://x"})",    // unknown key
+        R"({"publisherId": "a", "n": 1e400})",  // a number no double holds
     };
     const GameSettings defaults;
     for (const char* text : bad) {

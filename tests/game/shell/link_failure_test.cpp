@@ -64,7 +64,7 @@ TEST_F(LinkFailure, EachWayALinkFailsEndsInADialogAndAnOpenLinkInNone) {
         const char* name;
         const char* settings;
         std::function<bool(const std::string&)> opener;  // empty: this system's (PATH below)
-        const char* script;                               // stands in for xdg-open; empty: none there
+        const char* script;                              // stands in for xdg-open; empty: none there
         const char* button;
         const char* message;
     };
@@ -72,8 +72,9 @@ TEST_F(LinkFailure, EachWayALinkFailsEndsInADialogAndAnOpenLinkInNone) {
         {"no browser answers the opener", "{}", [](const std::string&) { return false; }, "",
          "Canvas/MainMenuPanel/Image/Privacy",
          "This link could not be opened:\nno web browser was found.\nhttps://tiletrio.example/privacy"},
-        {"a refused scheme", R"({"moreGamesUrl": "file:///etc/passwd"})", [](const std::string&) { return true; }, "",
-         "Canvas/MainMenuPanel/Image/MoreGames", "This link could not be opened:\nthe game opens web links only."},
+        {"a refused scheme", R"({"moreGamesUrl": "file:///etc/passwd"})",
+         [](const std::string&) { return true; }, "", "Canvas/MainMenuPanel/Image/MoreGames",
+         "This link could not be opened:\nthe game opens web links only."},
         {"no opener on the system", "{}", nullptr, "", "Canvas/MainMenuPanel/Image/MoreGames",
          "This link could not be opened:\nno web browser was found.\nhttps://tiletrio.example/games"},
         {"the opener gives up (xdg-open finds no browser)", "{}", nullptr, "exit 3",
@@ -83,7 +84,8 @@ TEST_F(LinkFailure, EachWayALinkFailsEndsInADialogAndAnOpenLinkInNone) {
          R"({"privacyPolicyUrl": "https://tiletrio.example/a/very/long/path/to/the/policy"})",
          [](const std::string&) { return false; }, "", "Canvas/MainMenuPanel/Image/Privacy",
          "This link could not be opened:\nno web browser was found.\nhttps://tiletrio.example/a/very..."},
-        {"an opened link", "{}", [](const std::string&) { return true; }, "", "Canvas/MainMenuPanel/Image/Privacy", ""},
+        {"an opened link", "{}", [](const std::string&) { return true; }, "",
+         "Canvas/MainMenuPanel/Image/Privacy", ""},
         {"a browser that took the link", "{}", nullptr, "exit 0", "Canvas/MainMenuPanel/Image/Privacy", ""},
     };
     for (const Case& c : cases) {

@@ -135,7 +135,7 @@ TEST_F(MenuDecorTest, TheSettingsControlsChangeWhatIsShown) {
     EXPECT_TRUE(effect("BgFx2")->child(0)->activeSelf());       // the background stays behind the menu
     ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Play"));
     h.frames(2);
-    EXPECT_FALSE(effect("BgFx2")->child(0)->activeSelf());      // never over a level
+    EXPECT_FALSE(effect("BgFx2")->child(0)->activeSelf());  // never over a level
 }
 
 // A first change on another row shows the selected background too, and its caption

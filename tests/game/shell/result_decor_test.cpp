@@ -31,9 +31,7 @@ struct ResultDecorTest : ::testing::Test {
         ASSERT_TRUE(h.tap(rec->posx, rec->posy));
         h.advance(0.35);  // landed: the board is decided
     }
-    int chimes() {
-        return static_cast<int>(h.backend().nullAudio().playCount("star_chime"));
-    }
+    int chimes() { return static_cast<int>(h.backend().nullAudio().playCount("star_chime")); }
     PlainDialog* dialog() {
         for (GameObject* r : h.world().roots())
             if (!r->destroyPending())

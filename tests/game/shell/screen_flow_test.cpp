@@ -2,8 +2,8 @@
 // the back key, on the real scenes.
 #include <algorithm>
 
-#include "game/shell/audio_singletons.h"
 #include "game/common/game_settings.h"
+#include "game/shell/audio_singletons.h"
 #include "game/shell/shell_fixture.h"
 
 using namespace eng;
@@ -331,7 +331,7 @@ TEST_F(Flow, ATapInTheBoardsFirstSecondKeepsEveryTileInItsCell) {
 
 TEST_F(Flow, ABoardBuiltUnderTheMenuIsInPlaceWhenPlayOpensIt) {
     start(returning({{"Level", 5}}));  // seven to a row, as the numbering counts
-    toMenu();  // the board was built, and its layout let go, while the menu showed
+    toMenu();                          // the board was built, and its layout let go, while the menu showed
     ASSERT_TRUE(click("Canvas/MainMenuPanel/Image/Play"));
     GameManager& gm = h->gm();
     auto* grid = gm.Gridobjectparent->getComponent<GridLayout>();

@@ -126,7 +126,8 @@ TEST_F(Audio, EveryButtonClicks) {
 TEST_F(Audio, FirstRunWritesItsValuesShowsThePrivacyNoticeAndRefreshesTheLabels) {
     start();
     h->throughBoot();
-    for (const char* key : {"FirstTimeGame", "Undo", "Shuffle", "Hint", "Music", "Sound", "Level", "LvlCounter"})
+    for (const char* key :
+         {"FirstTimeGame", "Undo", "Shuffle", "Hint", "Music", "Sound", "Level", "LvlCounter"})
         EXPECT_EQ(h->store().getInt(key), 1) << key;
     EXPECT_TRUE(shown(cm().privacypanel));
     EXPECT_FALSE(shown(cm().updatepanel));  // no version service is set
@@ -154,7 +155,8 @@ TEST_F(Audio, ResetClearsEveryKeyUntilTheNextLoadBringsTheFirstRunBack) {
     sm().Reset = true;
     h->frames(1);
     EXPECT_FALSE(sm().Reset);
-    for (const char* key : {"FirstTimeGame", "Level", "Undo", "Music"}) EXPECT_EQ(h->store().getInt(key), 0) << key;
+    for (const char* key : {"FirstTimeGame", "Level", "Undo", "Music"})
+        EXPECT_EQ(h->store().getInt(key), 0) << key;
     ASSERT_TRUE(click("Canvas/GamePlayPanel/Image/Pause"));
     ASSERT_TRUE(click("Canvas/pausepanel/Image/Home"));
     EXPECT_EQ(h->store().getInt("FirstTimeGame"), 1);

@@ -46,12 +46,15 @@ TEST(StoredCounters, AWinAtTheLimitsSaturates) {
         std::map<std::string, int32_t> after;
     };
     const Case cases[] = {
-        {"coins and stars at the limit", {{"TotalCoins", INT32_MAX}, {"TotalStars", INT32_MAX}},
+        {"coins and stars at the limit",
+         {{"TotalCoins", INT32_MAX}, {"TotalStars", INT32_MAX}},
          {{"TotalCoins", INT32_MAX}, {"TotalStars", INT32_MAX}, {"Level", 6}}},
-        {"just below the limit", {{"TotalCoins", INT32_MAX - 3}, {"TotalStars", INT32_MAX - 1}},
+        {"just below the limit",
+         {{"TotalCoins", INT32_MAX - 3}, {"TotalStars", INT32_MAX - 1}},
          {{"TotalCoins", INT32_MAX}, {"TotalStars", INT32_MAX}}},
         // Play never leaves a balance below 0: it counts as 0 rather than as a debt.
-        {"negative totals", {{"TotalCoins", INT32_MIN}, {"TotalStars", -40}},
+        {"negative totals",
+         {{"TotalCoins", INT32_MIN}, {"TotalStars", -40}},
          {{"TotalCoins", 7}, {"TotalStars", 3}}},
         {"counter at the limit", {{"LvlCounter", INT32_MAX}}, {{"LvlCounter", INT32_MAX}, {"Level", 6}}},
     };

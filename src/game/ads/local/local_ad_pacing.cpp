@@ -61,8 +61,8 @@ std::string momentLine(const std::string& who, const LocalInterstitialPacing& pa
     return who + " opens in " + seconds + " s if the screen it was asked over stays";
 }
 
-void presentAfterMoment(LocalAdHost& host, const LocalInterstitialPacing& pacing, std::function<void()> present,
-                        std::function<void()> cancelled) {
+void presentAfterMoment(LocalAdHost& host, const LocalInterstitialPacing& pacing,
+                        std::function<void()> present, std::function<void()> cancelled) {
     const double delay = pacing.showDelaySeconds;
     // The screen is sampled on the next frame: the caller shows its panel right
     // after asking for the ad.

@@ -53,7 +53,7 @@ std::string momentLine(const std::string& who, const LocalInterstitialPacing& pa
 // for `pacing.showDelaySeconds`: `present` then, or `cancelled` when in the
 // meantime the player has moved on (another screen at the sample point) or
 // another ad has opened.
-void presentAfterMoment(LocalAdHost& host, const LocalInterstitialPacing& pacing, std::function<void()> present,
-                        std::function<void()> cancelled);
+void presentAfterMoment(LocalAdHost& host, const LocalInterstitialPacing& pacing,
+                        std::function<void()> present, std::function<void()> cancelled);
 
 }  // namespace local_ads

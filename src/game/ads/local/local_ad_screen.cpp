@@ -31,7 +31,11 @@ constexpr Color kVideoDim{4, 34, 42, 0};
 constexpr Color kCaption{255, 255, 255, 235};
 
 TweenDef popIn() {
-    return {.id = "Show", .kind = TweenKind::ScaleTo, .endValue = {1, 0, 0}, .duration = 0.35f, .ease = Ease::OutBack};
+    return {.id = "Show",
+            .kind = TweenKind::ScaleTo,
+            .endValue = {1, 0, 0},
+            .duration = 0.35f,
+            .ease = Ease::OutBack};
 }
 
 // Grows from 90 % with a small overshoot.
@@ -44,12 +48,15 @@ void playPopIn(GameObject& o) {
 // animate, so the part the world leaves out is stepped here.
 void stepOnUnscaledTime(GameObject* o, double unscaled, double scaled) {
     if (!o || unscaled <= scaled) return;
-    if (auto* t = o->getComponent<TweenAnimation>(); t && t->isPlaying()) t->step(static_cast<float>(unscaled - scaled));
+    if (auto* t = o->getComponent<TweenAnimation>(); t && t->isPlaying())
+        t->step(static_cast<float>(unscaled - scaled));
 }
 
 GameObject& adMark(GameObject& parent, Vec3 pos, float height) {
-    GameObject& mark = kit::image(parent, "AdMark", {.sprite = "ui/ad_badge", .pos = pos, .size = {height * 1.8f, height}});
-    kit::text(mark, "Label", {.text = "Ad", .pos = {0, 1, 0}, .size = {height * 1.6f, height}, .fontSize = height * 0.62f});
+    GameObject& mark =
+        kit::image(parent, "AdMark", {.sprite = "ui/ad_badge", .pos = pos, .size = {height * 1.8f, height}});
+    kit::text(mark, "Label",
+              {.text = "Ad", .pos = {0, 1, 0}, .size = {height * 1.6f, height}, .fontSize = height * 0.62f});
     return mark;
 }
 
@@ -75,39 +82,56 @@ void LocalAdScreen::build(GameObject& layer) {
     // reacts while the ad is up.
     GameObject& root = kit::image(layer, rewarded ? "LocalRewardedAd" : "LocalInterstitialAd",
                                   {.size = {kCanvasWidth * 2, kCanvasHeight * 2},
-                                   .color = look_.videoNetwork ? kVideoDim : kPrimaryDim, .raycast = true});
+                                   .color = look_.videoNetwork ? kVideoDim : kPrimaryDim,
+                                   .raycast = true});
     root_ = &root;
 
-    GameObject& card = kit::image(root, "Card", {.sprite = "ui/panel", .size = kCardSize,
-                                                 .color = look_.videoNetwork ? kVideoFrame : kPrimaryFrame});
+    GameObject& card = kit::image(
+        root, "Card",
+        {.sprite = "ui/panel", .size = kCardSize, .color = look_.videoNetwork ? kVideoFrame : kPrimaryFrame});
     kit::image(card, "Creative", {.sprite = look_.creative, .size = kCreativeSize});
     playPopIn(card);
     card_ = &card;
 
     adMark(root, {kRowLeft + 60, kHeaderY, 0}, 66);
-    kit::text(root, "Sponsor", {.text = sponsorLine(look_), .pos = {kRowLeft + 130 + 160, kHeaderY, 0},
-                                .size = {320, 60}, .fontSize = 36, .color = kCaption, .align = HAlign::Left});
+    kit::text(root, "Sponsor",
+              {.text = sponsorLine(look_),
+               .pos = {kRowLeft + 130 + 160, kHeaderY, 0},
+               .size = {320, 60},
+               .fontSize = 36,
+               .color = kCaption,
+               .align = HAlign::Left});
 
-    close_ = &kit::button(root, "Close", {.sprite = "ui/circle_button", .pos = {kRowRight - 55, kHeaderY, 0},
-                                          .size = {110, 116}, .label = "X", .fontSize = 60,
-                                          .onClick = [this] { requestClose(); }});
+    close_ = &kit::button(root, "Close",
+                          {.sprite = "ui/circle_button",
+                           .pos = {kRowRight - 55, kHeaderY, 0},
+                           .size = {110, 116},
+                           .label = "X",
+                           .fontSize = 60,
+                           .onClick = [this] { requestClose(); }});
 
     if (!rewarded) {
-        countdown_ = &kit::text(root, "Countdown", {.pos = {kRowRight - 235, kHeaderY, 0}, .size = {470, 60},
-                                                   .fontSize = 36, .color = kCaption, .align = HAlign::Right});
+        countdown_ = &kit::text(root, "Countdown",
+                                {.pos = {kRowRight - 235, kHeaderY, 0},
+                                 .size = {470, 60},
+                                 .fontSize = 36,
+                                 .color = kCaption,
+                                 .align = HAlign::Right});
         return;
     }
-    GameObject& bar = kit::image(root, "Progress", {.sprite = "ui/bar_back", .pos = {kRowLeft + 277, kFooterY, 0},
-                                                    .size = {554, 48}});
+    GameObject& bar = kit::image(
+        root, "Progress", {.sprite = "ui/bar_back", .pos = {kRowLeft + 277, kFooterY, 0}, .size = {554, 48}});
     fill_ = &kit::image(bar, "Fill", {.sprite = "ui/bar_fill", .size = {544, 38}});
     progress_ = &bar;
-    timeLeft_ = &kit::text(root, "TimeLeft", {.pos = {kRowRight - 165, kFooterY, 0}, .size = {330, 60},
-                                              .fontSize = 40, .color = kCaption, .align = HAlign::Right});
+    timeLeft_ = &kit::text(root, "TimeLeft",
+                           {.pos = {kRowRight - 165, kFooterY, 0},
+                            .size = {330, 60},
+                            .fontSize = 40,
+                            .color = kCaption,
+                            .align = HAlign::Right});
 }
 
-double LocalAdScreen::secondsLeft() const {
-    return std::max(0.0, look_.seconds - played_);
-}
+double LocalAdScreen::secondsLeft() const { return std::max(0.0, look_.seconds - played_); }
 
 void LocalAdScreen::tick(double playSeconds, double unscaledSeconds, double scaledSeconds) {
     if (closeRequested_ || finished_) return;
@@ -140,8 +164,10 @@ void LocalAdScreen::refresh() {
         return;
     }
     if (auto* f = fill_.get())
-        f->getComponent<Image>()->setFillAmount(look_.seconds > 0 ? static_cast<float>(played_ / look_.seconds) : 1.0f);
-    if (auto* t = timeLeft_.get()) t->getComponent<Text>()->text = "Reward in " + std::to_string(whole) + " s";
+        f->getComponent<Image>()->setFillAmount(
+            look_.seconds > 0 ? static_cast<float>(played_ / look_.seconds) : 1.0f);
+    if (auto* t = timeLeft_.get())
+        t->getComponent<Text>()->text = "Reward in " + std::to_string(whole) + " s";
 }
 
 void LocalAdScreen::showReward() {
@@ -149,12 +175,19 @@ void LocalAdScreen::showReward() {
     if (!root) return;
     if (auto* p = progress_.get()) p->setActive(false);
     if (auto* t = timeLeft_.get()) t->setActive(false);
-    GameObject& panel = kit::image(*root, "RewardPanel", {.sprite = "ui/panel", .pos = {0, -40, 0}, .size = {720, 560},
-                                                          .raycast = true});
-    kit::image(panel, "Coin", {.sprite = "ui/coin", .pos = {0, 140, 0}, .size = {150, 150}, .preserveAspect = true});
-    kit::text(panel, "Title", {.text = "Reward earned!", .pos = {0, -5, 0}, .size = {620, 100}, .fontSize = 72});
-    rewardClose_ = &kit::button(panel, "Close", {.sprite = "ui/button_green", .pos = {0, -165, 0}, .size = {380, 136},
-                                                 .label = "Close", .onClick = [this] { requestClose(); }});
+    GameObject& panel =
+        kit::image(*root, "RewardPanel",
+                   {.sprite = "ui/panel", .pos = {0, -40, 0}, .size = {720, 560}, .raycast = true});
+    kit::image(panel, "Coin",
+               {.sprite = "ui/coin", .pos = {0, 140, 0}, .size = {150, 150}, .preserveAspect = true});
+    kit::text(panel, "Title",
+              {.text = "Reward earned!", .pos = {0, -5, 0}, .size = {620, 100}, .fontSize = 72});
+    rewardClose_ = &kit::button(panel, "Close",
+                                {.sprite = "ui/button_green",
+                                 .pos = {0, -165, 0},
+                                 .size = {380, 136},
+                                 .label = "Close",
+                                 .onClick = [this] { requestClose(); }});
     playPopIn(panel);
     rewardPanel_ = &panel;
 }

@@ -23,8 +23,8 @@ public:
     };
 
     struct Events {
-        std::function<void()> earned;                 // rewarded: the video ran to its end
-        std::function<void(bool earned)> closed;      // the player closed the ad
+        std::function<void()> earned;             // rewarded: the video ran to its end
+        std::function<void(bool earned)> closed;  // the player closed the ad
     };
 
     // Builds the ad under `layer` (the host's root), shown at once.

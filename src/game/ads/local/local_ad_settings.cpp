@@ -38,7 +38,9 @@ public:
         return true;
     }
 
-    bool seconds(const char* key, double& out) { return number(key, out, 0.0, 86400.0, "seconds from 0 to 86400"); }
+    bool seconds(const char* key, double& out) {
+        return number(key, out, 0.0, 86400.0, "seconds from 0 to 86400");
+    }
     bool rate(const char* key, double& out) { return number(key, out, 0.0, 1.0, "a number from 0 to 1"); }
 
     bool flag(const char* key, bool& out) {
@@ -49,7 +51,9 @@ public:
         return true;
     }
 
-    std::string name(const std::string& key) const { return where_.empty() ? "\"" + key + "\"" : where_ + "." + key; }
+    std::string name(const std::string& key) const {
+        return where_.empty() ? "\"" + key + "\"" : where_ + "." + key;
+    }
 
 private:
     bool number(const char* key, double& out, double lo, double hi, const char* what) {
@@ -86,7 +90,8 @@ bool readKind(const json& root, const char* key, LocalAdKindSettings& kind, doub
            r.flag("failToShow", kind.failToShow);
 }
 
-bool readPlacements(const json& root, std::map<std::string, LocalPlacementSettings>& out, std::string& error) {
+bool readPlacements(const json& root, std::map<std::string, LocalPlacementSettings>& out,
+                    std::string& error) {
     auto it = root.find("videoPlacements");
     if (it == root.end()) return true;
     if (!it->is_object()) {
@@ -100,7 +105,8 @@ bool readPlacements(const json& root, std::map<std::string, LocalPlacementSettin
         LocalPlacementSettings s;
         s.rewarded = p.key() == "rewardedVideo";
         Reader r(p.value(), "videoPlacements." + p.key(), error);
-        if (!r.keys({"readyAfterSeconds", "fillRate", "rewarded", "closeAfterSeconds", "videoSeconds", "failToShow"}) ||
+        if (!r.keys({"readyAfterSeconds", "fillRate", "rewarded", "closeAfterSeconds", "videoSeconds",
+                     "failToShow"}) ||
             !r.seconds("readyAfterSeconds", s.readyAfterSeconds) || !r.rate("fillRate", s.fillRate) ||
             !r.flag("rewarded", s.rewarded) || !r.seconds("closeAfterSeconds", s.closeAfterSeconds) ||
             !r.seconds("videoSeconds", s.videoSeconds) || !r.flag("failToShow", s.failToShow))
@@ -115,7 +121,8 @@ bool readPacing(const json& root, LocalInterstitialPacing& pacing, std::string& 
     auto it = root.find("interstitialPacing");
     if (it == root.end()) return true;
     Reader r(*it, "interstitialPacing", error);
-    return r.keys({"minSecondsBetween", "noneDuringFirstLevel", "firstSessionQuietSeconds", "showDelaySeconds"}) &&
+    return r.keys({"minSecondsBetween", "noneDuringFirstLevel", "firstSessionQuietSeconds",
+                   "showDelaySeconds"}) &&
            r.seconds("minSecondsBetween", pacing.minSecondsBetween) &&
            r.flag("noneDuringFirstLevel", pacing.noneDuringFirstLevel) &&
            r.seconds("firstSessionQuietSeconds", pacing.firstSessionQuietSeconds) &&
@@ -130,8 +137,10 @@ LocalAdNetworkSettings load() {
         // A settings file is a few hundred bytes; a FIFO or a device is not waited on.
         std::string content, why;
         auto status = eng::platform::readSmallFile(*overridePath, kMaxFileBytes, content, why);
-        if (status == eng::platform::ReadStatus::Ok) text = std::move(content);
-        else if (status == eng::platform::ReadStatus::Refused) source += " (it " + why + ")";
+        if (status == eng::platform::ReadStatus::Ok)
+            text = std::move(content);
+        else if (status == eng::platform::ReadStatus::Refused)
+            source += " (it " + why + ")";
     } else {
         source = std::string("the data asset \"") + kAssetPath + "\"";
         text = eng::Resources::loadText(kAssetPath);
@@ -143,7 +152,8 @@ LocalAdNetworkSettings load() {
     std::string error;
     auto parsed = LocalAdNetworkSettings::Parse(*text, error);
     if (!parsed) {
-        eng::Log::error("Local ad network: settings in " + source + " are not valid (" + error + "); using the defaults");
+        eng::Log::error("Local ad network: settings in " + source + " are not valid (" + error +
+                        "); using the defaults");
         return {};
     }
     return *parsed;
@@ -173,7 +183,8 @@ void LocalAdNetworkSettings::ResetForTests() {
     loaded.reset();
 }
 
-std::optional<LocalAdNetworkSettings> LocalAdNetworkSettings::Parse(const std::string& text, std::string& error) {
+std::optional<LocalAdNetworkSettings> LocalAdNetworkSettings::Parse(const std::string& text,
+                                                                    std::string& error) {
     json root;
     try {
         root = json::parse(text);
@@ -188,8 +199,10 @@ std::optional<LocalAdNetworkSettings> LocalAdNetworkSettings::Parse(const std::s
     }
     LocalAdNetworkSettings s;
     Reader r(root, "", error);
-    if (!r.keys({"interstitial", "banner", "rewarded", "videoPlacements", "interstitialPacing"})) return std::nullopt;
-    if (!readKind(root, "interstitial", s.interstitial, &s.interstitialCloseAfterSeconds, "closeAfterSeconds", error) ||
+    if (!r.keys({"interstitial", "banner", "rewarded", "videoPlacements", "interstitialPacing"}))
+        return std::nullopt;
+    if (!readKind(root, "interstitial", s.interstitial, &s.interstitialCloseAfterSeconds, "closeAfterSeconds",
+                  error) ||
         !readKind(root, "banner", s.banner, nullptr, nullptr, error) ||
         !readKind(root, "rewarded", s.rewarded, &s.rewardedVideoSeconds, "videoSeconds", error) ||
         !readPlacements(root, s.placements, error) || !readPacing(root, s.pacing, error))

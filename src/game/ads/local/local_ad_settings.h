@@ -26,11 +26,11 @@ struct LocalPlacementSettings {
 // How often interstitials (the primary's, and the video network's closable
 // placements) may come on screen.
 struct LocalInterstitialPacing {
-    double minSecondsBetween = 120;   // from one interstitial coming on screen to the next
+    double minSecondsBetween = 120;  // from one interstitial coming on screen to the next
     bool noneDuringFirstLevel = true;
     // None this long into a first session (the first run on a data directory).
     double firstSessionQuietSeconds = 180;
-    double showDelaySeconds = 1.0;    // the screen it is asked over stays up this long first
+    double showDelaySeconds = 1.0;  // the screen it is asked over stays up this long first
 };
 
 struct LocalAdNetworkSettings {

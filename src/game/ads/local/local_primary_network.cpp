@@ -60,7 +60,9 @@ class LocalInterstitialAd final : public InterstitialAd,
 public:
     LocalInterstitialAd(std::string adUnitId, LocalAdKindSettings kind, double closeAfterSeconds,
                         LocalInterstitialPacing pacing, std::shared_ptr<local_ads::StartGate> gate)
-        : FullScreenLoad(std::move(adUnitId), kind, std::move(gate)), closeAfter_(closeAfterSeconds), pacing_(pacing) {}
+        : FullScreenLoad(std::move(adUnitId), kind, std::move(gate)),
+          closeAfter_(closeAfterSeconds),
+          pacing_(pacing) {}
 
     void addLoadedHandler(AdHandler h) override { onLoaded_.push_back(std::move(h)); }
     void addFailedToLoadHandler(AdHandler h) override { onFailedToLoad_.push_back(std::move(h)); }
@@ -100,7 +102,8 @@ public:
             *host, pacing_, [self] { self->present(); },
             [self] {
                 self->state_ = State::Loaded;
-                eng::Log::info("Local ad network: the screen changed before the interstitial opened; it stays loaded");
+                eng::Log::info(
+                    "Local ad network: the screen changed before the interstitial opened; it stays loaded");
             });
     }
 
@@ -123,7 +126,8 @@ private:
             fire(self->onClosed_);
         };
         host->present(std::make_shared<LocalAdScreen>(
-            host->gameObject(), look(LocalAdScreen::Mode::Interstitial, "ui/ad_creative_1", closeAfter_), events));
+            host->gameObject(), look(LocalAdScreen::Mode::Interstitial, "ui/ad_creative_1", closeAfter_),
+            events));
         local_ads::InterstitialCap::Shared().shown();
     }
 
@@ -174,7 +178,8 @@ public:
             fire(self->onClosed_);
         };
         host->present(std::make_shared<LocalAdScreen>(
-            host->gameObject(), look(LocalAdScreen::Mode::Rewarded, "ui/ad_creative_2", videoSeconds_), events));
+            host->gameObject(), look(LocalAdScreen::Mode::Rewarded, "ui/ad_creative_2", videoSeconds_),
+            events));
     }
 
 private:
@@ -204,8 +209,8 @@ void LocalPrimaryNetwork::start(std::function<void()> onComplete) {
 }
 
 std::shared_ptr<InterstitialAd> LocalPrimaryNetwork::createInterstitial(const std::string& adUnitId) {
-    return std::make_shared<LocalInterstitialAd>(adUnitId, settings_.interstitial,
-                                                 settings_.interstitialCloseAfterSeconds, settings_.pacing, gate_);
+    return std::make_shared<LocalInterstitialAd>(
+        adUnitId, settings_.interstitial, settings_.interstitialCloseAfterSeconds, settings_.pacing, gate_);
 }
 
 std::shared_ptr<BannerView> LocalPrimaryNetwork::createBanner(const std::string& adUnitId, AdSize size,
@@ -214,5 +219,6 @@ std::shared_ptr<BannerView> LocalPrimaryNetwork::createBanner(const std::string&
 }
 
 std::shared_ptr<RewardedAd> LocalPrimaryNetwork::createRewarded(const std::string& adUnitId) {
-    return std::make_shared<LocalRewardedAd>(adUnitId, settings_.rewarded, settings_.rewardedVideoSeconds, gate_);
+    return std::make_shared<LocalRewardedAd>(adUnitId, settings_.rewarded, settings_.rewardedVideoSeconds,
+                                             gate_);
 }

@@ -19,7 +19,8 @@ public:
     // Loads made earlier wait for it; their load time counts from then.
     void start(std::function<void()> onComplete) override;
     std::shared_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
-    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) override;
+    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
+                                             AdPosition position) override;
     std::shared_ptr<RewardedAd> createRewarded(const std::string& adUnitId) override;
 
     const LocalAdNetworkSettings& settings() const { return settings_; }

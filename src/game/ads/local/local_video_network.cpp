@@ -1,9 +1,9 @@
 #include "game/ads/local/local_video_network.h"
 
+#include "engine/log.h"
 #include "game/ads/local/local_ad_common.h"
 #include "game/ads/local/local_ad_host.h"
 #include "game/ads/local/local_ad_pacing.h"
-#include "engine/log.h"
 #include "game/ads/local/local_ad_screen.h"
 
 LocalVideoNetwork::LocalVideoNetwork() : LocalVideoNetwork(LocalAdNetworkSettings::Current()) {}
@@ -30,7 +30,8 @@ void LocalVideoNetwork::start(const std::string& gameId, bool testMode) {
     auto self = shared_from_this();
     if (gameId.empty()) {
         LocalAdHost::Schedule(0, [self] {
-            self->notify([](VideoAdListener& l) { l.OnVideoAdError("Video Network: no game id, nothing will load"); });
+            self->notify(
+                [](VideoAdListener& l) { l.OnVideoAdError("Video Network: no game id, nothing will load"); });
         });
         return;
     }
@@ -47,7 +48,9 @@ void LocalVideoNetwork::prepare(const std::string& placementId, double afterSeco
             self->notify([&](VideoAdListener& l) { l.OnVideoAdReady(placementId); });
             return;
         }
-        self->notify([&](VideoAdListener& l) { l.OnVideoAdError("Video Network: no fill for '" + placementId + "'"); });
+        self->notify([&](VideoAdListener& l) {
+            l.OnVideoAdError("Video Network: no fill for '" + placementId + "'");
+        });
         // A placement that can never fill stops asking; one that may fill asks again.
         if (p.settings.fillRate > 0) self->prepare(placementId, std::max(1.0, p.settings.readyAfterSeconds));
     });
@@ -85,7 +88,8 @@ void LocalVideoNetwork::show(const std::string& placementId) {
     if (!rewarded) {
         const std::string capped = local_ads::InterstitialCap::Shared().declineReason(settings_.pacing);
         if (!capped.empty()) {
-            eng::Log::info("Video Network: placement '" + placementId + "' skipped: " + capped + "; it stays ready");
+            eng::Log::info("Video Network: placement '" + placementId + "' skipped: " + capped +
+                           "; it stays ready");
             return;
         }
     }
@@ -108,7 +112,8 @@ void LocalVideoNetwork::show(const std::string& placementId) {
             Placement& held = self->placements_[placementId];
             held.showing = false;
             held.ready = true;
-            eng::Log::info("Video Network: the screen changed before '" + placementId + "' opened; it stays ready");
+            eng::Log::info("Video Network: the screen changed before '" + placementId +
+                           "' opened; it stays ready");
         });
 }
 
@@ -117,7 +122,8 @@ void LocalVideoNetwork::present(const std::string& placementId) {
     if (!host) return;
     Placement& p = placements_[placementId];
     auto self = shared_from_this();
-    host->post([self, placementId] { self->notify([&](VideoAdListener& l) { l.OnVideoAdStart(placementId); }); });
+    host->post(
+        [self, placementId] { self->notify([&](VideoAdListener& l) { l.OnVideoAdStart(placementId); }); });
 
     LocalAdScreen::Look look;
     look.videoNetwork = true;
@@ -130,7 +136,8 @@ void LocalVideoNetwork::present(const std::string& placementId) {
     events.closed = [self, placementId, rewarded](bool earned) {
         Placement& shown = self->placements_[placementId];
         shown.showing = false;
-        const VideoShowResult result = !rewarded || earned ? VideoShowResult::Finished : VideoShowResult::Skipped;
+        const VideoShowResult result =
+            !rewarded || earned ? VideoShowResult::Finished : VideoShowResult::Skipped;
         self->notify([&](VideoAdListener& l) { l.OnVideoAdFinish(placementId, result); });
         // The next video of this placement loads after the usual wait.
         self->prepare(placementId, shown.settings.readyAfterSeconds);

@@ -11,7 +11,8 @@
 #include "game/ads/ad_network.h"
 #include "game/ads/local/local_ad_settings.h"
 
-class LocalVideoNetwork final : public VideoAdNetwork, public std::enable_shared_from_this<LocalVideoNetwork> {
+class LocalVideoNetwork final : public VideoAdNetwork,
+                                public std::enable_shared_from_this<LocalVideoNetwork> {
 public:
     // Uses LocalAdNetworkSettings::Current().
     LocalVideoNetwork();

@@ -5,9 +5,9 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
-#include <sstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "engine/log.h"
@@ -19,10 +19,14 @@ namespace analytics {
 
 const char* StatusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableStorageMissing: return "UnavailableStorageMissing";
-        case DependencyStatus::UnavailableStorageCorrupt: return "UnavailableStorageCorrupt";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableStorageMissing:
+            return "UnavailableStorageMissing";
+        case DependencyStatus::UnavailableStorageCorrupt:
+            return "UnavailableStorageCorrupt";
     }
     return "Unknown";
 }
@@ -108,7 +112,9 @@ struct Worker {
 
 namespace {
 
-std::string eventsFile(const std::string& dataDir) { return (fs::path(dataDir) / "analytics" / "events.jsonl").string(); }
+std::string eventsFile(const std::string& dataDir) {
+    return (fs::path(dataDir) / "analytics" / "events.jsonl").string();
+}
 
 // The event file is kept small: once it grows past kMaxEventBytes it is cut back to its
 // first line (first_open, which the status needs) and its most recent kKeptEventBytes.
@@ -120,7 +126,8 @@ constexpr size_t kFirstLineBytes = 1024;
 // The event's name, or nothing when the line is not an event object this SDK wrote.
 std::optional<std::string> eventName(const std::string& line) {
     auto j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("event") || !j["event"].is_string()) return std::nullopt;
+    if (j.is_discarded() || !j.is_object() || !j.contains("event") || !j["event"].is_string())
+        return std::nullopt;
     return j["event"].get<std::string>();
 }
 
@@ -145,14 +152,17 @@ DependencyStatus checkEvents(const std::string& path, bool& hasFirstOpen) {
     std::string why;
     switch (platform::readFileEnds(path, kFirstLineBytes, kMaxEventBytes - kFirstLineBytes, ends, why,
                                    {.followLinks = false})) {
-        case platform::ReadStatus::Missing: return DependencyStatus::Available;
+        case platform::ReadStatus::Missing:
+            return DependencyStatus::Available;
         case platform::ReadStatus::Refused:
             eng::Log::error("Analytics events in " + path + " are not read: it " + why);
             return DependencyStatus::UnavailableStorageCorrupt;
-        case platform::ReadStatus::Ok: break;
+        case platform::ReadStatus::Ok:
+            break;
     }
-    if (ends.whole) return allEvents(ends.head, hasFirstOpen) ? DependencyStatus::Available
-                                                             : DependencyStatus::UnavailableStorageCorrupt;
+    if (ends.whole)
+        return allEvents(ends.head, hasFirstOpen) ? DependencyStatus::Available
+                                                  : DependencyStatus::UnavailableStorageCorrupt;
     // Too large: its first line, and whole lines from the end.
     const size_t firstEnd = ends.head.find('\n');
     const size_t tailStart = ends.tail.find('\n');
@@ -196,8 +206,9 @@ DependencyStatus check(const Options& o, bool& hasFirstOpen) {
 
 std::string eventLine(const std::string& event) {
     using namespace std::chrono;
-    nlohmann::json line = {{"event", event},
-                           {"time", duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()}};
+    nlohmann::json line = {
+        {"event", event},
+        {"time", duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()}};
     return line.dump() + "\n";
 }
 
@@ -249,8 +260,8 @@ App& App::DefaultInstance() {
         // What the check read is enough: the file is not read again.
         const std::string path = eventsFile(o.dataDir);
         std::string why;
-        if (!eng::platform::appendToFile(path, (hasFirstOpen ? "" : eventLine("first_open")) + eventLine("session_start"),
-                                         why))
+        if (!eng::platform::appendToFile(
+                path, (hasFirstOpen ? "" : eventLine("first_open")) + eventLine("session_start"), why))
             eng::Log::error("Could not record analytics events: " + why);
         std::lock_guard<std::mutex> lock(w.mutex);
         app.eventsPath_ = path;

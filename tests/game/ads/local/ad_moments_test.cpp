@@ -47,7 +47,8 @@ TEST_F(AdMomentsTest, TheWinPanelHasItsMomentBeforeTheInterstitial) {
 }
 
 TEST_F(AdMomentsTest, AFirstLevelPlayerSeesNoInterstitialAtStartOrAtTheFail) {
-    Harness h({.playerFlow = true, .configure = localAds});  // a new player: level 1, through the loading screen
+    Harness h(
+        {.playerFlow = true, .configure = localAds});  // a new player: level 1, through the loading screen
     h.advance(3);
     ASSERT_TRUE(h.session().click("Canvas/privacypanel/Image/Accept"));
     // The loading interstitial gets no fill, so the menu follows the bar without the

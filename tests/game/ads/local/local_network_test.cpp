@@ -16,7 +16,6 @@
 #include <sys/stat.h>
 #endif
 
-#include "game/app/process_state.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -33,6 +32,7 @@
 #include "game/ads/local/local_ad_settings.h"
 #include "game/ads/local/local_ads_environment.h"
 #include "game/ads/local/local_primary_network.h"
+#include "game/app/process_state.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -66,10 +66,14 @@ protected:
     }
 
     static json managerSettings() {
-        return {{"isPrimaryNetworkEnabled", true}, {"videoNetworkGameId", "game-1"},
-                {"interstitalId", "interstitial-unit"}, {"isRewardedEnabled", true},
-                {"rewardedAdId", "rewarded-unit"},    {"isBannerEnabled", true},
-                {"bannerId", "banner-unit"},          {"bannerPosition", 1},
+        return {{"isPrimaryNetworkEnabled", true},
+                {"videoNetworkGameId", "game-1"},
+                {"interstitalId", "interstitial-unit"},
+                {"isRewardedEnabled", true},
+                {"rewardedAdId", "rewarded-unit"},
+                {"isBannerEnabled", true},
+                {"bannerId", "banner-unit"},
+                {"bannerPosition", 1},
                 {"bannerSize", 0}};
     }
     // What ships, so the tests run the game's own timings.
@@ -153,7 +157,8 @@ protected:
     // drawing every frame would slow the run down.
     eng::sdl::FramePixels shot(const std::string& name) {
         std::string error;
-        auto renderer = eng::sdl::makeOffscreenRenderer(540, 960, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", error);
+        auto renderer =
+            eng::sdl::makeOffscreenRenderer(540, 960, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", error);
         EXPECT_TRUE(renderer) << error;
         if (!renderer) return {};
         eng::Renderer& r = *renderer;
@@ -213,7 +218,8 @@ TEST_F(LocalAdsTest, RewardedAdWatchedToTheEndOverAPausedGame) {
     ASSERT_NE(ad->rewardCloseButton(), nullptr);
 
     tap(ad->rewardCloseButton());
-    EXPECT_EQ(results, (std::vector<RewardedAdResult>{RewardedAdResult::Finished, RewardedAdResult::Skipped}));
+    EXPECT_EQ(results,
+              (std::vector<RewardedAdResult>{RewardedAdResult::Finished, RewardedAdResult::Skipped}));
     EXPECT_EQ(screen(), nullptr);
     frames(1);
     EXPECT_FALSE(underLocalAds(world_->raycast({0, 0})));
@@ -371,11 +377,11 @@ TEST_F(LocalAdsTest, BannerSizesAndPositions) {
         {AdSize::Banner, 0, {-480, 810, 960, 150}},
         {AdSize::Banner, 1, {-480, -960, 960, 150}},
         {AdSize::MediumRectangle, 6, {-450, -375, 900, 750}},
-        {AdSize::IABBanner, 2, {-540, 780, 1080, 180}},       // 1404 wide, clamped
+        {AdSize::IABBanner, 2, {-540, 780, 1080, 180}},  // 1404 wide, clamped
         {AdSize::Leaderboard, 5, {-540, -960, 1080, 270}},
         {AdSize::SmartBanner, 3, {-540, 810, 1080, 150}},
         {AdSize::Banner, 4, {-540, -960, 960, 150}},
-        {AdSize::Banner, 9, {-480, 810, 960, 150}},            // unknown code: top
+        {AdSize::Banner, 9, {-480, 810, 960, 150}},  // unknown code: top
     };
     for (const Case& c : cases) {
         eng::Vec2 s = LocalBannerCanvasSize(c.size);
@@ -401,7 +407,8 @@ TEST_F(LocalAdsTest, BrokenSettingsGiveOneErrorLineAndTheDefaults) {
         {"rate out of range", R"({"banner": {"fillRate": 1.5}})", "banner.fillRate"},
         {"negative time", R"({"interstitial": {"loadSeconds": -1}})", "interstitial.loadSeconds"},
         {"typo", R"({"interstitial": {"fillrate": 0}})", "interstitial.fillrate is not a known setting"},
-        {"bad placement", R"({"videoPlacements": {"video": {"rewarded": 1}}})", "videoPlacements.video.rewarded"},
+        {"bad placement", R"({"videoPlacements": {"video": {"rewarded": 1}}})",
+         "videoPlacements.video.rewarded"},
         {"missing", nullptr, "cannot read settings"},
         {"number beyond a double", R"({"banner": {"fillRate": 1e400}})", "number overflow"},
     };
@@ -427,7 +434,8 @@ TEST_F(LocalAdsTest, BrokenSettingsGiveOneErrorLineAndTheDefaults) {
     }
 
     // A file named on the command line replaces the asset; a missing one says which.
-    write("mine.json", R"({"rewarded": {"videoSeconds": 12}, "videoPlacements": {"promo": {"readyAfterSeconds": 0}}})");
+    write("mine.json",
+          R"({"rewarded": {"videoSeconds": 12}, "videoPlacements": {"promo": {"readyAfterSeconds": 0}}})");
     eng::Log::clear();
     LocalAdNetworkSettings::LoadFrom((dir_ / "mine.json").string());
     EXPECT_EQ(LocalAdNetworkSettings::Current().rewardedVideoSeconds, 12);
@@ -495,7 +503,8 @@ TEST_F(LocalAdsTest, InterstitialsAreCappedAndTheLoadedOneWaits) {
     ads.ShowIntersitial();
     seconds(0.9);
     EXPECT_EQ(screen(), nullptr);  // the screen's moment first, and the log says so
-    EXPECT_EQ(count("Local ad network: the interstitial opens in 1 s if the screen it was asked over stays"), 1);
+    EXPECT_EQ(count("Local ad network: the interstitial opens in 1 s if the screen it was asked over stays"),
+              1);
     ASSERT_GE(framesUntil([&] { return screen() != nullptr; }, 12), 0);
     tap(screen()->closeButton());  // not closable yet
     seconds(3);
@@ -511,15 +520,18 @@ TEST_F(LocalAdsTest, InterstitialsAreCappedAndTheLoadedOneWaits) {
     EXPECT_EQ(screen(), nullptr);
     EXPECT_TRUE(ads.IsInterstitialAvailable());
     ASSERT_EQ(eng::Log::lines().size(), 1u);
-    EXPECT_EQ(eng::Log::lines()[0].text,
-              "Local ad network: interstitial skipped: 7 s since the last one (120 s apart); it stays loaded");
+    EXPECT_EQ(
+        eng::Log::lines()[0].text,
+        "Local ad network: interstitial skipped: 7 s since the last one (120 s apart); it stays loaded");
 
     // Just short of two minutes after the first one came on screen: still declined.
     seconds(110);
     ads.ShowIntersitial();
     seconds(2);
     EXPECT_EQ(screen(), nullptr);
-    EXPECT_EQ(count("Local ad network: interstitial skipped: 119 s since the last one (120 s apart); it stays loaded"), 1);
+    EXPECT_EQ(count("Local ad network: interstitial skipped: 119 s since the last one (120 s apart); it "
+                    "stays loaded"),
+              1);
     // Past them, the held ad shows.
     ads.ShowIntersitial();
     EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 70), 0);
@@ -538,14 +550,15 @@ TEST_F(LocalAdsTest, FirstLevelShowsNoInterstitialFromEitherNetwork) {
     // One loaded before the player went back to the first level is declined at its show and kept.
     store_.setInt("Level", 2);
     ads.IsInterstitialAvailable();  // asks again after the failed load
-    seconds(2);  // loaded: a load takes 1.5 s
+    seconds(2);                     // loaded: a load takes 1.5 s
     store_.setInt("Level", 1);
     eng::Log::clear();
     ads.ShowIntersitial();
     seconds(3);
     EXPECT_EQ(screen(), nullptr);
     EXPECT_TRUE(ads.IsInterstitialAvailable());
-    EXPECT_EQ(count("Local ad network: interstitial skipped: none during the first level; it stays loaded"), 1);
+    EXPECT_EQ(count("Local ad network: interstitial skipped: none during the first level; it stays loaded"),
+              1);
 
     // With every primary load failing, the video stand-in is capped too and stays ready.
     TearDown();
@@ -560,7 +573,8 @@ TEST_F(LocalAdsTest, FirstLevelShowsNoInterstitialFromEitherNetwork) {
     ads2.ShowIntersitial();
     seconds(2);
     EXPECT_EQ(screen(), nullptr);
-    EXPECT_EQ(count("Video Network: placement 'video' skipped: none during the first level; it stays ready"), 1);
+    EXPECT_EQ(count("Video Network: placement 'video' skipped: none during the first level; it stays ready"),
+              1);
     EXPECT_TRUE(ads2.IsInterstitialAvailable());  // through the ready video placement
 
     // The rewarded placement is the player's own choice: never capped.
@@ -605,7 +619,8 @@ TEST_F(LocalAdsTest, EveryShowThatShowsNothingSaysWhy) {
     const Case cases[] = {
         {"still loading", 1, true, 0.5, "Interstitial skipped: none has loaded"},
         {"no focus", 1, false, 2, "Interstitial skipped: the window has no input focus"},
-        {"no fill, no video yet", 0, true, 1.6, "Interstitial skipped: the last load failed and no video is ready"},
+        {"no fill, no video yet", 0, true, 1.6,
+         "Interstitial skipped: the last load failed and no video is ready"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
