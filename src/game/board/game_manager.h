@@ -134,22 +134,22 @@ public:
     bool TutorialActive() const;
     // A tap on a tile the tutorial holds back: the pointer bobs toward the player.
     void NudgeHand();
-    // play/clock.cpp: the draining clock and its stars.
+    // board/clock.cpp: the draining clock and its stars.
     void TimeCounter();
     // Pause and resume: a decided board's clock does not start again.
     void SetClockRunning(bool running);
     // The stars the clock shows lit, counted from the third down.
     int LitStars() const;
-    // play/level_result.cpp: the win sequence (LevelWin, below) and the fail.
+    // board/level_result.cpp: the win sequence (LevelWin, below) and the fail.
     void LevelFailed();
     // The frame after the last copy landed, once its bonus is counted: won while the
     // first star is lit, else lost a second later.
     void DecideBoardEnd();
-    // play/undo.cpp, play/hint.cpp, play/shuffle.cpp: the boosters.
+    // board/undo.cpp, board/hint.cpp, board/shuffle.cpp: the boosters.
     void UndoFunction();
     void HintFunction();
     void RefreshFunction();
-    // play/rewards.cpp: rewarded extra time and coin doubling.
+    // board/rewards.cpp: rewarded extra time and coin doubling.
     void ExtraTime();
     void DoubleXCoins();
 
@@ -187,12 +187,12 @@ private:
     void TutorialStep(eng::GameObject& t, int k, int& count);
     void HoldTilesForTutorial();
     void PointHandAt(eng::GameObject& target, const std::string& caption);
-    // play/level_result.cpp
+    // board/level_result.cpp
     eng::Task LevelWin(int stars);
-    // play/undo.cpp, play/hint.cpp
+    // board/undo.cpp, board/hint.cpp
     eng::Task AnimationBackOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
     eng::Task HintFunctionComp(eng::ObjectRef myreqobj, eng::SpriteRef icon, float time);
-    // play/rewards.cpp
+    // board/rewards.cpp
     void ExtraTimeDone(RewardedAdResult result, const std::string& message);
     void DoubleCoinsDone(RewardedAdResult result, const std::string& message);
 };

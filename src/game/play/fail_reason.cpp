@@ -15,12 +15,6 @@ FailReason FailReasonOf(const GameManager& gm) {
     return FailReason::Other;
 }
 
-ReviveOffer ReviveOfferOf(const GameManager& gm) {
-    if (gm.TrayFull()) return ReviveOffer::UndoAndTime;
-    if (gm.BoardCleared()) return ReviveOffer::None;
-    return gm.GameTime <= 0 ? ReviveOffer::ExtraTime : ReviveOffer::None;
-}
-
 const char* ReviveLabel(ReviveOffer offer) {
     return offer == ReviveOffer::UndoAndTime ? "Watch Ad: Undo + 10 Time" : "Watch Ad: +10 Time";
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "game/board/revive_offer.h"
 
 class GameManager;
 
@@ -12,11 +13,6 @@ enum class FailReason { TrayFull, OutOfTime, NoStarsLeft, Other };
 // called from outside play) gets the panel's plain wording.
 FailReason FailReasonOf(const GameManager& gm);
 
-// What watching the extra-time ad can do for this loss: ten more units after a
-// time-out with tiles left, the free undo and the units after a full tray (the undo
-// frees a slot), nothing on a cleared board (it would only fail again).
-enum class ReviveOffer { None, ExtraTime, UndoAndTime };
-ReviveOffer ReviveOfferOf(const GameManager& gm);
 // The revive button's caption for an offer.
 const char* ReviveLabel(ReviveOffer offer);
 

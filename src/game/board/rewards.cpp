@@ -3,8 +3,8 @@
 #include "engine/saturating.h"
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
+#include "game/board/revive_offer.h"
 #include "game/common/prefs.h"
-#include "game/play/fail_reason.h"
 #include "game/shell/canvas_manager.h"
 
 using namespace eng;
