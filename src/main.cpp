@@ -34,6 +34,8 @@ const char* kUsage =
     "  --autoplay            let a simple built-in player play the level\n"
     "  --autoplay-pace SEC   seconds between autoplay taps (default 0.8)\n"
     "  --autoplay-boosters   the built-in player also uses its stored boosters\n"
+    "  --autoplay-player P   steady (default): a move every pace; person: gaps vary around the\n"
+    "                        pace with pauses and careless taps; random: taps any tile\n"
     "  --autoplay-levels N   autoplay N levels in this one process (Next or Retry after each)\n"
     "  --autoplay-hold SEC   run on SEC seconds after the level ends (default 0)\n"
     "  --background NAME     start with a background effect: none, sparkles, snow, blossoms\n"
@@ -59,6 +61,7 @@ struct Options {
     long level = 0;
     unsigned long long seed = 0;
     double pace = 0.8;
+    dev::AutoplayPlayer player = dev::AutoplayPlayer::Steady;
     long levels = 1;
     eng::sdl::RendererChoice renderer = eng::sdl::RendererChoice::Auto;
     double hold = 0;
@@ -156,6 +159,17 @@ Options parse(int argc, char** argv) {
         } else if (a == "--autoplay-levels") {
             o.autoplay = true;
             o.levels = parseLong(a, value(), 1, 100000);
+        } else if (a == "--autoplay-player") {
+            o.autoplay = true;
+            const std::string v = value();
+            if (v == "steady")
+                o.player = dev::AutoplayPlayer::Steady;
+            else if (v == "person")
+                o.player = dev::AutoplayPlayer::Person;
+            else if (v == "random")
+                o.player = dev::AutoplayPlayer::Random;
+            else
+                usage("--autoplay-player takes steady, person or random, not '" + v + "'");
         } else if (a == "--autoplay-pace") {
             o.pace = parseSeconds(a, value(), 0.05, 60);
         } else if (a == "--autoplay-hold") {
@@ -225,6 +239,8 @@ int main(int argc, char** argv) {
     so.autoplay = opt.autoplay;
     so.autoplayPace = opt.pace;
     so.autoplayBoosters = opt.boosters;
+    so.autoplayPlayer = opt.player;
+    so.autoplaySeed = opt.seed;
     so.autoplayLevels = static_cast<int>(opt.levels);
     so.autoplayHold = opt.hold;
     so.backgroundEffect = opt.background;

@@ -161,6 +161,23 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
     return {};
 }
 
+std::vector<GameObject*> TilesInView(GameManager& gm) {
+    std::vector<GameObject*> tiles;
+    GameObject* area = gm.Gridobjectparent ? gm.Gridobjectparent->parent() : nullptr;
+    if (!area) return tiles;
+    const Rect view = area->worldRect();
+    for (auto& ref : gm.AllObjects) {
+        GameObject* t = ref.get();
+        if (!t || !t->activeInHierarchy()) continue;
+        auto* button = t->getComponent<Button>();
+        if (!button || !button->enabled() || !button->interactable) continue;
+        if (t->getComponent<Objectscript>()->tweening) continue;  // still sliding down
+        const Vec3 p = t->worldPosition();
+        if (view.contains(p.x, p.y) && gm.world().raycast({p.x, p.y}) == t) tiles.push_back(t);
+    }
+    return tiles;
+}
+
 int LitWinStars(CanvasManager& cm) {
     GameObject* win = cm.winpanel.get();
     if (!win || win->childCount() == 0 || win->child(0)->childCount() == 0) return 0;

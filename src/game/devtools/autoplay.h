@@ -7,6 +7,8 @@
 // of searching, takes back a tap that filled the tray and shuffles when the tray is
 // crowded and nothing on screen helps.
 #pragma once
+#include <vector>
+
 #include "engine/object.h"
 
 class GameManager;
@@ -23,6 +25,9 @@ struct AutoplayMove {
 
 // It shuffles once a level at most: a shuffle that did not help is not tried again.
 AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesDone = 0);
+// The board tiles a player could tap right now: shown, on screen, taking a tap and not
+// covered by anything. A hurried or careless tap lands on one of them.
+std::vector<eng::GameObject*> TilesInView(GameManager& gm);
 int LitWinStars(CanvasManager& cm);
 // Why the level is being lost, as the fail panel tells it: tray-full, out-of-time,
 // no-stars-left or other.

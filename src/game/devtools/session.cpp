@@ -1,5 +1,6 @@
 #include "game/devtools/session.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/log.h"
@@ -21,7 +22,10 @@ using namespace eng;
 namespace dev {
 
 Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options)
-    : game_(backend, store, options), world_(&game_.world()), options_(std::move(options)) {
+    : game_(backend, store, options),
+      world_(&game_.world()),
+      options_(std::move(options)),
+      playerRandom_(options_.autoplaySeed) {
     nextTap_ = options_.autoplayPace;
     Tips::enabled = options_.tips && !options_.autoplay;
 }
@@ -202,17 +206,26 @@ void Session::autoplayStep() {
         resultTaken_ = false;
         autoplayLevel_ = 0;
         undos_ = hints_ = shuffles_ = scrolls_ = 0;
-        nextTap_ = now + options_.autoplayPace;
+        nextTap_ = now + nextGap();
     }
     if (autoplayLevel_ == 0) {
         autoplayLevel_ = prefs::GetInt(keys::Level);
         levelStart_ = now;
         // Through the menu, the first tap comes one pace after play begins.
-        if (options_.level == 0) nextTap_ = now + options_.autoplayPace;
+        if (options_.level == 0) nextTap_ = now + nextGap();
     }
     if (now + 1e-9 < nextTap_) return;
-    nextTap_ = now + options_.autoplayPace;
+    nextTap_ = now + nextGap();
+    const AutoplayPlayer player = options_.autoplayPlayer;
+    if (player == AutoplayPlayer::Random ||
+        (player == AutoplayPlayer::Person &&
+         std::uniform_real_distribution<double>(0, 1)(playerRandom_) < options_.autoplayMissShare))
+        if (tapAnyTile(*gm)) return;
     const AutoplayMove move = ChooseAutoplayMove(*gm, options_.autoplayBoosters, shuffles_);
+    // Nothing careful to do (a tray crowded with odd ones): a person taps something.
+    if (player == AutoplayPlayer::Person && move.kind == AutoplayMove::Kind::Scroll && move.rows == 0 &&
+        tapAnyTile(*gm))
+        return;
     switch (move.kind) {
         case AutoplayMove::Kind::None:
             break;
@@ -238,6 +251,22 @@ void Session::autoplayStep() {
             pressBooster("Shuffle", shuffles_);
             break;
     }
+}
+
+double Session::nextGap() {
+    if (options_.autoplayPlayer == AutoplayPlayer::Steady) return options_.autoplayPace;
+    if (std::uniform_real_distribution<double>(0, 1)(playerRandom_) < options_.autoplayPauseShare)
+        return std::uniform_real_distribution<double>(4, 8)(playerRandom_);
+    return options_.autoplayPace *
+           std::exp(options_.autoplaySpread * std::normal_distribution<double>(0, 1)(playerRandom_));
+}
+
+bool Session::tapAnyTile(GameManager& gm) {
+    const std::vector<GameObject*> tiles = TilesInView(gm);
+    if (tiles.empty()) return false;
+    const auto pick = std::uniform_int_distribution<size_t>(0, tiles.size() - 1)(playerRandom_);
+    tapAt(tiles[pick]->worldPosition());
+    return true;
 }
 
 void Session::applyBackgroundEffect() {

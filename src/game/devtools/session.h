@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ class GameManager;
 
 namespace dev {
 
+// How the built-in player times and aims its moves. Steady: one move every pace, the
+// careful choice each time. Person: the gaps vary as a person's do, a lognormal around
+// the pace (its median) with some of them pauses, and some taps land on any tile in
+// view; when the careful choice finds nothing to do, it taps any tile too. Random:
+// person-like gaps, every tap on any tile in view (a player with no skill).
+enum class AutoplayPlayer { Steady, Person, Random };
+
 // Where the game starts (app::StartOptions), then what drives it.
 struct SessionOptions : app::StartOptions {
     std::vector<ScriptLine> script;
@@ -25,9 +33,14 @@ struct SessionOptions : app::StartOptions {
     // presses Next (won) or Retry (failed), as a player would, and writes the level's
     // line at once. 1: the run ends at the first result.
     int autoplayLevels = 1;
-    double autoplayHold = 0;    // seconds the run goes on after the level has ended
-    int backgroundEffect = -1;  // >= 0: every game scene starts with this background effect shown
-    bool tips = true;           // the one-time tips (never for the built-in player)
+    double autoplayHold = 0;  // seconds the run goes on after the level has ended
+    AutoplayPlayer autoplayPlayer = AutoplayPlayer::Steady;
+    double autoplaySpread = 0.35;         // person: sigma of the log of a gap
+    double autoplayPauseShare = 0.1;      // person: gaps that are a pause of 4 to 8 s
+    double autoplayMissShare = 0.1;       // person: taps on any tile in view
+    unsigned long long autoplaySeed = 0;  // person and random: their own draws, apart from the game's
+    int backgroundEffect = -1;            // >= 0: every game scene starts with this background effect shown
+    bool tips = true;                     // the one-time tips (never for the built-in player)
 };
 
 class Session : public app::Runnable {
@@ -73,6 +86,10 @@ private:
     // would; true while one is up (nothing else is pressed meanwhile).
     bool autoplayCloseAd();
     void tapAt(eng::Vec3 worldPos);
+    // Seconds to the built-in player's next move.
+    double nextGap();
+    // A tap on any tile in view; false when none is.
+    bool tapAnyTile(GameManager& gm);
     void pressBooster(const std::string& name, int& used);
     // The chosen background effect, once per game scene, as the settings' control would.
     void applyBackgroundEffect();
@@ -93,6 +110,7 @@ private:
     int undos_ = 0, hints_ = 0, shuffles_ = 0, scrolls_ = 0;
     int levelsDone_ = 0;
     bool resultTaken_ = false;  // this level's line is written; waiting for Next or Retry
+    std::mt19937_64 playerRandom_;
 };
 
 }  // namespace dev

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "game/ads/local/local_ad_host.h"
 #include "game/app/game.h"
@@ -122,3 +123,30 @@ TEST(Autoplay, ClosesFullScreenAdsAsAPlayerWouldAndPlaysOn) {
 }
 
 }  // namespace
+
+// The person-like player's gaps and careless taps come from its own seed: the same seed
+// plays the same level the same way, another seed another way; its gaps vary, so a
+// level takes it longer than the steady player at the same median. A player tapping any
+// tile fills the tray on a 63-tile board.
+TEST(Autoplay, PersonLikeAndRandomPlayersAreSeededAndPlayAsTheyShould) {
+    auto play = [](dev::AutoplayPlayer player, unsigned long long seed) {
+        HarnessOptions o = autoplay(6, false);
+        o.session.autoplayPlayer = player;
+        o.session.autoplayPace = 1.2;
+        o.session.autoplaySeed = seed;
+        Harness h(o);
+        for (int i = 0; i < 600 && !h.session().finished(); ++i) h.advance(1.0);
+        return h.session().autoplayResult();
+    };
+    auto timeOf = [](const std::string& r) { return std::stod(r.substr(r.find("time=") + 5)); };
+    const std::string steady = play(dev::AutoplayPlayer::Steady, 1);
+    const std::string a = play(dev::AutoplayPlayer::Person, 1);
+    EXPECT_EQ(play(dev::AutoplayPlayer::Person, 1), a);
+    EXPECT_NE(play(dev::AutoplayPlayer::Person, 2), a);
+    ASSERT_NE(steady.find("outcome=won"), std::string::npos) << steady;
+    ASSERT_NE(a.find("outcome="), std::string::npos) << a;
+    EXPECT_GT(timeOf(a), timeOf(steady) + 5) << "pauses of 4 to 8 s: " << a;
+    const std::string r = play(dev::AutoplayPlayer::Random, 1);
+    EXPECT_NE(r.find("outcome=failed"), std::string::npos) << r;
+    EXPECT_NE(r.find("reason=tray-full"), std::string::npos) << r;
+}
