@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/http_transport.h"
+#include "engine/platform.h"
 #include "engine/world.h"
 
 namespace eng {
@@ -270,19 +271,19 @@ public:
     }
 
     void submit(std::unique_ptr<Job> job) {
-#ifdef __EMSCRIPTEN__
-        // The browser page runs no threads: the picture is decoded here and now.
-        decode(*job);
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_.push_back(std::move(job));
-        ++pending_;
-#else
+        if (!platform::backgroundThreads()) {
+            // The browser page runs no threads: the picture is decoded here and now.
+            decode(*job);
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_.push_back(std::move(job));
+            ++pending_;
+            return;
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
         todo_.push_back(std::move(job));
         ++pending_;
         wake_.notify_all();
-#endif
     }
 
     // Jobs finished so far; with `wait`, every job submitted so far.

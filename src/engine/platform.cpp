@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +14,7 @@
 #include <random>
 
 #include "engine/log.h"
-
-#ifdef __EMSCRIPTEN__
-#include "engine/web/web.h"
-#endif
+#include "engine/platform_port.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -29,14 +25,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#endif
-
-#if defined(__linux__)
-#include <spawn.h>
-#include <thread>
-extern char** environ;
 #endif
 
 namespace fs = std::filesystem;
@@ -76,10 +65,7 @@ void overrideApplicationVersion(const std::string& version) {
 }
 
 std::string defaultDataDir(const std::string& appFolder) {
-#ifdef __EMSCRIPTEN__
-    // The page mounts its IndexedDB here before the game starts.
-    return web::kDataDir;
-#endif
+    if (std::string fixed = port::fixedDataDir(); !fixed.empty()) return fixed;
 #ifdef _WIN32
     const char* appData = std::getenv("APPDATA");
     fs::path base = (appData && *appData) ? fs::path(appData) : fs::current_path();
@@ -487,15 +473,7 @@ bool writeFileAtomic(const std::string& path, const std::string& content, std::s
         ::fsync(dfd);
         ::close(dfd);
     }
-#ifdef __EMSCRIPTEN__
-    // The page's files live in memory: what outlives the page is the copy in IndexedDB.
-    web::persist();
-    if (web::persistFailing()) {
-        error = "this browser's storage refused the last save";
-        return false;
-    }
-#endif
-    return true;
+    return port::keepWrite(error);
 }
 
 bool appendToFile(const std::string& path, const std::string& text, std::string& error) {
@@ -558,21 +536,23 @@ std::mutex failureMutex;
 std::vector<FailedUrl> urlFailures;
 uint64_t failureEpoch = 0;  // raised by forgetUrlFailures
 
-uint64_t currentEpoch() {
+void reportFailure(const std::string& url, UrlFailure why) {
+    port::reportUrlFailure(url, why, port::urlFailureEpoch());
+}
+}  // namespace
+
+uint64_t port::urlFailureEpoch() {
     std::lock_guard<std::mutex> lock(failureMutex);
     return failureEpoch;
 }
 
-void reportFailure(const std::string& url, UrlFailure why, uint64_t epoch) {
+void port::reportUrlFailure(const std::string& url, UrlFailure why, uint64_t epoch) {
     std::lock_guard<std::mutex> lock(failureMutex);
     if (epoch != failureEpoch) return;
     // A bound on what a stream of failed opens can hold; the newest win.
     if (urlFailures.size() >= 16) urlFailures.erase(urlFailures.begin());
     urlFailures.push_back({url, why});
 }
-
-void reportFailure(const std::string& url, UrlFailure why) { reportFailure(url, why, currentEpoch()); }
-}  // namespace
 
 void forgetUrlFailures() {
     std::lock_guard<std::mutex> lock(failureMutex);
@@ -612,52 +592,7 @@ bool openUrl(const std::string& url) {
             return false;
         }
     }
-#if defined(__linux__)
-    // The address is one argv element of the opener; no shell ever sees it.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    // What the opener prints (each browser it tried and missed) is not the player's:
-    // its verdict comes back as its exit status and the game says it in its own words.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        Log::error("Could not open link \"" + Log::quoted(url) + "\": cannot start xdg-open (" +
-                   std::strerror(rc) + ")");
-        reportFailure(url, UrlFailure::NoOpener);
-        return false;
-    }
-    // Reap the opener whenever it ends so it never lingers as a zombie; the game
-    // does not wait for the browser. An error exit soon after the start means no
-    // browser took the link (xdg-open exits 3 when it finds none).
-    const auto started = std::chrono::steady_clock::now();
-    const uint64_t epoch = currentEpoch();
-    std::thread([pid, url, started, epoch] {
-        int status = 0;
-        pid_t r;
-        while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
-        const double after =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const bool failed = r == pid && (!WIFEXITED(status) || WEXITSTATUS(status) != 0);
-        if (!failed || after > kOpenerVerdictSeconds) return;
-        Log::error("Could not open link \"" + Log::quoted(url) + "\": xdg-open " +
-                   (WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
-                                      : std::string("was stopped by a signal")) +
-                   " (no browser took it)");
-        reportFailure(url, UrlFailure::OpenerFailed, epoch);
-    }).detach();
-    return true;
-#elif defined(__EMSCRIPTEN__)
-    return web::openInNewTab(url);
-#else
-    Log::error("Opening links is not supported on this platform");
-    reportFailure(url, UrlFailure::NoOpener);
-    return false;
-#endif
+    return port::openUrl(url);
 }
 
 namespace {
@@ -729,42 +664,6 @@ std::string executableDir() {
     std::error_code ec2;
     fs::path cwd = fs::current_path(ec2);
     return ec2 ? std::string(".") : cwd.string();
-}
-
-void runFrames(std::function<bool()> step, std::function<void()> done, bool window) {
-#ifdef __EMSCRIPTEN__
-    if (window) {
-        web::runFrameLoop(std::move(step), std::move(done));
-        return;
-    }
-#endif
-    (void)window;
-    while (step()) {}
-    done();
-}
-
-void endOfRun(int exitCode) {
-#ifdef __EMSCRIPTEN__
-    web::endOfRun(exitCode);
-#else
-    (void)exitCode;
-#endif
-}
-
-bool backgroundThreads() {
-#ifdef __EMSCRIPTEN__
-    return false;  // the shipped page is built without threads
-#else
-    return true;
-#endif
-}
-
-bool keyboardExpected() {
-#ifdef __ANDROID__
-    return false;
-#else
-    return true;
-#endif
 }
 
 }  // namespace eng::platform

@@ -1,4 +1,6 @@
-// Operating-system services. Everything here is portable C++ or behind #ifdefs.
+// Operating-system services. The core (platform.cpp) is portable C++ with the desktop
+// systems' file calls; what a platform does its own way lives in that platform's file
+// (engine/desktop, engine/web, engine/android), which the build picks.
 #pragma once
 #include <functional>
 #include <string>
@@ -112,6 +114,8 @@ void overrideApplicationVersion(const std::string& version);
 // Directory of the running executable (for finding assets next to it).
 std::string executableDir();
 
+// The rest is the platform file's own.
+
 // Calls `step` until it returns false, then `done`. A plain loop that returns after
 // `done`, except for a window in the browser: there the steps run one per animation
 // frame (a loop that never returned would never let the page draw), and this returns
@@ -129,5 +133,9 @@ bool backgroundThreads();
 // False where a player is not expected to have a keyboard (a phone): what the game
 // says about keys is left out there.
 bool keyboardExpected();
+
+// True where the platform's store opens market:// links by the application's id
+// (Android): the game's store links go there instead of to a web page.
+bool marketLinks();
 
 }  // namespace eng::platform

@@ -31,11 +31,7 @@ Task ShareAndRate::ShareAndroidText() {
 std::string ShareAndRate::MarketAddress() { return std::string(kMarketPrefix) + platform::applicationId(); }
 
 std::string ShareAndRate::RateAddress() {
-#if defined(__ANDROID__)
-    return MarketAddress();
-#else
-    return GameSettings::Current().storePageUrl;
-#endif
+    return platform::marketLinks() ? MarketAddress() : GameSettings::Current().storePageUrl;
 }
 
 void ShareAndRate::RateUs() { links::Open(RateAddress()); }

@@ -1,0 +1,40 @@
+// The browser's own platform services: the data directory on IndexedDB, links in a
+// new tab, the animation-frame loop, no threads.
+#include "engine/platform_port.h"
+#include "engine/web/web.h"
+
+namespace eng::platform {
+
+// The page mounts its IndexedDB here before the game starts.
+std::string port::fixedDataDir() { return web::kDataDir; }
+
+bool port::keepWrite(std::string& error) {
+    // The page's files live in memory: what outlives the page is the copy in IndexedDB.
+    web::persist();
+    if (web::persistFailing()) {
+        error = "this browser's storage refused the last save";
+        return false;
+    }
+    return true;
+}
+
+bool port::openUrl(const std::string& url) { return web::openInNewTab(url); }
+
+void runFrames(std::function<bool()> step, std::function<void()> done, bool window) {
+    if (window) {
+        web::runFrameLoop(std::move(step), std::move(done));
+        return;
+    }
+    while (step()) {}
+    done();
+}
+
+void endOfRun(int exitCode) { web::endOfRun(exitCode); }
+
+bool backgroundThreads() { return false; }  // the shipped page is built without threads
+
+bool keyboardExpected() { return true; }
+
+bool marketLinks() { return false; }
+
+}  // namespace eng::platform
