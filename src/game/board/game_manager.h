@@ -37,18 +37,15 @@ public:
     int NumberofObjects = 0;
     int VarietyOfObjects = 0;
     int objectscounter = 0;
-    int MatchingCounter = 0;
     int GainedCoins = 0;
     int col = 1;
     int rows = 1;
-    eng::Handle<Objectscript> objscript;
     eng::Handle<CanvasManager> canvasmanager;
     eng::Handle<SoundsManager> soundmanagerscript;
     std::vector<int> NumberOfObjects;
     std::vector<eng::ObjectRef> AllObjects;
     std::vector<eng::ObjectRef> StackObjects;
     std::vector<eng::ObjectRef> sortedObjects;
-    std::vector<int> ToBeDeletedIndex;
     std::vector<eng::ObjectRef> DuplicateInstantiation;
     eng::Handle<eng::Text> UndoText;
     eng::Handle<eng::Text> HintText;
@@ -56,7 +53,6 @@ public:
     eng::Handle<eng::Text> CoinText;
     eng::Handle<eng::Text> EarnedCoinText;
     eng::Handle<eng::Text> TotalCoinText;
-    bool AnimateNow = false;
     bool AnimateBackNow = false;
     std::vector<eng::ObjectRef> TouchedObjects;
     std::vector<eng::ObjectRef> TrainingObjectsList;
@@ -72,7 +68,6 @@ public:
     eng::ObjectRef star2;
     eng::ObjectRef star3;
     eng::ObjectRef Hand;
-    int mycounterforUndo = 0;
     int lastobjectselectedindex = 0;
     int TotalElementsCounter = 0;
     // The board tiles shown now (of AllObjects, the ones shown with all their parents),
@@ -81,12 +76,8 @@ public:
     eng::SpriteRef starfill;
     eng::SpriteRef starempty;
     bool Testing = false;
-    bool Training = false;
-    bool StackCheckAgain = false;
     bool instantiated = false;
     int TrainingCounter = 0;
-    std::vector<int> MatchedObjIndex;
-    int LoopsofNumberofloops = 0;
     int Hintcounter = 0;
     // The tray copy an undo is taking back, and the board tile its flying copy heads
     // for: a tap made during the return flight changes neither.

@@ -22,7 +22,7 @@ void GameManager::HintFunction() {
     if (!TutorialReady()) return;
     // A tray with no room takes no tap (a full one's fail is a second away): the hint
     // would tap nothing and must cost nothing.
-    if (Stackobjectparent && Stackobjectparent->childCount() > 6) return;
+    if (Stackobjectparent && Stackobjectparent->childCount() >= scene::kTrayCapacity) return;
     Hintcooldowntime = scene::kHintRest;
 
     // The tray as it is about to be: the landed copies, less one an undo is taking
@@ -83,7 +83,9 @@ Task GameManager::HintFunctionComp(ObjectRef myreqobj, SpriteRef icon, float tim
         flow = canvasmanager.get();
     }
     GameObject* t = myreqobj.get();
-    if (!t || !t->activeInHierarchy() || !Stackobjectparent || Stackobjectparent->childCount() > 6) co_return;
+    if (!t || !t->activeInHierarchy() || !Stackobjectparent ||
+        Stackobjectparent->childCount() >= scene::kTrayCapacity)
+        co_return;
     // A shuffle in the wait gave the tile another icon: the triple the hint was paid
     // for needs the one it chose, from whichever tile shows it now.
     if (tile::iconSprite(*t) != icon) {

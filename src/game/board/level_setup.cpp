@@ -80,10 +80,8 @@ void GameManager::Awake() {
         if (Hand) Hand->setActive(true);
         HoldTilesForTutorial();
         TrainingCounter = 0;
-        Training = true;
     }
 
-    objscript = Handle<Objectscript>(world().findComponent<Objectscript>());
     canvasmanager = Handle<CanvasManager>(world().findComponent<CanvasManager>());
     soundmanagerscript = Handle<SoundsManager>(world().findComponent<SoundsManager>());
 }

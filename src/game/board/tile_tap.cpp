@@ -26,7 +26,7 @@ void Objectscript::OnDestroy() {
 void Objectscript::selectButton() {
     GameManager* gm = GMobject.get();
     if (!gm || !gm->Stackobjectparent) return;
-    if (gm->Stackobjectparent->childCount() > 6) return;
+    if (gm->Stackobjectparent->childCount() >= scene::kTrayCapacity) return;
     Selected = true;
     gm->IconTouched(posx, posy);
     gameObject().setActive(false);
@@ -46,7 +46,9 @@ void setButtonEnabled(GameObject& t, bool on) {
 void GameManager::IconTouched(int x, int y) {
     TotalElementsCounter = 0;
     if (!Stackobjectparent) return;
-    if (StackObjects.size() > 6 || Stackobjectparent->childCount() > 6) return;
+    if (StackObjects.size() >= scene::kTrayCapacity ||
+        Stackobjectparent->childCount() >= scene::kTrayCapacity)
+        return;
 
     // The grid layout places only shown tiles, in sibling order: a tap while it is
     // still on would close the gap and slide every later tile one place on, on top of
@@ -118,7 +120,6 @@ void GameManager::IconTouched(int x, int y) {
         }
         if (level == 1 && k <= 2) TutorialStep(*t, k, tutorialCount);
     }
-    MatchingCounter = 0;
     TrainingCounter += 1;
 }
 

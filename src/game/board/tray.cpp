@@ -100,5 +100,5 @@ bool GameManager::EndUnderWay() const {
 
 bool GameManager::TrayFull() const {
     const auto returning = std::count(StackObjects.begin(), StackObjects.end(), ReturningCopy);
-    return StackObjects.size() - static_cast<size_t>(returning) >= 7;
+    return StackObjects.size() - static_cast<size_t>(returning) >= scene::kTrayCapacity;
 }

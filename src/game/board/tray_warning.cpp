@@ -5,6 +5,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
+#include "game/common/scene_config.h"
 
 using namespace eng;
 
@@ -12,6 +13,7 @@ namespace {
 constexpr Color kCalm{255, 255, 255, 255};
 constexpr Color kWarn{255, 150, 110, 255};
 constexpr Color kFull{255, 95, 85, 255};
+constexpr int kLastSlot = scene::kTrayCapacity - 1;
 
 void tint(const ObjectRef& o, Color c, float scale) {
     if (!o) return;
@@ -27,7 +29,9 @@ void TrayWarning::Update() {
     // the count the player now has, not the end of the return flight.
     size_t landed = 0;
     for (const ObjectRef& c : gm->StackObjects) landed += c && c != gm->ReturningCopy ? 1 : 0;
-    state_ = landed >= 7 ? State::Full : landed == 6 ? State::OneSlotLeft : State::Calm;
+    state_ = landed >= scene::kTrayCapacity       ? State::Full
+             : landed == scene::kTrayCapacity - 1 ? State::OneSlotLeft
+                                                  : State::Calm;
 
     phase_ += world().time().unscaledDeltaTime;
     if (state_ != State::OneSlotLeft && static_cast<int>(state_) == steadyShown_) return;
@@ -41,8 +45,9 @@ void TrayWarning::Update() {
         case State::OneSlotLeft:
             tint(frame, mix(kCalm, kWarn, beat), 1);
             // Landed copies fill the first slots, so the free one is the last.
-            for (int i = 0; i < 7; ++i)
-                tint(slots[i], i == 6 ? mix(kCalm, kFull, beat) : kCalm, i == 6 ? 1 + 0.08f * beat : 1);
+            for (int i = 0; i < scene::kTrayCapacity; ++i)
+                tint(slots[i], i == kLastSlot ? mix(kCalm, kFull, beat) : kCalm,
+                     i == kLastSlot ? 1 + 0.08f * beat : 1);
             break;
         case State::Full:
             tint(frame, kFull, 1);

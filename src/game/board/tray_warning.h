@@ -2,13 +2,14 @@
 // pulse; a full tray turns red and stays on show until the fail panel opens.
 #pragma once
 #include "engine/object.h"
+#include "game/common/scene_config.h"
 
 class TrayWarning : public eng::Component {
 public:
     enum class State { Calm, OneSlotLeft, Full };
 
-    eng::ObjectRef frame;     // the tray's back
-    eng::ObjectRef slots[7];  // left to right
+    eng::ObjectRef frame;                        // the tray's back
+    eng::ObjectRef slots[scene::kTrayCapacity];  // left to right
 
     State state() const { return state_; }
     void Update() override;

@@ -39,7 +39,6 @@ bool GameManager::TutorialActive() const {
 void GameManager::instantiatedOn() {
     instantiated = true;
     if (Hand && Hand->childCount() > 0) Hand->child(0)->setActive(true);
-    Training = false;
     const int level = prefs::GetInt(keys::Level);
     for (auto& ref : AllObjects) {
         GameObject* t = ref.get();

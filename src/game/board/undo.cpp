@@ -63,7 +63,6 @@ void GameManager::UndoFunction() {
     last->Selected = false;
     tileObj->setSiblingIndex(lastobjectselectedindex);
     TempSprite = tile::iconSprite(*copy);
-    MatchingCounter = 0;
     // The fail this tap brought on (a full tray, or the last tile with no star lit)
     // is taken back with it.
     CancelInvoke("LevelFailed");

@@ -50,6 +50,8 @@ inline constexpr float kBoardBottom = -370.0f;
 inline constexpr float kTrayY = -520.0f;
 inline constexpr float kBoosterY = -705.0f;  // clear of a bottom banner
 
+// The tray holds seven copies: the seventh without a triple loses the level.
+inline constexpr int kTrayCapacity = 7;
 // Tray slots: slot s is centred at 150 s - 439 in the tray frame, 27 up.
 inline constexpr float kSlotPitch = 150.0f;
 inline constexpr float kSlotStart = -439.0f;

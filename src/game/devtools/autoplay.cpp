@@ -17,7 +17,7 @@ namespace dev {
 namespace {
 
 bool landedTrayIsFull(GameManager& gm) {
-    if (gm.StackObjects.size() < 7) return false;
+    if (gm.StackObjects.size() < scene::kTrayCapacity) return false;
     std::map<std::string, int> n;
     for (auto& c : gm.StackObjects)
         if (c && ++n[tile::iconName(*c)] >= 3) return false;
@@ -129,11 +129,11 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
         auto it = inTray.find(icon);
         const int need = 3 - (it == inTray.end() ? 0 : it->second);
         const int seen = static_cast<int>(tiles.size());
-        if (seen >= need && trayCount + need <= 7) {
+        if (seen >= need && trayCount + need <= scene::kTrayCapacity) {
             if (need < bestNeed || bestUnseen > 0) best = lowest(tiles), bestNeed = need, bestUnseen = 0;
         } else if (bestUnseen > 0) {
             const int unseen = need - seen;
-            const bool room = unseen == 1 ? trayCount + seen <= 6 : trayCount <= 2;
+            const bool room = unseen == 1 ? trayCount + seen < scene::kTrayCapacity : trayCount <= 2;
             if (room && (unseen < bestUnseen || (unseen == bestUnseen && need < bestNeed)))
                 best = lowest(tiles), bestNeed = need, bestUnseen = unseen;
         }

@@ -137,7 +137,7 @@ void buildTray(GameObject& ui, Refs& refs) {
     refs.trayBack = ObjectRef(&trayBack);
     auto* warning = trayFrame.addComponent<TrayWarning>();
     warning->frame = ObjectRef(&trayBack);
-    for (int s = 0; s < 7; ++s)
+    for (int s = 0; s < kTrayCapacity; ++s)
         warning->slots[s] = ObjectRef(&kit::image(
             trayFrame, "Slot" + std::to_string(s),
             {.sprite = "ui/slot", .pos = {kSlotStart + s * kSlotPitch, kSlotY, 0}, .size = {144, 152}}));
