@@ -9,9 +9,9 @@
 // CPU) land in OUT_DIR.
 import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import {createRequire} from 'node:module';
+import {serve} from '../../scripts/web-serve.mjs';
 
 const [site, servicesBinary, out] = process.argv.slice(2);
 if (!site || !servicesBinary || !out) {
@@ -29,21 +29,8 @@ function check(ok, what) {
   if (!ok) failures++;
 }
 
-// The page from a plain static server, as any host would serve it.
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
-               '.data': 'application/octet-stream'};
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(site, path.normalize(name));
-  if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise(r => server.listen(0, '127.0.0.1', r));
+// The page from the static server scripts/web --serve runs, as a host would serve it.
+const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}/`;
 
 // The project's services server, recording what the page asks of it.
@@ -155,6 +142,13 @@ try {
   const frameAt = await firstFrame(page);
   figures.firstFrameAfterLoadMs = Math.round(frameAt);
   check(page.log.some(l => l.startsWith('first frame after')), `first frame drawn (${figures.firstFrameAfterLoadMs} ms after the page began loading)`);
+  // What came over the wire, as the browser counts it: the compressed copies.
+  const wire = await page.evaluate(() => performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
+    .filter(e => e.name.startsWith(location.origin)).map(e => ({name: e.name, transfer: e.transferSize, encoded: e.encodedBodySize, decoded: e.decodedBodySize})));
+  const wasm = wire.find(e => /tiletrio\.wasm$/.test(e.name));
+  check(wasm && wasm.encoded < 0.5 * wasm.decoded,
+        `the wasm arrives compressed (${wasm && (wasm.encoded / 1e6).toFixed(2)} MB for ${wasm && (wasm.decoded / 1e6).toFixed(2)} MB)`);
+  figures.firstVisitTransferredBytes = wire.reduce((n, e) => n + e.transfer, 0);
   await sleep(4200);
   await shot(page, 'privacy');
   await page.mouse.click(270, 664, {delay: 90});  // Accept
@@ -265,7 +259,7 @@ try {
   fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   await browser.close();
   services.kill();
-  server.close();
+  await server.stop();
 }
 console.log(failures ? `${failures} check(s) failed; screenshots in ${out}` : `all checks passed; screenshots in ${out}`);
 process.exit(failures ? 1 : 0);
