@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform_result.h"
 #include "engine/types.h"
 
 namespace eng {
@@ -88,12 +89,17 @@ public:
     virtual AudioDevice& audio() = 0;
     // Events since the last call, in arrival order.
     virtual std::vector<InputEvent> pollEvents() = 0;
-    // Puts text on the system clipboard; false where there is none.
-    virtual bool setClipboardText(const std::string& text) { return false; }
-    // Opens the platform's share sheet for a text (Android); false where there is none.
-    virtual bool shareText(const std::string& subject, const std::string& text,
-                           const std::string& chooserTitle) {
-        return false;
+    // Puts text on the system clipboard. The result may settle in a later frame; never
+    // null. Where there is no clipboard: Unavailable.
+    virtual PlatformResultPtr copyText(const std::string& text) {
+        return PlatformResult::settledAs(PlatformResult::Status::Unavailable, "there is no clipboard here");
+    }
+    // Opens the platform's share sheet for a text (Android, the browser's Web Share).
+    // Done once the sheet took it, Cancelled when the player closed it, Unavailable
+    // where there is none (the caller may copy the text instead). Never null.
+    virtual PlatformResultPtr shareText(const std::string& subject, const std::string& text,
+                                        const std::string& chooserTitle) {
+        return PlatformResult::settledAs(PlatformResult::Status::Unavailable, "there is no share sheet here");
     }
     // Seconds the frame that is about to run covers. Headless: the fixed step.
     virtual double frameDelta() = 0;

@@ -579,7 +579,8 @@ bool openUrl(const std::string& url) {
         reportFailure(url, UrlFailure::Refused);
         return false;
     }
-    Log::info("Opening link " + url);
+    // An address is outside text, quoted as an answer is: a 60 KB one is one short line.
+    Log::info("Opening link \"" + Log::quoted(url) + "\"");
     {
         std::function<bool(const std::string&)> opener;
         {

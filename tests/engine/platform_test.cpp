@@ -55,6 +55,35 @@ TEST(PlatformUrl, RefusedLinkIsNotOpenedAndIsLogged) {
     eng::Log::setEcho(true);
 }
 
+// An address is outside text: however long, it is quoted in the log as an answer is
+// (its first 200 bytes and the count of the rest), opened or refused, while the opener
+// still gets it whole.
+TEST(PlatformUrl, ALongAddressIsLoggedCutTo200Bytes) {
+    eng::Log::setEcho(false);
+    const std::string tail(60 * 1024, 'a');
+    for (const std::string& url : {"https://promo.example/?q=" + tail, "ftp://promo.example/?q=" + tail}) {
+        std::string opened;
+        platform::setUrlOpener([&](const std::string& u) {
+            opened = u;
+            return true;
+        });
+        eng::Log::clear();
+        platform::openUrl(url);
+        platform::setUrlOpener(nullptr);
+        platform::forgetUrlFailures();
+        const auto lines = eng::Log::lines();
+        ASSERT_FALSE(lines.empty()) << url.substr(0, 10);
+        for (const auto& line : lines) {
+            EXPECT_LT(line.text.size(), 400u) << url.substr(0, 10);
+            EXPECT_NE(line.text.find("more bytes"), std::string::npos) << line.text.substr(0, 80);
+        }
+        if (url[0] == 'h') {
+            EXPECT_EQ(opened, url);
+        }
+    }
+    eng::Log::setEcho(true);
+}
+
 class DeviceIdTest : public ::testing::Test {
 protected:
     void SetUp() override {

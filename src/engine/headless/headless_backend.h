@@ -46,9 +46,9 @@ public:
     NullAudio& nullAudio() { return audio_; }
     std::vector<InputEvent> pollEvents() override { return {}; }
     // A clipboard of its own, so runs without a desktop never touch the user's.
-    bool setClipboardText(const std::string& text) override {
+    PlatformResultPtr copyText(const std::string& text) override {
         clipboard_ = text;
-        return true;
+        return PlatformResult::settledAs(PlatformResult::Status::Done);
     }
     const std::string& clipboardText() const { return clipboard_; }
     double frameDelta() override;

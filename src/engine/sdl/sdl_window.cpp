@@ -84,19 +84,42 @@ public:
     Renderer* renderer() override { return renderer_.get(); }
     AudioDevice& audio() override { return *audio_; }
     bool hasFocus() const override { return focus_; }
-    bool setClipboardText(const std::string& text) override {
+    PlatformResultPtr copyText(const std::string& text) override {
 #ifdef __EMSCRIPTEN__
-        // SDL's web video driver keeps the text to itself.
+        // SDL's web video driver keeps the text to itself; the page's clipboard answers later.
         return web::copyToClipboard(text);
+#else
+        if (SDL_SetClipboardText(text.c_str()) != 0) {
+            const std::string why = SDL_GetError();
+            Log::error("Could not copy to the clipboard: " + why);
+            return PlatformResult::settledAs(PlatformResult::Status::Failed, why);
+        }
+        // SDL can answer 0 without an owner for the selection (no clipboard manager on
+        // a bare X server takes it at once, a dummy video driver has none): read it back.
+        bool held = false;
+        if (char* back = SDL_GetClipboardText()) {
+            held = text == back;
+            SDL_free(back);
+        }
+        if (!held) {
+            Log::error("Could not copy to the clipboard: the text did not stay on it");
+            return PlatformResult::settledAs(PlatformResult::Status::Failed, "the text did not stay on it");
+        }
+        return PlatformResult::settledAs(PlatformResult::Status::Done);
 #endif
-        if (SDL_SetClipboardText(text.c_str()) == 0) return true;
-        Log::error(std::string("Could not copy to the clipboard: ") + SDL_GetError());
-        return false;
     }
 #if defined(__ANDROID__)
-    bool shareText(const std::string& subject, const std::string& text,
-                   const std::string& chooserTitle) override {
-        return androidShareText(subject, text, chooserTitle);
+    PlatformResultPtr shareText(const std::string& subject, const std::string& text,
+                                const std::string& chooserTitle) override {
+        if (androidShareText(subject, text, chooserTitle))
+            return PlatformResult::settledAs(PlatformResult::Status::Done);
+        return PlatformResult::settledAs(PlatformResult::Status::Failed,
+                                         "the share sheet could not be started");
+    }
+#elif defined(__EMSCRIPTEN__)
+    PlatformResultPtr shareText(const std::string& subject, const std::string& text,
+                                const std::string& chooserTitle) override {
+        return web::shareText(subject, text, chooserTitle);
     }
 #endif
 

@@ -55,15 +55,48 @@ mergeInto(LibraryManager.library, {
 
   tt_web_open_url: function(url) {
     if (typeof window == 'undefined') return 0;
-    try { window.open(UTF8ToString(url), '_blank', 'noopener'); return 1; } catch (e) { return 0; }
+    // With 'noopener' window.open answers null even when the tab opened, so a blocked
+    // pop-up could not be told apart: the opener is cut off by hand instead, before the
+    // new page can run anything (its navigation starts after this returns).
+    try {
+      var tab = window.open(UTF8ToString(url), '_blank');
+      if (!tab) return 0;
+      tab.opener = null;
+      return 1;
+    } catch (e) { return 0; }
   },
 
-  tt_web_copy_text: function(text) {
-    if (typeof navigator == 'undefined' || !navigator.clipboard) return 0;
+  // The clipboard and the share sheet answer from a promise: the C++ side is told
+  // what became of it (tt_web_settle: 1 done, 2 cancelled, 3 failed, 4 unavailable),
+  // and a resting page's frames are woken to show it.
+  $ttSettle__deps: ['tt_web_settle', 'malloc', 'free', '$ttRest'],
+  $ttSettle: function(id, status, why) {
+    var text = String(why || ''), n = lengthBytesUTF8(text) + 1, p = _malloc(n);
+    stringToUTF8(text, p, n);
+    _tt_web_settle(id, status, p);
+    _free(p);
+    if (ttRest.wake) ttRest.wake();
+  },
+  tt_web_copy_text__deps: ['$ttSettle'],
+  tt_web_copy_text: function(id, text) {
+    if (typeof navigator == 'undefined' || !navigator.clipboard || !navigator.clipboard.writeText) return 0;
     var t = UTF8ToString(text);
-    navigator.clipboard.writeText(t).catch(function(e) {
-      console.error('tiletrio: Could not copy to the clipboard: ' + e);
-    });
+    try {
+      navigator.clipboard.writeText(t).then(function() { ttSettle(id, 1); },
+                                            function(e) { ttSettle(id, 3, e && e.name || e); });
+    } catch (e) { setTimeout(function() { ttSettle(id, 3, e && e.name || e); }, 0); }
+    return 1;
+  },
+  tt_web_share_text__deps: ['$ttSettle'],
+  tt_web_share_text: function(id, subject, text, title) {
+    if (typeof navigator == 'undefined' || typeof navigator.share != 'function') return 0;
+    var data = {title: UTF8ToString(subject), text: UTF8ToString(text)};
+    if (typeof navigator.canShare == 'function' && !navigator.canShare(data)) return 0;
+    try {
+      navigator.share(data).then(function() { ttSettle(id, 1); }, function(e) {
+        ttSettle(id, e && e.name == 'AbortError' ? 2 : 3, e && e.name || e);
+      });
+    } catch (e) { setTimeout(function() { ttSettle(id, 3, e && e.name || e); }, 0); }
     return 1;
   },
 

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <map>
 #include <memory>
 
 #include "engine/log.h"
@@ -11,7 +12,8 @@ extern "C" {
 void tt_web_persist();
 int tt_web_persist_failing();
 int tt_web_open_url(const char* url);
-int tt_web_copy_text(const char* text);
+int tt_web_copy_text(int id, const char* text);
+int tt_web_share_text(int id, const char* subject, const char* text, const char* title);
 void tt_web_end(int exitCode);
 void tt_web_wake_after(int ms);
 }
@@ -24,10 +26,37 @@ bool persistFailing() { return tt_web_persist_failing() != 0; }
 
 bool openInNewTab(const std::string& url) { return tt_web_open_url(url.c_str()) != 0; }
 
-bool copyToClipboard(const std::string& text) {
-    if (tt_web_copy_text(text.c_str())) return true;
-    Log::error("Could not copy to the clipboard: this page has no access to it");
-    return false;
+namespace {
+
+// Results the page has yet to settle, by the id it was given. The page answers from a
+// promise callback on this same (only) thread, between animation frames.
+std::map<int, PlatformResultPtr> unsettled;
+int nextResult = 1;
+
+// Hands the page an id for a new result; `start` returns 0 when the page has no such
+// thing at all, and the result is then Unavailable at once (said in the log when `what`
+// names it: a missing share sheet is no fault, the caller copies instead).
+PlatformResultPtr startResult(const std::function<int(int)>& start, const char* what) {
+    const int id = nextResult++;
+    auto result = PlatformResult::pending();
+    unsettled[id] = result;
+    if (!start(id)) {
+        unsettled.erase(id);
+        if (what) Log::error(std::string("Could not ") + what + ": this page has no access to it");
+        result->settle(PlatformResult::Status::Unavailable, "this page has no access to it");
+    }
+    return result;
+}
+
+}  // namespace
+
+PlatformResultPtr copyToClipboard(const std::string& text) {
+    return startResult([&](int id) { return tt_web_copy_text(id, text.c_str()); }, "copy to the clipboard");
+}
+
+PlatformResultPtr shareText(const std::string& subject, const std::string& text, const std::string& title) {
+    return startResult(
+        [&](int id) { return tt_web_share_text(id, subject.c_str(), text.c_str(), title.c_str()); }, nullptr);
 }
 
 void endOfRun(int exitCode) { tt_web_end(exitCode); }
@@ -61,3 +90,28 @@ void runFrameLoop(std::function<bool()> step, std::function<void()> done) {
 }
 
 }  // namespace eng::web
+
+// The page settles a result: 1 done, 2 cancelled, 3 failed (`why` in words), 4 unavailable.
+extern "C" EMSCRIPTEN_KEEPALIVE void tt_web_settle(int id, int status, const char* why) {
+    using eng::PlatformResult;
+    auto it = eng::web::unsettled.find(id);
+    if (it == eng::web::unsettled.end()) return;
+    eng::PlatformResultPtr result = it->second;
+    eng::web::unsettled.erase(it);
+    const std::string reason = why ? why : "";
+    switch (status) {
+        case 1:
+            result->settle(PlatformResult::Status::Done);
+            break;
+        case 2:
+            result->settle(PlatformResult::Status::Cancelled);
+            break;
+        case 4:
+            result->settle(PlatformResult::Status::Unavailable, reason);
+            break;
+        default:
+            eng::Log::error("The browser refused: " + eng::Log::quoted(reason));
+            result->settle(PlatformResult::Status::Failed, reason);
+            break;
+    }
+}

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform_result.h"
+
 namespace eng::web {
 
 // The data directory: a folder the page mounts on IndexedDB before the game starts.
@@ -18,8 +20,12 @@ bool persistFailing();
 
 // Opens `url` in a new tab (the caller has checked the scheme).
 bool openInNewTab(const std::string& url);
-// Writes `text` to the system clipboard.
-bool copyToClipboard(const std::string& text);
+// Writes `text` to the system clipboard. Pending until the page's clipboard answers
+// (navigator.clipboard.writeText is a promise); Unavailable where the page has none.
+PlatformResultPtr copyToClipboard(const std::string& text);
+// The browser's share sheet (Web Share): Done once it took the text, Cancelled when the
+// player closed it, Unavailable where the browser has none.
+PlatformResultPtr shareText(const std::string& subject, const std::string& text, const std::string& title);
 
 // Calls `step` once per animation frame until it returns false, then `done`; returns
 // at once.

@@ -1,5 +1,6 @@
 // The browser's own platform services: the data directory on IndexedDB, links in a
 // new tab, the animation-frame loop, no threads.
+#include "engine/log.h"
 #include "engine/platform_port.h"
 #include "engine/web/web.h"
 
@@ -18,7 +19,13 @@ bool port::keepWrite(std::string& error) {
     return true;
 }
 
-bool port::openUrl(const std::string& url) { return web::openInNewTab(url); }
+bool port::openUrl(const std::string& url) {
+    if (web::openInNewTab(url)) return true;
+    // A blocked pop-up or a page without a window: the player is told, as on the desktop.
+    Log::error("Could not open link \"" + Log::quoted(url) + "\": the browser did not open a tab for it");
+    port::reportUrlFailure(url, UrlFailure::OpenerFailed, port::urlFailureEpoch());
+    return false;
+}
 
 void runFrames(std::function<bool()> step, std::function<void()> done, bool window) {
     if (window) {

@@ -292,14 +292,14 @@ void CanvasManager::RateUs() {}
 
 void CanvasManager::PrivacyPolicy() {
     const std::string& url = GameSettings::Current().privacyPolicyUrl;
-    if (!links::Open(url)) Log::error("Cannot open the privacy policy at '" + url + "'");
+    if (!links::Open(url)) Log::error("Cannot open the privacy policy at '" + Log::quoted(url) + "'");
 }
 
 void CanvasManager::Share() { Log::info("Share"); }
 
 void CanvasManager::MoreGames() {
     const std::string& url = GameSettings::Current().moreGamesUrl;
-    if (!links::Open(url)) Log::error("Cannot open the developer's page at '" + url + "'");
+    if (!links::Open(url)) Log::error("Cannot open the developer's page at '" + Log::quoted(url) + "'");
 }
 
 void CanvasManager::Quit() { world().requestQuit(); }

@@ -16,15 +16,37 @@ ShareAndRate::ShareAndRate()
 void ShareAndRate::OnAndroidTextSharingClick() { StartCoroutine(ShareAndroidText()); }
 
 Task ShareAndRate::ShareAndroidText() {
+    using Status = PlatformResult::Status;
     co_await EndOfFrame{};
     Backend& platform = world().backend();
-    if (platform.shareText(subject, body, kChooserTitle)) co_return;
+    // Either may answer in a later frame (the browser's promises); the player hears
+    // what became of it, never a success that was not one.
+    const PlatformResultPtr shared = platform.shareText(subject, body, kChooserTitle);
+    co_await shared->settled();
+    if (shared->status() == Status::Done) {
+        Log::info("Share: the share sheet took the message");
+        co_return;
+    }
+    if (shared->status() == Status::Cancelled) co_return;  // the player closed the sheet
+    if (shared->status() == Status::Failed)
+        Log::error("Share: the share sheet failed (" + Log::quoted(shared->why()) + "); copying instead");
     // No share sheet here: the clipboard carries the message instead.
-    if (platform.setClipboardText(subject + "\n" + body)) {
-        Log::info("Share: message copied to the clipboard");
-        PlainDialog::ShowMessage("The message is on your clipboard:\npaste it to a friend!", nullptr);
-    } else {
-        PlainDialog::ShowMessage("Sharing is not available here.", nullptr);
+    const PlatformResultPtr copied = platform.copyText(subject + "\n" + body);
+    co_await copied->settled();
+    switch (copied->status()) {
+        case Status::Done:
+            Log::info("Share: message copied to the clipboard");
+            PlainDialog::ShowMessage(kCopiedText, nullptr);
+            break;
+        case Status::Unavailable:
+            PlainDialog::ShowMessage(shared->status() == Status::Failed ? kShareFailedText : kUnavailableText,
+                                     nullptr);
+            break;
+        default:
+            Log::error("Share: the message could not be copied to the clipboard (" +
+                       Log::quoted(copied->why()) + ")");
+            PlainDialog::ShowMessage(kCopyFailedText, nullptr);
+            break;
     }
 }
 

@@ -1,5 +1,6 @@
 // Share and rate buttons. Sharing opens the platform's share sheet where there is one
-// (Android); on the desktop the message goes to the clipboard and a dialog says so.
+// (Android, a browser with Web Share); elsewhere the message goes to the clipboard and
+// a dialog says so, or says that it could not.
 // Rating opens the game's page in the app store (Android) or the store page setting.
 #pragma once
 #include <string>
@@ -21,6 +22,12 @@ public:
     static constexpr const char* kBodyIntro = "hey! i just downloaded this game and it is awesome do try it,";
     static constexpr const char* kChooserTitle = "Share Via";
     static constexpr const char* kMarketPrefix = "market://details?id=";
+    // What the player is told when the message went to the clipboard instead, or did not.
+    static constexpr const char* kCopiedText = "The message is on your clipboard:\npaste it to a friend!";
+    static constexpr const char* kCopyFailedText =
+        "The message could not be copied to the clipboard.\nPlease try again.";
+    static constexpr const char* kShareFailedText = "The message could not be shared.";
+    static constexpr const char* kUnavailableText = "Sharing is not available here.";
     // The store's rating page for this app: the market prefix and the package name.
     static std::string MarketAddress();
     // Where RateUs sends the player on this platform: the market link on Android,

@@ -112,9 +112,10 @@ TEST_F(DialogTest, OnTheDesktopShareCopiesSubjectAndMessageAndSaysSoInADialog) {
 // A platform with a share sheet gets the subject, the message and the chooser title.
 struct SharingBackend : HeadlessBackend {
     std::vector<std::string> shared;
-    bool shareText(const std::string& subject, const std::string& text, const std::string& title) override {
+    PlatformResultPtr shareText(const std::string& subject, const std::string& text,
+                                const std::string& title) override {
         shared = {subject, text, title};
-        return true;
+        return PlatformResult::settledAs(PlatformResult::Status::Done);
     }
 };
 
@@ -128,6 +129,65 @@ TEST(ShareSheet, GetsTheSubjectTheMessageAndTheTitleShareVia) {
     world.step();
     EXPECT_EQ(backend.shared, (std::vector<std::string>{share->Subject(), share->Body(), "Share Via"}));
     EXPECT_TRUE(backend.clipboardText().empty());
+}
+
+// A platform whose share sheet and clipboard answer some frames later (the browser's
+// promises), with what each case says.
+struct LateAnsweringBackend : HeadlessBackend {
+    PlatformResultPtr share = PlatformResult::pending(), copy = PlatformResult::pending();
+    int shares = 0, copies = 0;
+    PlatformResultPtr shareText(const std::string&, const std::string&, const std::string&) override {
+        ++shares;
+        return share;
+    }
+    PlatformResultPtr copyText(const std::string&) override {
+        ++copies;
+        return copy;
+    }
+};
+
+TEST(ShareResult, ThePlayerIsToldWhatBecameOfItOnceItIsKnownAndNeverASuccessThatWasNot) {
+    using S = PlatformResult::Status;
+    struct Case {
+        S share, copy;
+        const char* told;  // null: no dialog
+        int copies;
+    };
+    const Case cases[] = {
+        {S::Done, S::Done, nullptr, 0},
+        {S::Cancelled, S::Done, nullptr, 0},
+        {S::Unavailable, S::Done, ShareAndRate::kCopiedText, 1},
+        {S::Unavailable, S::Failed, ShareAndRate::kCopyFailedText, 1},
+        {S::Unavailable, S::Unavailable, ShareAndRate::kUnavailableText, 1},
+        {S::Failed, S::Done, ShareAndRate::kCopiedText, 1},
+        {S::Failed, S::Failed, ShareAndRate::kCopyFailedText, 1},
+        {S::Failed, S::Unavailable, ShareAndRate::kShareFailedText, 1},
+    };
+    Log::setEcho(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "share " << int(c.share) << ", copy " << int(c.copy));
+        LateAnsweringBackend backend;
+        MemoryStore store;
+        World world(backend, store);
+        scene::RegisterDialogTemplates();
+        world.createObject("Share").addComponent<ShareAndRate>()->OnAndroidTextSharingClick();
+        for (int i = 0; i < 3; ++i) world.step();
+        EXPECT_EQ(backend.shares, 1);
+        EXPECT_EQ(backend.copies, 0);  // not before the share sheet has answered
+        backend.share->settle(c.share, "NotAllowedError");
+        world.step();
+        EXPECT_EQ(backend.copies, c.copies);
+        EXPECT_TRUE(dialogs(world).empty());  // not before the clipboard has answered
+        backend.copy->settle(c.copy, "NotAllowedError");
+        world.step();
+        const auto shown = dialogs(world);
+        if (!c.told) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0]->displayLabel->text.value(), c.told);
+        }
+    }
 }
 
 TEST(RateUs, MarketAddressIsThePrefixAndThePackageNameAndTheDesktopOpensTheStorePage) {
