@@ -38,6 +38,7 @@ const char* kUsage =
     "                        pace with pauses and careless taps; random: taps any tile\n"
     "  --autoplay-levels N   autoplay N levels in this one process (Next or Retry after each)\n"
     "  --autoplay-hold SEC   run on SEC seconds after the level ends (default 0)\n"
+    "  --autoplay-read SEC   look SEC seconds at a result panel before Next or Retry\n"
     "  --background NAME     start with a background effect: none, sparkles, snow, blossoms\n"
     "  --ad-network FILE     settings of the local ad network (fill, latency, failures);\n"
     "                        headless runs show ads only with this option\n"
@@ -65,6 +66,7 @@ struct Options {
     long levels = 1;
     eng::sdl::RendererChoice renderer = eng::sdl::RendererChoice::Auto;
     double hold = 0;
+    double read = 0;
     int background = -1;
 };
 
@@ -172,6 +174,9 @@ Options parse(int argc, char** argv) {
                 usage("--autoplay-player takes steady, person or random, not '" + v + "'");
         } else if (a == "--autoplay-pace") {
             o.pace = parseSeconds(a, value(), 0.05, 60);
+        } else if (a == "--autoplay-read") {
+            o.autoplay = true;
+            o.read = parseSeconds(a, value(), 0, 60);
         } else if (a == "--autoplay-hold") {
             o.autoplay = true;
             o.hold = parseSeconds(a, value(), 0, 60);
@@ -243,6 +248,7 @@ int main(int argc, char** argv) {
     so.autoplaySeed = opt.seed;
     so.autoplayLevels = static_cast<int>(opt.levels);
     so.autoplayHold = opt.hold;
+    so.autoplayReadResult = opt.read;
     so.backgroundEffect = opt.background;
     if (!opt.script.empty()) {
         std::string err;

@@ -47,6 +47,15 @@ enum class AdPosition : int {
     Center = 6,
 };
 
+// What the game is at when it asks for an interstitial, for a network that paces
+// its ads by the moment (as real networks cap by placement).
+enum class AdMoment {
+    Unspecified,
+    Startup,   // the loading interstitial, shown as soon as it loads
+    LevelEnd,  // over the win or the fail panel
+    Pause,     // over the pause panel, after the player pressed Pause
+};
+
 // A notification handler. The sender and event arguments of the mobile SDKs are
 // left out: the game never reads them.
 using AdHandler = std::function<void()>;

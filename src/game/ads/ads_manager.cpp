@@ -64,7 +64,7 @@ void AdsManager::ResetForTests() {
 }
 
 AdsManager::AdsManager(const AdsEnvironment& env)
-    : focusQuery(env.hasFocus), fullScreenQuery(env.isShowingFullScreen) {
+    : focusQuery(env.hasFocus), fullScreenQuery(env.isShowingFullScreen), askedHook(env.interstitialAsked) {
     if (env.makePrimary) primaryNetwork = env.makePrimary();
     if (!primaryNetwork) primaryNetwork = std::make_shared<NullPrimaryAdNetwork>();
     if (env.makeVideo) videoNetwork = env.makeVideo();
@@ -144,7 +144,10 @@ void AdsManager::RequestInterstitial(const std::string& interstitalId) {
 }
 
 void AdsManager::HandleOnAdLoaded() {
-    if (isLoadingInterstitial && hasFocus() && interstitial) interstitial->show();
+    if (isLoadingInterstitial && hasFocus() && interstitial) {
+        asked(AdMoment::Startup);
+        interstitial->show();
+    }
 }
 
 void AdsManager::HandleOnAdFailedToLoad() {
@@ -164,7 +167,8 @@ void AdsManager::HandleOnAdClosed() {
     RequestInterstitial(AdsManagerSettings::InterstitalId());
 }
 
-void AdsManager::ShowIntersitial() {
+void AdsManager::ShowIntersitial(AdMoment moment) {
+    asked(moment);
     if (interstitial && interstitial->isLoaded() && hasFocus()) {
         interstitial->show();
         return;

@@ -27,6 +27,9 @@ struct AdsEnvironment {
     // Whether one of the networks has a full-screen ad over the game right now;
     // empty counts as never.
     std::function<bool()> isShowingFullScreen = {};
+    // Told of every interstitial asked for (ShowIntersitial, and the loading
+    // interstitial's show), before any network is asked to show; empty: nobody.
+    std::function<void(AdMoment)> interstitialAsked = {};
 };
 
 class AdsManager final : public VideoAdListener, public std::enable_shared_from_this<AdsManager> {
@@ -72,8 +75,9 @@ public:
     // mode) and the banner request.
     void StartFetchingAds();
     // Shows an interstitial if one is ready; after a failed load it re-requests
-    // and lets the video network stand in for this show.
-    void ShowIntersitial();
+    // and lets the video network stand in for this show. The moment goes to the
+    // environment's interstitialAsked, so a network can pace by it.
+    void ShowIntersitial(AdMoment moment = AdMoment::Unspecified);
     // Whether an interstitial can be shown now; re-requests first after a failed load.
     bool IsInterstitialAvailable();
     // Shows the banner view if there is one; logs "Banner not enabled" when the
@@ -140,6 +144,9 @@ private:
     bool IsVideoRewardedAdAvailable() const;
 
     bool hasFocus() const;
+    void asked(AdMoment moment) const {
+        if (askedHook) askedHook(moment);
+    }
     void raiseLoadingInterstitialEvent();
     void reportRewarded(RewardedAdResult result);
 
@@ -162,4 +169,5 @@ private:
     std::shared_ptr<VideoAdNetwork> videoNetwork;
     std::function<bool()> focusQuery;
     std::function<bool()> fullScreenQuery;
+    std::function<void(AdMoment)> askedHook;
 };

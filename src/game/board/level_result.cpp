@@ -76,7 +76,7 @@ Task GameManager::LevelWin(int count) {
     }
     sequenceStars(stars, starfill);
     if (!win || win->activeInHierarchy()) co_return;
-    AdsManager::Instance().ShowIntersitial();
+    AdsManager::Instance().ShowIntersitial(AdMoment::LevelEnd);
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->WinSound);
     ShowPanel(cm->winpanel);
     TimeCountdownStart = false;
@@ -93,7 +93,7 @@ void GameManager::LevelFailed() {
     if (!fail || fail->activeInHierarchy()) return;
     if (boardEnd == BoardEnd::Won) return;  // a won board is never lost
     Log::info("LevelFailed");
-    AdsManager::Instance().ShowIntersitial();
+    AdsManager::Instance().ShowIntersitial(AdMoment::LevelEnd);
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->FailSound);
     ShowPanel(cm->failpanel);
     TimeCountdownStart = false;

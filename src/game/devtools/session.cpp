@@ -1,5 +1,6 @@
 #include "game/devtools/session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -184,6 +185,8 @@ void Session::autoplayStep() {
                 hints_, shuffles_, scrolls_, won ? "none" : FailTag(*gm));
             autoplayResult_ = line;
             resultTaken_ = true;
+            nextPress_ =
+                std::max(nextPress_, world_->time().realtimeSinceStartup + options_.autoplayReadResult);
             ++levelsDone_;
             if (levelsDone_ >= options_.autoplayLevels) {
                 autoplayEndsAt_ = now + options_.autoplayHold;

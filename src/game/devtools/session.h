@@ -34,6 +34,9 @@ struct SessionOptions : app::StartOptions {
     // line at once. 1: the run ends at the first result.
     int autoplayLevels = 1;
     double autoplayHold = 0;  // seconds the run goes on after the level has ended
+    // Seconds the player reads a result panel before Next or Retry (0: as soon as it
+    // takes the press); a person's look lets the level end's interstitial come.
+    double autoplayReadResult = 0;
     AutoplayPlayer autoplayPlayer = AutoplayPlayer::Steady;
     double autoplaySpread = 0.35;         // person: sigma of the log of a gap
     double autoplayPauseShare = 0.1;      // person: gaps that are a pause of 4 to 8 s

@@ -223,7 +223,7 @@ void CanvasManager::Pause() { pause(true); }
 
 void CanvasManager::pause(bool withAd) {
     if (levelEnding && levelEnding()) return;
-    if (withAd) AdsManager::Instance().ShowIntersitial();
+    if (withAd) AdsManager::Instance().ShowIntersitial(AdMoment::Pause);
     ShowPanel(pausepanel);
     if (setClockRunning) setClockRunning(false);
     // The board goes out of sight while the clock stands; Resume brings it back

@@ -105,6 +105,7 @@ TEST(Autoplay, ClosesFullScreenAdsAsAPlayerWouldAndPlaysOn) {
     network["interstitialPacing"] = {{"minSecondsBetween", 0},
                                      {"noneDuringFirstLevel", false},
                                      {"firstSessionQuietSeconds", 0},
+                                     {"returningSessionQuietSeconds", 0},
                                      {"showDelaySeconds", 0}};
     const std::string path = dir.str() + "/network.json";
     std::ofstream(path) << network.dump();

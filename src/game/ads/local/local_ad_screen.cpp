@@ -108,7 +108,7 @@ void LocalAdScreen::build(GameObject& layer) {
                            .size = {110, 116},
                            .label = "X",
                            .fontSize = 60,
-                           .onClick = [this] { requestClose(); }});
+                           .onClick = [this] { pressed(); }});
 
     if (!rewarded) {
         countdown_ = &kit::text(root, "Countdown",
@@ -187,9 +187,15 @@ void LocalAdScreen::showReward() {
                                  .pos = {0, -165, 0},
                                  .size = {380, 136},
                                  .label = "Close",
-                                 .onClick = [this] { requestClose(); }});
+                                 .onClick = [this] { pressed(); }});
     playPopIn(panel);
     rewardPanel_ = &panel;
+}
+
+void LocalAdScreen::pressed() {
+    // A tap meant for the screen below, landing as the ad opens, is no press on it.
+    if (age_ < look_.ignorePressesSeconds) return;
+    requestClose();
 }
 
 void LocalAdScreen::requestClose() {

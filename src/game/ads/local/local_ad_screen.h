@@ -20,6 +20,8 @@ public:
         bool testAd = false;
         // Interstitial: when the close button appears. Rewarded: the video's length.
         double seconds = 3;
+        // Its buttons take no press this long after it opens.
+        double ignorePressesSeconds = 0;
     };
 
     struct Events {
@@ -56,6 +58,8 @@ private:
     void build(eng::GameObject& layer);
     void showReward();
     void requestClose();
+    // A press on one of its buttons: none counts in its first moment.
+    void pressed();
     void refresh();
 
     Look look_;

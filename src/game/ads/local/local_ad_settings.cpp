@@ -42,6 +42,15 @@ public:
         return number(key, out, 0.0, 86400.0, "seconds from 0 to 86400");
     }
     bool rate(const char* key, double& out) { return number(key, out, 0.0, 1.0, "a number from 0 to 1"); }
+    bool count(const char* key, int& out) {
+        double v = out;
+        auto it = object_.find(key);
+        if (it != object_.end() && !(it->is_number_integer() || it->is_number_unsigned()))
+            return fail(name(key), "must be a whole number from 0 to 1000");
+        if (!number(key, v, 0.0, 1000.0, "a whole number from 0 to 1000")) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
 
     bool flag(const char* key, bool& out) {
         auto it = object_.find(key);
@@ -121,12 +130,18 @@ bool readPacing(const json& root, LocalInterstitialPacing& pacing, std::string& 
     auto it = root.find("interstitialPacing");
     if (it == root.end()) return true;
     Reader r(*it, "interstitialPacing", error);
-    return r.keys({"minSecondsBetween", "noneDuringFirstLevel", "firstSessionQuietSeconds",
-                   "showDelaySeconds"}) &&
+    return r.keys({"minSecondsBetween", "maxPerWindow", "windowSeconds", "noneDuringFirstLevel",
+                   "firstSessionQuietSeconds", "returningSessionQuietSeconds", "noTwoLevelEndsInARow",
+                   "quietAfterPauseSeconds", "showDelaySeconds", "ignorePressesSeconds"}) &&
            r.seconds("minSecondsBetween", pacing.minSecondsBetween) &&
+           r.count("maxPerWindow", pacing.maxPerWindow) && r.seconds("windowSeconds", pacing.windowSeconds) &&
            r.flag("noneDuringFirstLevel", pacing.noneDuringFirstLevel) &&
            r.seconds("firstSessionQuietSeconds", pacing.firstSessionQuietSeconds) &&
-           r.seconds("showDelaySeconds", pacing.showDelaySeconds);
+           r.seconds("returningSessionQuietSeconds", pacing.returningSessionQuietSeconds) &&
+           r.flag("noTwoLevelEndsInARow", pacing.noTwoLevelEndsInARow) &&
+           r.seconds("quietAfterPauseSeconds", pacing.quietAfterPauseSeconds) &&
+           r.seconds("showDelaySeconds", pacing.showDelaySeconds) &&
+           r.seconds("ignorePressesSeconds", pacing.ignorePressesSeconds);
 }
 
 LocalAdNetworkSettings load() {

@@ -24,13 +24,25 @@ struct LocalPlacementSettings {
 };
 
 // How often interstitials (the primary's, and the video network's closable
-// placements) may come on screen.
+// placements) may come on screen, and how any full-screen ad meets its first press.
 struct LocalInterstitialPacing {
-    double minSecondsBetween = 120;  // from one interstitial coming on screen to the next
+    double minSecondsBetween = 420;  // from one interstitial coming on screen to the next
+    // At most this many come on screen in any `windowSeconds`; 0: no such cap.
+    int maxPerWindow = 4;
+    double windowSeconds = 1800;
     bool noneDuringFirstLevel = true;
-    // None this long into a first session (the first run on a data directory).
+    // None this long into a first session (the first run on a data directory), and
+    // into any later one; a load meanwhile gets no fill, so nothing waits for it.
     double firstSessionQuietSeconds = 180;
+    double returningSessionQuietSeconds = 120;
+    // The level end after one that had an interstitial has none.
+    bool noTwoLevelEndsInARow = true;
+    // None this long after the player pressed Pause (the pause's own included).
+    double quietAfterPauseSeconds = 60;
     double showDelaySeconds = 1.0;  // the screen it is asked over stays up this long first
+    // A full-screen ad (rewarded too) takes no press this long after it opens: a tap
+    // meant for the screen below never lands on it.
+    double ignorePressesSeconds = 0.5;
 };
 
 struct LocalAdNetworkSettings {

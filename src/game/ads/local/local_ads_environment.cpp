@@ -36,5 +36,6 @@ AdsEnvironment MakeLocalAdsEnvironment() {
                 LocalAdHost* host = LocalAdHost::Live();
                 return host && host->showingFullScreen();
             },
+        .interstitialAsked = [](AdMoment moment) { local_ads::InterstitialCap::Shared().asked(moment); },
     };
 }

@@ -40,6 +40,7 @@ protected:
 
     LocalAdScreen::Look look(LocalAdScreen::Mode mode, const char* creative, double seconds) const {
         LocalAdScreen::Look l;
+        l.ignorePressesSeconds = ignorePresses_;
         l.mode = mode;
         l.creative = creative;
         l.seconds = seconds;
@@ -51,6 +52,7 @@ protected:
     LocalAdKindSettings kind_;
     std::shared_ptr<local_ads::StartGate> gate_;
     State state_ = State::Idle;
+    double ignorePresses_ = 0;
     std::vector<AdHandler> onLoaded_, onFailedToLoad_;
 };
 
@@ -62,7 +64,9 @@ public:
                         LocalInterstitialPacing pacing, std::shared_ptr<local_ads::StartGate> gate)
         : FullScreenLoad(std::move(adUnitId), kind, std::move(gate)),
           closeAfter_(closeAfterSeconds),
-          pacing_(pacing) {}
+          pacing_(pacing) {
+        ignorePresses_ = pacing.ignorePressesSeconds;
+    }
 
     void addLoadedHandler(AdHandler h) override { onLoaded_.push_back(std::move(h)); }
     void addFailedToLoadHandler(AdHandler h) override { onFailedToLoad_.push_back(std::move(h)); }
@@ -107,11 +111,13 @@ public:
             });
     }
 
-    // As real networks do, a load during the first level gets no fill: the manager
-    // hears of it at once (the loading screen goes on to the menu) and asks again later.
+    // As real networks do, a load while the cap holds every show back (the first
+    // level, a session's first minutes) gets no fill: the manager hears of it at
+    // once (the loading screen goes on to the menu) and asks again later.
     bool heldBack() const {
-        if (!local_ads::InterstitialCap::Shared().inFirstLevel(pacing_)) return false;
-        eng::Log::info("Local ad network: no interstitial during the first level (no fill)");
+        const std::string why = local_ads::InterstitialCap::Shared().noFillReason(pacing_);
+        if (why.empty()) return false;
+        eng::Log::info("Local ad network: no interstitial " + why + " (no fill)");
         return true;
     }
 
@@ -128,7 +134,7 @@ private:
         host->present(std::make_shared<LocalAdScreen>(
             host->gameObject(), look(LocalAdScreen::Mode::Interstitial, "ui/ad_creative_1", closeAfter_),
             events));
-        local_ads::InterstitialCap::Shared().shown();
+        local_ads::InterstitialCap::Shared().shown("Local ad network: the interstitial", pacing_);
     }
 
     double closeAfter_;
@@ -141,8 +147,10 @@ class LocalRewardedAd final : public RewardedAd,
                               public std::enable_shared_from_this<LocalRewardedAd> {
 public:
     LocalRewardedAd(std::string adUnitId, LocalAdKindSettings kind, double videoSeconds,
-                    std::shared_ptr<local_ads::StartGate> gate)
-        : FullScreenLoad(std::move(adUnitId), kind, std::move(gate)), videoSeconds_(videoSeconds) {}
+                    double ignorePressesSeconds, std::shared_ptr<local_ads::StartGate> gate)
+        : FullScreenLoad(std::move(adUnitId), kind, std::move(gate)), videoSeconds_(videoSeconds) {
+        ignorePresses_ = ignorePressesSeconds;
+    }
 
     void addLoadedHandler(AdHandler h) override { onLoaded_.push_back(std::move(h)); }
     void addFailedToLoadHandler(AdHandler h) override { onFailedToLoad_.push_back(std::move(h)); }
@@ -220,5 +228,5 @@ std::shared_ptr<BannerView> LocalPrimaryNetwork::createBanner(const std::string&
 
 std::shared_ptr<RewardedAd> LocalPrimaryNetwork::createRewarded(const std::string& adUnitId) {
     return std::make_shared<LocalRewardedAd>(adUnitId, settings_.rewarded, settings_.rewardedVideoSeconds,
-                                             gate_);
+                                             settings_.pacing.ignorePressesSeconds, gate_);
 }

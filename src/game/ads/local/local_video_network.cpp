@@ -128,6 +128,7 @@ void LocalVideoNetwork::present(const std::string& placementId) {
     LocalAdScreen::Look look;
     look.videoNetwork = true;
     look.testAd = testMode_;
+    look.ignorePressesSeconds = settings_.pacing.ignorePressesSeconds;
     const bool rewarded = p.settings.rewarded;
     look.mode = rewarded ? LocalAdScreen::Mode::Rewarded : LocalAdScreen::Mode::Interstitial;
     look.creative = rewarded ? "ui/ad_creative_1" : "ui/ad_creative_2";
@@ -143,5 +144,7 @@ void LocalVideoNetwork::present(const std::string& placementId) {
         self->prepare(placementId, shown.settings.readyAfterSeconds);
     };
     host->present(std::make_shared<LocalAdScreen>(host->gameObject(), look, events));
-    if (!rewarded) local_ads::InterstitialCap::Shared().shown();
+    if (!rewarded)
+        local_ads::InterstitialCap::Shared().shown("Video Network: placement '" + placementId + "'",
+                                                   settings_.pacing);
 }

@@ -76,8 +76,14 @@ protected:
                 {"bannerPosition", 1},
                 {"bannerSize", 0}};
     }
-    // What ships, so the tests run the game's own timings.
+    // What ships, so the tests run the game's own timings; but a returning session's
+    // quiet opening is off, since these tests ask for ads in its first seconds.
     static json shippedNetworkSettings() {
+        json network = shippedFile();
+        network["interstitialPacing"]["returningSessionQuietSeconds"] = 0;
+        return network;
+    }
+    static json shippedFile() {
         std::ifstream in(fs::path(TT_ASSET_DIR) / "LocalAdNetwork.json");
         return json::parse(in);
     }
@@ -493,8 +499,8 @@ TEST_F(LocalAdsTest, AdsDrawAboveTheGame) {
     EXPECT_EQ(results, std::vector<RewardedAdResult>{RewardedAdResult::Finished});
 }
 
-// Interstitial pacing: one ad every two minutes, none in the first level, and only
-// once the screen it was asked over has been up for a moment.
+// Interstitial pacing: one ad every seven minutes, and only once the screen it was
+// asked over has been up for a moment.
 TEST_F(LocalAdsTest, InterstitialsAreCappedAndTheLoadedOneWaits) {
     AdsManager& ads = start(shippedNetworkSettings());
     ads.StartFetchingAds();
@@ -522,19 +528,86 @@ TEST_F(LocalAdsTest, InterstitialsAreCappedAndTheLoadedOneWaits) {
     ASSERT_EQ(eng::Log::lines().size(), 1u);
     EXPECT_EQ(
         eng::Log::lines()[0].text,
-        "Local ad network: interstitial skipped: 7 s since the last one (120 s apart); it stays loaded");
+        "Local ad network: interstitial skipped: 7 s since the last one (420 s apart); it stays loaded");
 
-    // Just short of two minutes after the first one came on screen: still declined.
-    seconds(110);
+    // Just short of seven minutes after the first one came on screen: still declined.
+    seconds(410);
     ads.ShowIntersitial();
     seconds(2);
     EXPECT_EQ(screen(), nullptr);
-    EXPECT_EQ(count("Local ad network: interstitial skipped: 119 s since the last one (120 s apart); it "
+    EXPECT_EQ(count("Local ad network: interstitial skipped: 419 s since the last one (420 s apart); it "
                     "stays loaded"),
               1);
     // Past them, the held ad shows.
     ads.ShowIntersitial();
     EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 70), 0);
+}
+
+// The rules by the moment the game asks at: not two level ends in a row, at most four
+// in half an hour, none within a minute of a Pause the player pressed (its own
+// included), each declined show saying why in one line.
+TEST_F(LocalAdsTest, LevelEndsPausesAndTheHalfHourCap) {
+    json network = shippedNetworkSettings();
+    network["interstitialPacing"]["minSecondsBetween"] = 0;  // the other rules alone
+    network["interstitial"]["closeAfterSeconds"] = 0;
+    AdsManager& ads = start(network);
+    ads.StartFetchingAds();
+    ASSERT_GE(framesUntil([&] { return ads.IsInterstitialAvailable(); }), 0);
+    // One ask and what came of it: the ad closed as soon as it could be, or the line.
+    auto ask = [&](AdMoment moment) -> std::string {
+        eng::Log::clear();
+        ads.ShowIntersitial(moment);
+        seconds(1.2);
+        if (LocalAdScreen* ad = screen()) {
+            seconds(0.6);
+            tap(ad->closeButton());
+            EXPECT_EQ(screen(), nullptr);
+            seconds(2);  // the next one loads
+            return "shown";
+        }
+        for (auto& l : eng::Log::lines())
+            if (l.text.find("skipped") != std::string::npos) return l.text;
+        return "nothing said";
+    };
+    const std::string skipped = "Local ad network: interstitial skipped: ";
+    const std::string kept = "; it stays loaded";
+    EXPECT_EQ(ask(AdMoment::LevelEnd), "shown");
+    const double firstAt = world_->time().realtimeSinceStartup;
+    EXPECT_EQ(ask(AdMoment::LevelEnd), skipped + "the last level end had one (not two in a row)" + kept);
+    EXPECT_EQ(ask(AdMoment::LevelEnd), "shown");
+    EXPECT_EQ(ask(AdMoment::Pause),
+              skipped + "0 s after the player pressed Pause (none within 60 s of it)" + kept);
+    seconds(55);
+    EXPECT_EQ(ask(AdMoment::LevelEnd),
+              skipped + "56 s after the player pressed Pause (none within 60 s of it)" + kept);
+    seconds(3);
+    EXPECT_EQ(ask(AdMoment::LevelEnd), "shown");  // the level end before it had none
+    EXPECT_EQ(ask(AdMoment::Unspecified), "shown");
+    EXPECT_EQ(ask(AdMoment::Unspecified), skipped + "4 in the last 1800 s (at most 4)" + kept);
+    // Half an hour after the first, it is three in the window again.
+    seconds(firstAt + 1800 - world_->time().realtimeSinceStartup);
+    EXPECT_EQ(ask(AdMoment::Unspecified), "shown");
+}
+
+// A full-screen ad takes no press in its first half second, so a tap meant for the
+// panel below never lands on it; the rewarded ad's close button is there at once.
+TEST_F(LocalAdsTest, AnAdTakesNoPressInItsFirstHalfSecond) {
+    AdsManager& ads = start(shippedNetworkSettings());
+    ads.RequestRewardedAd();
+    seconds(2);
+    std::vector<RewardedAdResult> results;
+    ads.ShowRewardedAd([&](RewardedAdResult r, const std::string&) { results.push_back(r); });
+    frames(1);
+    ASSERT_NE(screen(), nullptr);
+    ASSERT_TRUE(screen()->closeButton()->activeInHierarchy());
+    seconds(0.4);
+    tap(screen()->closeButton());
+    EXPECT_NE(screen(), nullptr) << "closed by a press in its first half second";
+    EXPECT_TRUE(results.empty());
+    seconds(0.2);
+    tap(screen()->closeButton());
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(results, std::vector<RewardedAdResult>{RewardedAdResult::Skipped});
 }
 
 TEST_F(LocalAdsTest, FirstLevelShowsNoInterstitialFromEitherNetwork) {
@@ -585,26 +658,41 @@ TEST_F(LocalAdsTest, FirstLevelShowsNoInterstitialFromEitherNetwork) {
     EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 200), 0);
 }
 
-TEST_F(LocalAdsTest, AFirstSessionHasNoInterstitialInItsFirstThreeMinutes) {
-    firstSession_ = true;
-    AdsManager& ads = start(shippedNetworkSettings());
-    ads.StartFetchingAds();
-    ASSERT_GE(framesUntil([&] { return ads.IsInterstitialAvailable(); }), 0);
-    for (double at : {3.5, 178.5}) {
-        seconds(at - world_->time().realtimeSinceStartup);
+// No interstitial in a session's first minutes: three in a first session, two in a
+// later one. A load meanwhile gets no fill, so nothing waits for an ad that may not show,
+// and the video network's stand-in is held back too.
+TEST_F(LocalAdsTest, ASessionsFirstMinutesHaveNoInterstitial) {
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first session" : "returning");
+        TearDown();
+        SetUp();
+        firstSession_ = first;
+        const int quiet = first ? 180 : 120;
+        const std::string session = first ? "first session" : "session";
         eng::Log::clear();
-        ads.ShowIntersitial();
-        seconds(1.5);
-        EXPECT_EQ(screen(), nullptr) << at;
-        EXPECT_EQ(count("Local ad network: interstitial skipped: " + std::to_string(static_cast<int>(at)) +
-                        " s into a first session (none in its first 180 s); it stays loaded"),
-                  1)
-            << at;
+        AdsManager& ads = start(shippedFile());
+        ads.StartFetchingAds();
+        ASSERT_GE(framesUntil([&] { return ads.shoulRequestInterstitial; }), 0);
+        EXPECT_EQ(count("Local ad network: no interstitial 1 s into a " + session + ", none in its first " +
+                        std::to_string(quiet) + " s (no fill)"),
+                  1);
+        for (double at : {3.5, quiet - 1.5}) {
+            seconds(at - world_->time().realtimeSinceStartup);
+            eng::Log::clear();
+            ads.ShowIntersitial(AdMoment::LevelEnd);
+            seconds(1.5);
+            EXPECT_EQ(screen(), nullptr) << at;
+            EXPECT_EQ(count("Video Network: placement 'video' skipped: " +
+                            std::to_string(static_cast<int>(at)) + " s into a " + session +
+                            " (none in its first " + std::to_string(quiet) + " s); it stays ready"),
+                      1)
+                << at;
+        }
+        // Past the quiet minutes an ad shows.
+        seconds(1);
+        ads.ShowIntersitial(AdMoment::LevelEnd);
+        EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 70), 0);
     }
-    // Past the quiet minutes the held ad shows.
-    seconds(1);
-    ads.ShowIntersitial();
-    EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 70), 0);
 }
 
 // A show that puts nothing on screen always says why, the manager's own skips included.
