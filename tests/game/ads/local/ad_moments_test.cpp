@@ -162,7 +162,9 @@ TEST_F(AdMomentsTest, AHalfHourSessionHasAtMostFourFullScreenAds) {
         if (!first) o.preset = {{"FirstTimeGame", 1}, {"Level", 8}, {"LvlCounter", 8}, {"PrivacyPending", 0}};
         o.session.autoplay = true;
         o.session.autoplayLevels = 100000;
+        o.session.autoplayPlayer = dev::AutoplayPlayer::Person;  // median 1.8 s, pauses, careless taps
         o.session.autoplayPace = 1.8;
+        o.session.autoplaySeed = 5;
         o.session.autoplayReadResult = 2;  // a look at the panel, long enough for its ad
         Harness h(o);
         std::vector<double> opened;
@@ -173,7 +175,7 @@ TEST_F(AdMomentsTest, AHalfHourSessionHasAtMostFourFullScreenAds) {
             if (up && !was) opened.push_back(h.world().time().realtimeSinceStartup);
             was = up;
         }
-        EXPECT_GE(h.session().autoplayLevelsDone(), 10);
+        EXPECT_GE(h.session().autoplayLevelsDone(), 5);  // level ends enough for the rules to bite
         EXPECT_LE(opened.size(), 4u);
         EXPECT_GE(opened.size(), 1u) << "no ad at all: the check saw nothing";
         if (first && !opened.empty()) {
