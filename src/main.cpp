@@ -6,8 +6,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/asset_folders.h"
 #include "engine/headless/headless_backend.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -18,6 +21,14 @@
 #include "game/app/game.h"
 #include "game/devtools/session.h"
 #include "game/scenes/decor_parts.h"
+
+// Where an installed copy finds its assets (the build sets both).
+#ifndef TT_RELATIVE_DATA_DIR
+#define TT_RELATIVE_DATA_DIR ""
+#endif
+#ifndef TT_FIXED_DATA_DIR
+#define TT_FIXED_DATA_DIR ""
+#endif
 
 namespace {
 
@@ -52,12 +63,16 @@ const char* kUsage =
     "                        where the GL driver itself draws on the CPU (llvmpipe)\n"
     "  --fixed-step          window: every frame covers 1/60 s and the next one starts once it\n"
     "                        is presented, so a long run plays as fast as the window draws\n"
+    "  --assets DIR          the game's assets folder (default: beside the program, then the\n"
+    "                        installed data folder)\n"
+    "  --fullscreen          open the window full screen (F11 or Alt+Enter toggles it)\n"
+    "  --version             print the name and version\n"
     "  --help                show this text\n";
 
 struct Options {
-    std::string dataDir, screenshot, dump, script, adNetwork, settings, services;
+    std::string dataDir, screenshot, dump, script, adNetwork, settings, services, assets;
     bool headless = false, autoplay = false, boosters = false, seedGiven = false, realtime = false,
-         dev = false, fixedStep = false;
+         dev = false, fixedStep = false, fullscreen = false;
     long frames = -1;
     long level = 0;
     unsigned long long seed = 0;
@@ -107,6 +122,14 @@ Options parse(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             std::exit(0);
+        } else if (a == "--version") {
+            std::cout << "Tile Trio " << eng::platform::applicationVersion() << "\n";
+            std::exit(0);
+        } else if (a == "--assets") {
+            o.assets = value();
+            if (o.assets.empty()) usage("--assets needs a directory");
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--data-dir") {
             o.dataDir = value();
             if (o.dataDir.empty()) usage("--data-dir needs a directory");
@@ -191,6 +214,7 @@ Options parse(int argc, char** argv) {
     }
     if (o.fixedStep && o.headless)
         usage("--fixed-step is for a window: a headless run always steps a fixed time");
+    if (o.fullscreen && o.headless) usage("--fullscreen is for a window");
     return o;
 }
 
@@ -272,16 +296,29 @@ int main(int argc, char** argv) {
     eng::Random::seed(opt.seedGiven ? opt.seed
                                     : static_cast<unsigned long long>(
                                           std::chrono::system_clock::now().time_since_epoch().count()));
-    const std::string assets = eng::platform::executableDir() + "/assets";
     // Without its assets the game has no tiles to play (and an autoplay would never
-    // end): a copy of the program moved away from them says so and stops.
-    if (std::error_code ec; !std::filesystem::is_directory(assets, ec)) {
+    // end): a copy of the program that finds none says where it looked and stops.
+    eng::AssetPlaces places;
+    places.overridden = opt.assets;
+    places.executableDir = eng::platform::executableDir();
+    places.besideName = "assets";
+    places.relativeData = TT_RELATIVE_DATA_DIR;
+    places.fixedData = TT_FIXED_DATA_DIR;
+    std::vector<std::string> looked;
+    const std::optional<std::string> found = eng::FindAssetFolder(places, "fonts/ui.ttf", looked);
+    if (!found) {
+        std::string where;
+        for (size_t i = 0; i < looked.size(); ++i) where += (i == 0 ? "" : ", nor at ") + looked[i];
         std::cerr
-            << "tiletrio: the game's assets are not at " << assets
-            << ": the program looks for its assets folder beside itself (run it from where it was built or "
-               "installed)\n";
+            << "tiletrio: the game's assets are not at " << where
+            << (opt.assets.empty()
+                    ? ": the program looks for its assets folder beside itself, then in its "
+                      "installed data folder (run it from where it was built or installed, "
+                      "or name the folder with --assets DIR)\n"
+                    : ": the folder --assets names must hold the game's assets (fonts/ui.ttf among them)\n");
         return 1;
     }
+    const std::string assets = *found;
     eng::Resources::setRoot(assets);
     const std::string font = assets + "/fonts/ui.ttf";
     app::LoadSettings(opt.settings, opt.services);
@@ -314,11 +351,14 @@ int main(int argc, char** argv) {
             wo.vsync = false;
         }
         wo.dataDir = dataDir;
+        wo.iconPath = assets + "/ui/app_icon.png";
         for (const std::string& name : app::SlowFirstFrameSprites())
             if (eng::SpriteRef sprite = eng::Resources::sprite(name)) wo.decodeAhead.push_back(sprite->path);
         std::string why;
         wo.remembered = eng::ReadWindowSize(dataDir, why);
         if (!why.empty()) eng::Log::error(why);
+        // A start opens as the player left the window: full screen or not.
+        wo.fullscreen = opt.fullscreen || (wo.remembered && wo.remembered->fullscreen);
         backend = eng::sdl::makeWindowBackend(wo, err);
         if (!backend) {
             std::cerr << "tiletrio: cannot open a window: " << err << "\n(try --headless)\n";

@@ -712,6 +712,42 @@ Image bakeHand(const std::string& emojiFont) {
     return out;
 }
 
+// ---- the game's own icon ----------------------------------------------------
+
+// Draws `src` over `dst` with its top left at (x, y).
+void place(Image& dst, const Image& src, int x, int y) {
+    for (int sy = 0; sy < src.h; ++sy)
+        for (int sx = 0; sx < src.w; ++sx) {
+            const int dx = x + sx, dy = y + sy;
+            if (dx >= 0 && dx < dst.w && dy >= 0 && dy < dst.h)
+                kit::blendOver(dst.at(dx, dy), src.at(sx, sy));
+        }
+}
+
+// The desktop's picture of the game, 512 px: three alike tiles, as the game's own
+// tile and board icon draw them, over its sky.
+Image bakeAppIcon(const std::string& emojiFont) {
+    Image icon = ras::render(
+        512, 512,
+        [](Canvas& c) {
+            const Shape card = roundRect(24, 20, 488, 484, 104);
+            dropShadow(c, card, 6, 8, 0.3f);
+            c.fill(card, vstops({{20, rgb(0x86CDEB)}, {300, rgb(0xAEE0EE)}, {484, rgb(0xCDEBE4)}}));
+            c.fill(outline(inflate(card, -6), 8), solid(rgb(0xFFFFFF, 0.7f)));
+        },
+        kSS);
+    TTF_Font* font = kit::openEmojiFont(emojiFont);
+    const Image apple = kit::renderEmoji(font, 0x1F34E, "apple");
+    TTF_CloseFont(font);
+    Image tile = ras::render(160, 168, paintTile, kSS);
+    place(tile, kit::fitCentred(apple, 160, 154, 108, 108), 0, 0);
+    const Image big = kit::resample(tile, 204, 214);
+    place(icon, big, 154, 40);
+    place(icon, big, 52, 246);
+    place(icon, big, 256, 246);
+    return icon;
+}
+
 // ---- the sprite list ------------------------------------------------------
 
 struct Sprite {
@@ -727,6 +763,9 @@ int run(int argc, char** argv) {
     const std::string emojiFont =
         argValue(argc, argv, "--emoji-font", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
     const std::filesystem::path fontOut = argValue(argc, argv, "--font-out", "");
+    // The desktop's icon folder: hicolor/<size>x<size>/apps/<name>.png
+    const std::filesystem::path iconOut = argValue(argc, argv, "--icon-out", "");
+    const std::string iconName = argValue(argc, argv, "--icon-name", "tiletrio");
     if (out.empty() || fontOut.empty())
         throw std::runtime_error(
             "usage: tt_ui_painter --out DIR --font-out FILE [--ui-font FONT] [--emoji-font FONT]");
@@ -838,6 +877,15 @@ int run(int argc, char** argv) {
     }
     kit::savePng(bakeHand(emojiFont), out / "hand.png");
     slices["hand"] = 0;
+    // The window's own icon, and the desktop's at the sizes its themes look for.
+    const Image appIcon = bakeAppIcon(emojiFont);
+    kit::savePng(kit::resample(appIcon, 128, 128), out / "app_icon.png");
+    if (!iconOut.empty())
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+            const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+            kit::savePng(size == 512 ? appIcon : kit::resample(appIcon, size, size),
+                         iconOut / "hicolor" / folder / "apps" / (iconName + ".png"));
+        }
 
     std::ofstream json(out / "slices.json");
     json << "{\n";

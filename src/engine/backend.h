@@ -63,14 +63,27 @@ enum class InputType {
 
 // A key by what it means, not by a platform's code: letters and digits by their
 // lower-case character ('a', '7'), the others by name.
-enum class Key : uint16_t { None = 0, Enter = 256, Escape, Space, Tab, Backspace, Up, Down, Left, Right };
+// F11 is the desktop's full-screen key (the window backend sends Alt+Enter as F11 too).
+enum class Key : uint16_t {
+    None = 0,
+    Enter = 256,
+    Escape,
+    Space,
+    Tab,
+    Backspace,
+    Up,
+    Down,
+    Left,
+    Right,
+    F11
+};
 // 'a'..'z' (either case) and '0'..'9'; Key::None for anything else.
 constexpr Key keyOfChar(char c) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? static_cast<Key>(c) : Key::None;
 }
 // Names as scripts write them: "enter", "escape", "space", "tab", "backspace", "up",
-// "down", "left", "right", or one letter or digit. Key::None for an unknown name.
+// "down", "left", "right", "f11", or one letter or digit. Key::None for an unknown name.
 Key keyNamed(const std::string& name);
 
 struct InputEvent {
@@ -101,6 +114,11 @@ public:
                                         const std::string& chooserTitle) {
         return PlatformResult::settledAs(PlatformResult::Status::Unavailable, "there is no share sheet here");
     }
+    // Whether the window covers the whole screen; never where there is no window.
+    virtual bool fullscreen() const { return false; }
+    // Makes the window cover the screen, or a window again; false where the platform
+    // refuses (its reason logged) or there is no window.
+    virtual bool setFullscreen(bool on) { return false; }
     // Seconds the frame that is about to run covers. Headless: the fixed step.
     virtual double frameDelta() = 0;
     // Seconds since the backend started (real time; headless: simulated).

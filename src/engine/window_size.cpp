@@ -60,8 +60,11 @@ std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string
         const auto& h = j.at("height");
         if (w.is_number_integer() && h.is_number_integer()) {
             const long long wv = w.get<long long>(), hv = h.get<long long>();
-            if (wv > 0 && hv > 0 && wv <= kMaxSide && hv <= kMaxSide)
-                return WindowSize{static_cast<int>(wv), static_cast<int>(hv)};
+            const auto full = j.find("fullscreen");
+            const bool fullOk = full == j.end() || full->is_boolean();
+            if (wv > 0 && hv > 0 && wv <= kMaxSide && hv <= kMaxSide && fullOk)
+                return WindowSize{static_cast<int>(wv), static_cast<int>(hv),
+                                  full != j.end() && full->get<bool>()};
         }
     } catch (const nlohmann::json::exception&) {}
     error = path + " does not hold a window size; the window opens at the size that fits the screen";
@@ -69,7 +72,7 @@ std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string
 }
 
 bool WriteWindowSize(const std::string& dataDir, WindowSize size, std::string& error) {
-    const nlohmann::json j = {{"width", size.w}, {"height", size.h}};
+    const nlohmann::json j = {{"width", size.w}, {"height", size.h}, {"fullscreen", size.fullscreen}};
     return platform::writeFileAtomic(dataDir + kFileName, j.dump() + "\n", error);
 }
 

@@ -12,8 +12,10 @@ struct ScreenRect {
     constexpr bool operator==(const ScreenRect&) const = default;
 };
 
+// How the player left the window: its size when not full screen, and whether it was.
 struct WindowSize {
     int w = 0, h = 0;
+    bool fullscreen = false;
     constexpr bool operator==(const WindowSize&) const = default;
 };
 
@@ -28,7 +30,8 @@ inline constexpr int kWindowFrameAllowance = 40;
 // default size, centred on nothing in particular (x, y 0).
 ScreenRect ChooseWindowRect(const ScreenRect& usable, std::optional<WindowSize> remembered);
 
-// "window.json" in the data directory. Absent or unreadable: nothing, with the
+// "window.json" in the data directory ({"width", "height"} and "fullscreen", which an
+// older file lacks: then not full screen). Absent or unreadable: nothing, with the
 // reason in `error` for a file that exists but is not a window size.
 std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string& error);
 bool WriteWindowSize(const std::string& dataDir, WindowSize size, std::string& error);

@@ -895,7 +895,13 @@ void World::processInput() {
                 backUp_ = true;
                 break;
             case InputType::KeyDown:
-                if (e.key != Key::None) keys_.push_back({e.key, e.repeat});
+                // The full-screen key is the window's own, in every scene; a held key
+                // toggles once.
+                if (e.key == Key::F11) {
+                    if (!e.repeat) toggleFullscreen();
+                } else if (e.key != Key::None) {
+                    keys_.push_back({e.key, e.repeat});
+                }
                 break;
             case InputType::Quit:
                 quit_ = true;
@@ -907,11 +913,18 @@ void World::processInput() {
     }
 }
 
+void World::toggleFullscreen() {
+    const bool on = !backend_.fullscreen();
+    if (!backend_.setFullscreen(on)) return;
+    screenChanged_ = true;
+    Log::info(on ? "window: full screen" : "window: not full screen");
+}
+
 Key keyNamed(const std::string& name) {
     static const std::pair<const char*, Key> named[] = {
-        {"enter", Key::Enter}, {"escape", Key::Escape},       {"space", Key::Space},
-        {"tab", Key::Tab},     {"backspace", Key::Backspace}, {"up", Key::Up},
-        {"down", Key::Down},   {"left", Key::Left},           {"right", Key::Right}};
+        {"enter", Key::Enter},         {"escape", Key::Escape}, {"space", Key::Space}, {"tab", Key::Tab},
+        {"backspace", Key::Backspace}, {"up", Key::Up},         {"down", Key::Down},   {"left", Key::Left},
+        {"right", Key::Right},         {"f11", Key::F11}};
     for (const auto& [n, k] : named)
         if (name == n) return k;
     return name.size() == 1 ? keyOfChar(name[0]) : Key::None;

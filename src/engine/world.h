@@ -111,6 +111,8 @@ public:
     // The screen under the pointer has changed (the caller decides when): the press
     // in progress ends without a click, and a drag stops. The next press starts anew.
     void endPress();
+    // F11 (and Alt+Enter): the window covers the screen, or is a window again.
+    void toggleFullscreen();
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
     bool backKeyUp() const { return backUp_; }

@@ -51,8 +51,15 @@ TEST(WindowSize, KeptInTheDataDirectoryAndABrokenFileIsNamed) {
     EXPECT_EQ(error, "");  // a first run
     ASSERT_TRUE(WriteWindowSize(dir.str(), {412, 688}, error)) << error;
     EXPECT_EQ(ReadWindowSize(dir.str(), error), (WindowSize{412, 688}));
+    // Full screen is kept with the size to go back to; a file from before it had the
+    // flag reads as a window.
+    ASSERT_TRUE(WriteWindowSize(dir.str(), {412, 688, true}, error)) << error;
+    EXPECT_EQ(ReadWindowSize(dir.str(), error), (WindowSize{412, 688, true}));
+    std::ofstream(dir.path() / "window.json", std::ios::trunc) << "{\"width\": 400, \"height\": 700}";
+    EXPECT_EQ(ReadWindowSize(dir.str(), error), (WindowSize{400, 700, false}));
     for (const char* bad : {"{\"width\": 400}", "not json", "{\"width\": -3, \"height\": 9}",
-                            "{\"width\": 1e300, \"height\": 700}", "[1, 2]"}) {
+                            "{\"width\": 1e300, \"height\": 700}", "[1, 2]",
+                            "{\"width\": 400, \"height\": 700, \"fullscreen\": 1}"}) {
         std::ofstream(dir.path() / "window.json", std::ios::trunc) << bad;
         error.clear();
         EXPECT_FALSE(ReadWindowSize(dir.str(), error)) << bad;
@@ -77,6 +84,39 @@ TEST(WindowSize, WindowOpensAtTheSizeChosenForTheQueriedDisplay) {
     const ScreenRect chosen = ChooseWindowRect(*usable, std::nullopt);
     EXPECT_EQ(sdl::windowSizeOf(*backend), (WindowSize{chosen.w, chosen.h}));
     EXPECT_LE(chosen.h, usable->h);
+}
+
+// Full screen through the platform layer: the size kept is the window's own, to go
+// back to, and leaving full screen restores it. The icon is set without a word.
+TEST(WindowSize, FullScreenKeepsTheWindowSizeToGoBackTo) {
+    Log::setEcho(false);
+    Log::clear();
+    std::string error;
+    sdl::WindowOptions options;
+    options.audio = false;
+    options.vsync = false;
+    options.width = 400;
+    options.height = 700;
+    options.fullscreen = true;
+    options.iconPath = std::string(TT_ASSET_DIR) + "/ui/app_icon.png";
+    auto backend = sdl::makeWindowBackend(options, error);
+    ASSERT_TRUE(backend) << error;
+    EXPECT_TRUE(backend->fullscreen());
+    EXPECT_EQ(sdl::windowSizeOf(*backend), (WindowSize{400, 700, true}));
+    ASSERT_TRUE(backend->setFullscreen(false));
+    EXPECT_FALSE(backend->fullscreen());
+    EXPECT_EQ(sdl::windowSizeOf(*backend), (WindowSize{400, 700, false}));
+    for (const LogLine& line : Log::lines())
+        EXPECT_EQ(line.text.find("no icon"), std::string::npos) << line.text;
+    backend.reset();
+    // A missing picture costs the icon only, with a line saying so.
+    options.iconPath = "/nonexistent/icon.png";
+    backend = sdl::makeWindowBackend(options, error);
+    ASSERT_TRUE(backend) << error;
+    bool said = false;
+    for (const LogLine& line : Log::lines())
+        said |= line.text.find("the window has no icon") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 }  // namespace

@@ -51,6 +51,12 @@ public:
         return PlatformResult::settledAs(PlatformResult::Status::Done);
     }
     const std::string& clipboardText() const { return clipboard_; }
+    // A window state of its own, so the full-screen key plays out without a display.
+    bool fullscreen() const override { return fullscreen_; }
+    bool setFullscreen(bool on) override {
+        fullscreen_ = on;
+        return true;
+    }
     double frameDelta() override;
     double realTime() const override { return now_; }
     bool hasFocus() const override { return focus_; }
@@ -62,6 +68,7 @@ private:
     double frameTime_;
     double now_ = 0;
     bool focus_ = true;
+    bool fullscreen_ = false;
     std::string clipboard_;
     std::unique_ptr<Renderer> renderer_;
     NullAudio audio_;

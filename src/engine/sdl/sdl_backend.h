@@ -31,6 +31,8 @@ struct WindowOptions {
     // portrait window the display's usable area holds (see ChooseWindowRect).
     int width = 0, height = 0;
     std::optional<WindowSize> remembered;  // the size of the last run, fitted to this display
+    bool fullscreen = false;               // opens covering the screen (its window size as above)
+    std::string iconPath;                  // picture the desktop shows for the window; empty: none
     std::string fontPath;                  // TrueType font for every text; empty: text is skipped
     bool vsync = true;                     // false: present as fast as possible
     bool audio = true;                     // false: a silent audio device
@@ -57,8 +59,9 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
 // if needed. Null when there is no display.
 std::optional<ScreenRect> queryUsableDisplay(std::string& error);
 
-// The window's current size in screen coordinates, for a backend made by
-// makeWindowBackend; null for any other.
+// The window's size in screen coordinates (while full screen, the size it goes back
+// to) and whether it covers the screen, for a backend made by makeWindowBackend; null
+// for any other.
 std::optional<WindowSize> windowSizeOf(Backend& backend);
 
 // Lets the web client decode downloaded pictures in full (SDL_image); every SDL

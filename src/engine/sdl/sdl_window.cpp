@@ -1,5 +1,6 @@
 // The desktop/mobile backend: one window, its renderer, mixer audio, input and clock.
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -68,10 +69,30 @@ public:
         lastDelta_ = start_;
     }
 
+    // The size the window has when not full screen, and whether it is.
     WindowSize size() const {
+        if (fullscreen_) return {windowed_.w, windowed_.h, true};
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        return {w, h};
+        return {w, h, false};
+    }
+
+    bool fullscreen() const override { return fullscreen_; }
+    bool setFullscreen(bool on) override {
+        if (on == fullscreen_) return true;
+        const WindowSize before = size();
+        // The desktop's own mode: no mode switch, and the canvas letterboxes as in a window.
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::error(std::string("the window cannot ") + (on ? "go full screen: " : "leave full screen: ") +
+                       SDL_GetError());
+            return false;
+        }
+        if (on) windowed_ = before;
+        // Back at the size it had: not every desktop (nor a bare X server) restores it.
+        if (!on && windowed_.w > 0 && windowed_.h > 0) SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        fullscreen_ = on;
+        redraw_ = true;
+        return true;
     }
 
     ~WindowBackend() override {
@@ -270,7 +291,11 @@ private:
                     return InputEvent{InputType::BackKeyUp};
                 return std::nullopt;
             case SDL_KEYDOWN: {
-                const Key key = keyOf(e.key.keysym.sym);
+                // Alt+Enter is the other full-screen key; Enter alone still taps.
+                const SDL_Keycode sym = e.key.keysym.sym;
+                const bool altEnter =
+                    (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+                const Key key = sym == SDLK_F11 || altEnter ? Key::F11 : keyOf(sym);
                 if (key == Key::None) return std::nullopt;
                 InputEvent ev{InputType::KeyDown};
                 ev.key = key;
@@ -306,6 +331,8 @@ private:
     }
 
     SDL_Window* window_;
+    bool fullscreen_ = false;
+    WindowSize windowed_;  // while full screen: the size to go back to
     std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<AudioDevice> audio_;
     bool focus_ = true;  // a new window is taken as focused until told otherwise
@@ -475,6 +502,19 @@ std::optional<ScreenRect> queryUsableDisplay(std::string& error) {
     return ScreenRect{r.x, r.y, r.w, r.h};
 }
 
+// The title bar's and the task bar's picture of the game. A missing picture costs
+// only the icon.
+static void setWindowIcon(SDL_Window* window, const std::string& path) {
+    if (path.empty()) return;
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        Log::error("the window has no icon: cannot read " + path + ": " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 std::optional<WindowSize> windowSizeOf(Backend& backend) {
     auto* wb = dynamic_cast<WindowBackend*>(&backend);
     if (!wb) return std::nullopt;
@@ -534,6 +574,7 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
     // The smallest size a start restores is also the smallest a drag leaves: below it
     // no caption reads (a window opened smaller on a tiny display keeps its own size).
     SDL_SetWindowMinimumSize(window, std::min(kSmallestWindowSize.w, w), std::min(kSmallestWindowSize.h, h));
+    setWindowIcon(window, options.iconPath);
     std::string why;
     SDL_Renderer* renderer = makeRenderer(window, options, why);
     if (!renderer) {
@@ -557,8 +598,10 @@ std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options, std::st
     if (!audio) audio = makeSilentAudio();
 
     // Frames are paced by the run loop's wait for input, vsync or not.
-    return std::make_unique<WindowBackend>(window, std::move(sdlRenderer), std::move(audio),
-                                           options.fixedStep);
+    auto backend =
+        std::make_unique<WindowBackend>(window, std::move(sdlRenderer), std::move(audio), options.fixedStep);
+    if (options.fullscreen) backend->setFullscreen(true);
+    return backend;
 }
 
 }  // namespace eng::sdl

@@ -167,6 +167,7 @@ void BuildGameScene(World& world) {
     buildNotices(canvas, *cm, sm, click);
     decorateMenus(*cm, click);
     buildSaveNotice(canvas);
+    buildSoundNote(canvas, sm);
     buildLevelController(world, refs);
     buildGuideObject(world, refs, *cm);
 }

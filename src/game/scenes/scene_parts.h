@@ -59,6 +59,11 @@ void buildPanels(eng::GameObject& canvas, CanvasManager& cm, Refs& refs, const C
 
 // The notice that progress cannot be saved, over everything (save_notice_view.cpp).
 void buildSaveNotice(eng::GameObject& canvas);
+// The mute key and its note, over everything (sound_note_view.cpp).
+void buildSoundNote(eng::GameObject& canvas, SoundsManager& sm);
+// The credits, opened from the settings by the click returned (credits_panel.cpp); `cm`
+// receives the panel.
+Click buildCreditsPanel(eng::GameObject& canvas, CanvasManager& cm, const Click& click);
 
 // The shell's screens, each in a file of its own; `cm` receives the panels.
 void buildMainMenu(eng::GameObject& canvas, CanvasManager& cm, const Click& click);  // main_menu.cpp

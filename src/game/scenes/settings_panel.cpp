@@ -1,5 +1,8 @@
-// Settings: the music and sound switches, the effect choices, and the privacy policy.
+// Settings: the music and sound switches, the effect choices, the privacy policy, the
+// credits and the version.
+#include "engine/platform.h"
 #include "game/common/scene_config.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
@@ -53,11 +56,26 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
     kit::empty(effects, "Preview", {0, 340, 0}, kStarPreviewSize);
     kit::button(ui, "PrivacyPolicy",
                 {.sprite = "ui/button_blue",
-                 .pos = {0, -610, 0},
-                 .size = {520, 130},
+                 .pos = {-165, -562, 0},
+                 .size = {410, 116},
                  .label = "Privacy Policy",
-                 .fontSize = 50,
+                 .fontSize = 42,
                  .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
+    // Drawn over the settings: built after them.
+    const Click openCredits = buildCreditsPanel(canvas, cm, click);
+    kit::button(ui, "Credits",
+                {.sprite = "ui/button_blue",
+                 .pos = {220, -562, 0},
+                 .size = {300, 116},
+                 .label = texts::kCredits,
+                 .fontSize = 42,
+                 .onClick = openCredits});
+    kit::text(ui, "Version",
+              {.text = texts::kVersionPrefix + platform::applicationVersion(),
+               .pos = {0, -640, 0},
+               .size = {500, 34},
+               .fontSize = 26,
+               .color = {104, 80, 64, 255}});
     cm.SettingPanel = ObjectRef(&settings);
 }
 

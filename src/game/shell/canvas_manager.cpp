@@ -161,6 +161,11 @@ void CanvasManager::applyBackKey() {
         HidePanel(boosterOffer);
         return;
     }
+    // The credits go back to the settings under them.
+    if (IsShown(CreditsPanel)) {
+        HidePanel(CreditsPanel);
+        return;
+    }
     // A finished level is not paused: the pause panel's Resume would restart the
     // clock of a level already won or lost.
     const bool inPlay =

@@ -33,6 +33,8 @@ public:
     // The offer of more of a booster at zero, over play: it covers the board, and the
     // back key closes it.
     eng::ObjectRef boosterOffer;
+    // The credits, over the settings: the back key closes them first.
+    eng::ObjectRef CreditsPanel;
     // Process-wide: start-up is over; the bar is full and the wait for the
     // loading interstitial has begun. Never cleared while the process lives.
     static bool StartedDone;

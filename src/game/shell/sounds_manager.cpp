@@ -156,3 +156,19 @@ void SoundsManager::MusicController() {
         prefs::SetInt(keys::Music, 1);
     }
 }
+
+bool SoundsManager::ToggleMute() {
+    const bool mute = Musicbool || Soundbool;
+    if (Soundbool == mute) SoundController();
+    if (Musicbool == mute) {
+        AudioSource* bg = BG.get();
+        if (SingletonScriptMusic* fader =
+                bg ? bg->gameObject().getComponent<SingletonScriptMusic>() : nullptr) {
+            // A key pressed during the switch's own fade still means what it says.
+            fader->volumeup = false;
+            fader->volumedown = false;
+            MusicController();
+        }
+    }
+    return mute;
+}

@@ -40,6 +40,10 @@ public:
     void ButtonClickSound();
     void SoundController();
     void MusicController();
+    // The mute key: both switches off when either is on, else both on; the music
+    // fades as its switch's would (a fade under way turns round). Returns whether
+    // everything is now off.
+    bool ToggleMute();
 };
 
 // Writes the first-run values while "FirstTimeGame" reads 0, shows the privacy notice

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/platform.h"
 #include "support/harness.h"
 
 using testing_support::TempDir;
@@ -43,10 +44,11 @@ std::string slurp(const std::string& path) {
 TEST(CommandLine, BadOptionsStopWithUsageBeforeAnythingIsWritten) {
     TempDir tmp;
     const std::string data = tmp.str() + "/data", err = tmp.str() + "/err";
-    for (std::string bad : {"--frames 0", "--frames x", "--level -3", "--seed -1", "--screenshot a.jpg",
-                            "--bogus", "--data-dir", "--autoplay-pace 0", "--autoplay-pace nan",
-                            "--autoplay-pace inf", "--autoplay-hold -1", "--background rain", "--script /",
-                            "--ad-network /", "--renderer gpu", "--renderer", "--fixed-step"}) {
+    for (std::string bad :
+         {"--frames 0", "--frames x", "--level -3", "--seed -1", "--screenshot a.jpg", "--bogus",
+          "--data-dir", "--autoplay-pace 0", "--autoplay-pace nan", "--autoplay-pace inf",
+          "--autoplay-hold -1", "--background rain", "--script /", "--ad-network /", "--renderer gpu",
+          "--renderer", "--fixed-step", "--fullscreen", "--assets"}) {
         EXPECT_EQ(run("--headless --data-dir \"" + data + "\" " + bad, err), 2) << bad;
         EXPECT_NE(slurp(err).find("usage: tiletrio"), std::string::npos) << bad;
         EXPECT_FALSE(std::filesystem::exists(data)) << bad;
@@ -73,6 +75,40 @@ TEST(CommandLine, AProgramAwayFromItsAssetsSaysSoAndStops) {
     EXPECT_NE(slurp(err).find("the game's assets are not at " + tmp.str() + "/assets"), std::string::npos)
         << slurp(err);
     EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+TEST(CommandLine, VersionAndAnInstalledLayoutOrANamedAssetsFolder) {
+    TempDir tmp;
+    const std::string out = tmp.str() + "/out", err = tmp.str() + "/err";
+    const auto runOut = [&](const std::string& program, const std::string& args) {
+        const std::string cmd =
+            "timeout 60 \"" + program + "\" " + args + " > \"" + out + "\" 2> \"" + err + "\"";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(runOut(TT_BINARY, "--version"), 0);
+    EXPECT_EQ(slurp(out), "Tile Trio " + eng::platform::applicationVersion() + "\n");
+    // An install's layout: the program in a bin folder, the assets under share.
+    namespace fs = std::filesystem;
+    const fs::path prefix = tmp.path() / "prefix";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share");
+    fs::copy_file(TT_BINARY, prefix / "bin/tiletrio");
+    fs::copy(TT_ASSET_DIR, prefix / "share/tiletrio", fs::copy_options::recursive);
+    const std::string level2 = " --headless --level 2 --autoplay --seed 3 --data-dir \"" + tmp.str() + "/d";
+    ASSERT_EQ(runOut((prefix / "bin/tiletrio").string(), level2 + "1\""), 0) << slurp(err);
+    EXPECT_NE(slurp(out).find("outcome=won"), std::string::npos) << slurp(out);
+    // --assets names the folder, from anywhere; a folder without them is refused, named.
+    fs::copy_file(TT_BINARY, tmp.path() / "tiletrio");
+    EXPECT_EQ(runOut((tmp.path() / "tiletrio").string(),
+                     level2 + "2\" --assets \"" + (prefix / "share/tiletrio").string() + "\""),
+              0)
+        << slurp(err);
+    EXPECT_EQ(runOut((tmp.path() / "tiletrio").string(), level2 + "3\" --assets \"" + tmp.str() + "\""), 1);
+    EXPECT_NE(slurp(err).find("the game's assets are not at " + tmp.str() + ": the folder --assets names"),
+              std::string::npos)
+        << slurp(err);
+    EXPECT_FALSE(fs::exists(tmp.path() / "d3"));
 }
 
 TEST(CommandLine, HeadlessRunGivesAPictureAndADumpForTheLevel) {
