@@ -10,7 +10,7 @@
 namespace eng {
 
 struct AssetPlaces {
-    std::string overridden;    // a folder the user named: the only place looked at
+    std::string overridden;     // a folder the user named: the only place looked at
     std::string executableDir;  // the running program's folder
     std::string besideName;     // the folder beside the program ("assets")
     std::string relativeData;   // from the program's folder to the installed data ("../share/tiletrio")

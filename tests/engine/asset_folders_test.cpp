@@ -27,7 +27,8 @@ TEST(AssetFolders, LookedForInOrderWithoutRepeatsAndOnlyWhereTold) {
         // A build without install paths (the browser's) looks beside itself only.
         {{"", "/", "assets", "", ""}, {"/assets"}},
         // --assets: that folder alone.
-        {{"/home/me/art", "/usr/games", "assets", "../share/tiletrio", "/usr/share/tiletrio"}, {"/home/me/art"}},
+        {{"/home/me/art", "/usr/games", "assets", "../share/tiletrio", "/usr/share/tiletrio"},
+         {"/home/me/art"}},
     };
     for (const Case& c : cases) EXPECT_EQ(AssetCandidates(c.places), c.expect) << c.places.executableDir;
 }

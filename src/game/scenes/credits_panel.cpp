@@ -48,7 +48,7 @@ std::vector<std::string> wrapLines(const std::string& text) {
             out.push_back(lead + rest.substr(0, cut));
             rest = rest.substr(cut);
             rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size()
-                                                                            : rest.find_first_not_of(' '));
+                                                                           : rest.find_first_not_of(' '));
         }
         if (end == text.size()) break;
         start = end + 1;
@@ -61,7 +61,8 @@ std::vector<std::string> creditLines() {
     const std::string path = Resources::root() + "/credits.txt";
     std::string text, why;
     if (platform::readSmallFile(path, kMaxCreditsBytes, text, why) != platform::ReadStatus::Ok)
-        return wrapLines(std::string(texts::kCreditsUnreadable) + " " + path + (why.empty() ? "" : ": it " + why));
+        return wrapLines(std::string(texts::kCreditsUnreadable) + " " + path +
+                         (why.empty() ? "" : ": it " + why));
     return wrapLines(text);
 }
 

@@ -14,8 +14,8 @@ void buildSoundNote(GameObject& canvas, SoundsManager& sm) {
     GameObject& holder = kit::empty(canvas, "SoundNote", {0, -kCanvasHeight / 2 + 230, 0}, {720, 84});
     auto* key = holder.addComponent<MuteKey>();
     key->audio = Handle<SoundsManager>(&sm);
-    GameObject& strip = kit::image(holder, "Strip",
-                                   {.sprite = "ui/bar_back", .size = {720, 84}, .color = {40, 48, 72, 235}});
+    GameObject& strip =
+        kit::image(holder, "Strip", {.sprite = "ui/bar_back", .size = {720, 84}, .color = {40, 48, 72, 235}});
     GameObject& words =
         kit::text(strip, "Text", {.pos = {0, 4, 0}, .size = {680, 70}, .fontSize = 40, .color = kit::kWhite});
     strip.setActive(false);

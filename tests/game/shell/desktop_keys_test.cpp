@@ -104,11 +104,11 @@ TEST_F(DesktopWays, CreditsOpenFromTheSettingsScrollAndCloseByTheBackKey) {
     std::vector<std::string> all;
     for (GameObject* l : lines->children()) all.push_back(l->getComponent<Text>()->text);
     EXPECT_EQ(all.front(), "TILE TRIO");
-    for (const char* part : {"Comfortaa", "Noto Color Emoji", "Simple DirectMedia Layer (SDL2)", "Box2D", "libcurl",
-                             "FreeType", "zlib licence"})
-        EXPECT_TRUE(std::any_of(all.begin(), all.end(),
-                                [&](const std::string& l) { return l.find(part) != std::string::npos; }))
-            << part;
+    for (const char* part : {"Comfortaa", "Noto Color Emoji", "Simple DirectMedia Layer (SDL2)", "Box2D",
+                             "libcurl", "FreeType", "zlib licence"})
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const std::string& l) {
+            return l.find(part) != std::string::npos;
+        })) << part;
     for (const std::string& l : all) EXPECT_LE(l.size(), 40u) << l;
     // The top shows first, and the rest is a scroll away.
     auto* view = at(h->world(), "CreditsPanel/Image/View")->getComponent<ScrollView>();
