@@ -187,6 +187,14 @@ inline Image fitCentred(const Image& src, int w, int h, int boxW, int boxH) {
     return out;
 }
 
+inline Image loadPng(const std::filesystem::path& file) {
+    SDL_Surface* s = IMG_Load(file.string().c_str());
+    if (!s) throw std::runtime_error("cannot read " + file.string() + ": " + IMG_GetError());
+    Image img = fromSurface(s);
+    SDL_FreeSurface(s);
+    return img;
+}
+
 inline void savePng(const Image& img, const std::filesystem::path& path) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.w, img.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) throw std::runtime_error(std::string("cannot create surface: ") + SDL_GetError());

@@ -284,10 +284,14 @@ void normalise(Stereo& s) {
 
 // Music ships as Ogg Vorbis; a WAV of the same name left by an older build would be
 // found first, so it goes.
+// The music's Vorbis quality: 0 for the desktop; the browser build asks for less, a
+// third fewer bytes for a phone's speaker (--music-quality).
+float gMusicQuality = 0.0f;
+
 void writeMusic(const std::filesystem::path& path, const Stereo& s) {
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(path).replace_extension(".wav"), ec);
-    ogg_writer::write(path, s.l.data(), s.r.data(), s.frames(), 2, kRate, 0.0f);
+    ogg_writer::write(path, s.l.data(), s.r.data(), s.frames(), 2, kRate, gMusicQuality);
 }
 
 // Finishes a one-shot effect: mono-safe, no DC, faded ends, -3 dBFS.
@@ -634,7 +638,9 @@ Arrangement gameSong() {
 
 int run(int argc, char** argv) {
     const std::filesystem::path dir = argValue(argc, argv, "--out");
-    if (dir.empty()) throw std::runtime_error("usage: tt_sound_synth --out DIR");
+    gMusicQuality = std::stof(argValue(argc, argv, "--music-quality", "0"));
+    if (dir.empty() || !(gMusicQuality >= -0.1f && gMusicQuality <= 1.0f))
+        throw std::runtime_error("usage: tt_sound_synth --out DIR [--music-quality -0.1..1]");
     std::filesystem::create_directories(dir);
 
     makeClick(dir);

@@ -450,6 +450,15 @@ Shape nextShape() {
     return s | capsule({66, 32}, {96, 64}, 9) | capsule({96, 64}, {66, 96}, 9);
 }
 
+// Four corners pointing out: the whole screen.
+Shape fullscreenShape() {
+    const float t = 10;
+    Shape s = capsule({22, 22}, {52, 22}, t) | capsule({22, 22}, {22, 52}, t);
+    s = s | capsule({106, 22}, {76, 22}, t) | capsule({106, 22}, {106, 52}, t);
+    s = s | capsule({22, 106}, {52, 106}, t) | capsule({22, 106}, {22, 76}, t);
+    return s | capsule({106, 106}, {76, 106}, t) | capsule({106, 106}, {106, 76}, t);
+}
+
 Shape closeShape() { return capsule({36, 36}, {92, 92}, 11) | capsule({92, 36}, {36, 92}, 11); }
 
 Shape cartShape() {
@@ -847,6 +856,7 @@ int run(int argc, char** argv) {
         {"icon_retry", 128, 128, 0, icon(retryShape)},
         {"icon_next", 128, 128, 0, icon(nextShape)},
         {"icon_close", 128, 128, 0, icon(closeShape)},
+        {"icon_fullscreen", 128, 128, 0, icon(fullscreenShape)},
         {"icon_store", 128, 128, 0, icon(cartShape)},
         {"icon_share", 128, 128, 0, icon(shareShape)},
         {"icon_rate", 128, 128, 0, icon(rateShape)},

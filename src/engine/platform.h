@@ -138,4 +138,10 @@ bool keyboardExpected();
 // (Android): the game's store links go there instead of to a web page.
 bool marketLinks();
 
+// True where the game may ask for the whole screen itself (a browser with the
+// Fullscreen API); toggleFullscreen enters it, or leaves it when in. Both false / no-op
+// where the window is the platform's to size.
+bool fullscreenAvailable();
+void toggleFullscreen();
+
 }  // namespace eng::platform

@@ -30,8 +30,9 @@ function check(ok, what) {
 }
 
 // The page from the static server scripts/web --serve runs, as a host would serve it.
-const server = await serve(site);
-const base = `http://127.0.0.1:${server.address().port}/`;
+let server = await serve(site);
+const port = server.address().port;
+const base = `http://127.0.0.1:${port}/`;
 
 // The project's services server, recording what the page asks of it.
 const record = path.join(out, 'services-requests.jsonl');
@@ -59,7 +60,11 @@ async function open(context, url, viewport) {
   const page = await context.newPage();
   await page.setViewport(viewport);
   page.log = [];
-  page.on('console', m => page.log.push(m.text()));
+  page.streams = [];
+  page.on('console', m => {
+    page.log.push(m.text());
+    page.streams.push([m.type(), m.text()]);
+  });
   page.on('pageerror', e => page.log.push('pageerror: ' + e.message));
   await page.evaluateOnNewDocument(() => {
     window.ttPeak = 0;
@@ -92,6 +97,104 @@ async function firstFrame(page) {
 }
 async function shot(page, name) {
   await page.screenshot({path: path.join(out, name + '.png')});
+}
+// The colours on screen at points of the page, as [r, g, b] each.
+async function colours(page, points) {
+  const png = await page.screenshot({encoding: 'base64'});
+  return page.evaluate(async (png, points) => {
+    const bytes = Uint8Array.from(atob(png), c => c.charCodeAt(0));
+    const img = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+    const c = new OffscreenCanvas(img.width, img.height), g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const r = img.width / innerWidth;
+    return points.map(([x, y]) => Array.from(g.getImageData(Math.round(x * r), Math.round(y * r), 1, 1).data.slice(0, 3)));
+  }, png, points);
+}
+const near = (a, b, by = 40) => a.every((v, i) => Math.abs(v - b[i]) <= by);
+// In play the back key pauses and asks to quit (the game's own rule): at the desk's
+// 540 x 960, the dimmed pause card, and over it the question's cream card with its green
+// Stay and red Quit.
+async function pausedAndAsking(page) {
+  const [pauseCard, question, stay, quit] = await colours(page, [[90, 300], [270, 420], [177, 563], [362, 563]]);
+  return near(pauseCard, [98, 99, 105], 25) && near(question, [255, 247, 233], 20) && stay[1] > stay[0] + 40 &&
+         quit[0] > quit[1] + 60;
+}
+// The tab hidden as when the player switches to another one, or shown again.
+async function setHidden(page, hidden) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setFocusEmulationEnabled', {enabled: !hidden}).catch(() => {});
+  await page.evaluate(hidden => {
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => hidden ? 'hidden' : 'visible'});
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+    const focused = !hidden;
+    document.hasFocus = () => focused;
+    document.dispatchEvent(new Event('visibilitychange'));
+    window.dispatchEvent(new FocusEvent(hidden ? 'blur' : 'focus'));
+  }, hidden);
+}
+// The page as an app a phone can install, by hand as Lighthouse would judge it: the
+// manifest's fields and icons, a service worker in control with its cache.
+async function appFacts(page) {
+  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller &&
+                                    navigator.serviceWorker.controller.state === 'activated', {timeout: 30000}).catch(() => {});
+  return page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const facts = {controlled: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
+                   theme: (document.querySelector('meta[name=theme-color]') || {}).content,
+                   apple: !!document.querySelector('link[rel=apple-touch-icon]'), icons: [], cached: []};
+    if (link) {
+      const res = await fetch(link.href);
+      facts.type = res.headers.get('content-type');
+      facts.manifest = await res.json();
+      for (const icon of facts.manifest.icons || []) {
+        const r = await fetch(new URL(icon.src, link.href));
+        const b = await createImageBitmap(await r.blob());
+        facts.icons.push({sizes: icon.sizes, purpose: icon.purpose || 'any', type: r.headers.get('content-type'), got: b.width + 'x' + b.height});
+      }
+    }
+    for (const key of await caches.keys())
+      for (const r of await (await caches.open(key)).keys()) facts.cached.push(key + ' ' + r.url);
+    return facts;
+  });
+}
+function installable(f) {
+  const m = f.manifest || {};
+  const why = [];
+  if (!m.name || !m.short_name) why.push('a name and a short name');
+  if (!m.start_url || !['standalone', 'fullscreen', 'minimal-ui'].includes(m.display)) why.push('a start address shown standalone');
+  if (m.orientation !== 'portrait') why.push('portrait');
+  if (!m.background_color || !m.theme_color || !f.theme) why.push('theme and background colours');
+  for (const size of ['192x192', '512x512'])
+    if (!f.icons.some(i => i.sizes === size && i.got === size && i.type === 'image/png' && i.purpose.includes('any'))) why.push('a ' + size + ' icon');
+  if (!f.icons.some(i => i.purpose.includes('maskable'))) why.push('a maskable icon');
+  if (!f.apple) why.push('an apple-touch-icon');
+  if (!/manifest\+json/.test(f.type || '')) why.push('the manifest\'s type');
+  if (!f.controlled) why.push('a service worker in control');
+  return why;
+}
+// What Lighthouse's accessibility audit can find on this page, by hand: the language,
+// a title, zoom allowed, names for what has none of its own, and text contrast.
+async function accessibilityFaults(page) {
+  return page.evaluate(() => {
+    const faults = [];
+    if (!document.documentElement.lang) faults.push('no lang');
+    if (!document.title) faults.push('no title');
+    const vp = (document.querySelector('meta[name=viewport]') || {}).content || '';
+    if (/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*([0-4](\.\d*)?)\b/.test(vp)) faults.push('zoom forbidden');
+    for (const el of document.querySelectorAll('canvas, img, button, [role=progressbar], [role=img]'))
+      if (!(el.getAttribute('aria-label') || el.getAttribute('alt') || el.textContent.trim())) faults.push(el.id + ' has no name');
+    const rgb = c => (c.match(/[\d.]+/g) || []).map(Number);
+    const lum = ([r, g, b]) => [r, g, b].map(v => (v /= 255) <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4)
+                                 .reduce((s, v, i) => s + v * [0.2126, 0.7152, 0.0722][i], 0);
+    for (const el of document.querySelectorAll('#title, #status, #turn')) {
+      let bg = el, colour = [0, 0, 0, 0];
+      while (bg && ((colour = rgb(getComputedStyle(bg).backgroundColor)).length === 4 && colour[3] === 0)) bg = bg.parentElement;
+      const a = lum(rgb(getComputedStyle(el).color)), b = lum(colour);
+      const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+      if (ratio < 4.5) faults.push(`#${el.id} contrast ${ratio.toFixed(1)}`);
+    }
+    return faults;
+  });
 }
 // The store as the page keeps it in IndexedDB.
 async function stored(page) {
@@ -135,7 +238,77 @@ async function busyShare(page, ms) {
 }
 
 const desk = {width: 540, height: 960, deviceScaleFactor: 1};
+// A phone's network, on loopback where nothing can get past it: the page's server
+// slowed to one shared link, each answer a round trip late (the browser's own
+// throttle would let the service worker's downloads through at full speed). The
+// figures are Chromium DevTools' profiles.
+const links = [{name: 'fast 4G', rate: 9e6 / 8, rtt: 170, bound: 3000},
+               {name: 'fast 3G', rate: 1.6e6 / 8 * 0.9, rtt: 563, bound: 10000}];
+// A first visit over `link`: how long until the game takes its first tap (on a level's
+// first tile: the tile leaves its place), what came over the wire until the page had
+// everything (its worker's copies included), and what a second visit downloads.
+async function slowVisit(link, tile) {
+  const sent = [];
+  const slow = await serve(site, {rate: link.rate, rtt: link.rtt, log: r => sent.push({...r, at: Date.now()})});
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(desk);
+  page.log = [];
+  page.on('console', m => page.log.push(m.text()));
+  const started = Date.now();
+  const result = {link: link.name};
+  try {
+    await page.goto(`http://127.0.0.1:${slow.address().port}/?level=1&seed=7`, {waitUntil: 'domcontentloaded', timeout: 60000});
+    const deadline = started + link.bound * 4;
+    while (Date.now() < deadline && !page.log.some(l => l.startsWith('first frame after'))) await sleep(20);
+    result.firstFrameMs = Date.now() - started;
+    // Level 1 teaches its first tap on this tile; a tile taken lands in the tray's first
+    // slot, which is empty (brown) until then.
+    const slot = [42, 725], empty = [179, 133, 83];
+    while (Date.now() < deadline && result.playableMs === undefined) {
+      const [before] = await colours(page, [slot]);
+      if (!near(before, empty, 12)) { await sleep(50); continue; }
+      const tapAt = Date.now();
+      await page.mouse.click(tile.screen.x, tile.screen.y, {delay: 30});
+      await sleep(500);
+      const [after] = await colours(page, [slot]);
+      if (!near(after, empty, 30)) result.playableMs = tapAt - started;
+    }
+    // Everything the page and its worker fetch, then a second visit.
+    await page.waitForFunction(() => navigator.serviceWorker.controller, {timeout: link.bound * 4}).catch(() => {});
+    await sleep(link.rtt * 4 + 500);
+    result.firstVisitBytes = sent.reduce((n, r) => n + r.bytes, 0);
+    const mark = sent.length;
+    page.log = [];
+    await page.reload({waitUntil: 'domcontentloaded', timeout: 60000});
+    while (Date.now() < deadline + 20000 && !page.log.some(l => l.startsWith('first frame after'))) await sleep(20);
+    await sleep(1000);
+    result.secondVisitBytes = sent.slice(mark).reduce((n, r) => n + r.bytes, 0);
+    result.secondVisitRequests = sent.slice(mark).map(r => `${r.path} ${r.status}`);
+  } finally {
+    await context.close();
+    await slow.stop();
+  }
+  return result;
+}
+
 try {
+  {
+    const dump = path.join(out, 'level1-first.json');
+    execFileSync('node', ['--no-experimental-fetch', 'tiletrio.js', '--headless', '--level', '1', '--seed', '7',
+                          '--frames', '120', '--dump', '/host' + path.resolve(dump)], {cwd: site, stdio: 'ignore'});
+    const tile = JSON.parse(fs.readFileSync(dump, 'utf8')).board.tiles.find(t => t.posx === 1 && t.posy === 1);
+    figures.links = [];
+    for (const link of links) {
+      const r = await slowVisit(link, tile);
+      figures.links.push(r);
+      // Measured, not yet held to their bounds (3 s, 10 s; 2.5 MB): the page is not that
+      // small yet.
+      console.log(`info over ${link.name} the first tap is taken ${r.playableMs === undefined ? 'never' : (r.playableMs / 1000).toFixed(1) + ' s'} after loading began (bound ${link.bound / 1000} s; first frame ${(r.firstFrameMs / 1000).toFixed(1)} s)`);
+      console.log(`info the first visit downloads ${(r.firstVisitBytes / 1e6).toFixed(2)} MB (bound 2.5)`);
+      check(r.secondVisitBytes === 0, `a second visit downloads nothing (${r.secondVisitBytes} bytes: ${r.secondVisitRequests.join(', ') || 'no request'})`);
+    }
+  }
   // The first run, by mouse.
   const context = await browser.createBrowserContext();
   let page = await open(context, `${base}?seed=7&services=${encodeURIComponent(servicesUrl)}`, desk);
@@ -159,11 +332,44 @@ try {
   figures.menuMainThreadBusy = Number((await busyShare(page, 5000)).toFixed(3));
   check(figures.menuMainThreadBusy < 0.25,
         `the menu at rest keeps the page's main thread ${(100 * figures.menuMainThreadBusy).toFixed(1)} % busy`);
+  // The menu's full-screen button, where the browser lets a page take the screen.
+  await page.mouse.click(400, 55, {delay: 90});
+  await sleep(800);
+  const entered = await page.evaluate(() => !!document.fullscreenElement);
+  await page.mouse.click(400, 55, {delay: 90});
+  await sleep(800);
+  const left = await page.evaluate(() => !document.fullscreenElement);
+  check(entered && left, `the menu's full-screen button takes the whole screen and gives it back (${entered}, ${left})`);
   await page.mouse.click(270, 608, {delay: 90});  // Play
   await sleep(2500);
   await shot(page, 'play');
   const peak = await page.evaluate(() => window.ttPeak);
   check(peak > 0.001, `the game's sound reaches Web Audio (peak ${peak.toFixed(3)})`);
+  // A hidden tab makes no sound (its audio clock stands still); shown again, the music
+  // goes on.
+  const audioClock = () => page.evaluate(() => {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    return [ctx ? ctx.state : 'none', ctx ? ctx.currentTime : 0];
+  });
+  await setHidden(page, true);
+  await sleep(500);
+  const hidden0 = await audioClock();
+  await sleep(1000);
+  const hidden1 = await audioClock();
+  check(hidden0[0] === 'suspended' && hidden1[1] === hidden0[1],
+        `a hidden tab suspends the page's audio (${hidden1[0]}, its clock ${(hidden1[1] - hidden0[1]).toFixed(2)} s on in 1 s)`);
+  await setHidden(page, false);
+  await sleep(500);
+  const shown0 = await audioClock();
+  await page.evaluate(() => { window.ttPeak = 0; });
+  await sleep(1000);
+  const shown1 = await audioClock(), shownPeak = await page.evaluate(() => window.ttPeak);
+  check(shown1[0] === 'running' && shown1[1] - shown0[1] > 0.5 && shownPeak > 0.001,
+        `shown again, the sound plays on (${shown1[0]}, peak ${shownPeak.toFixed(3)})`);
+  // The game's log lines in the console stream they belong to.
+  const infoAsError = page.streams.filter(([type, text]) => /^INFO: /.test(text) && type !== 'log');
+  check(page.streams.some(([type, text]) => type === 'log' && /^INFO: /.test(text)) && infoAsError.length === 0,
+        `INFO lines go to the console's log stream${infoAsError.length ? ' (not: ' + infoAsError[0].join(' ') + ')' : ''}`);
   const asked = fs.existsSync(record) ? fs.readFileSync(record, 'utf8').split('\n').filter(Boolean).map(l => JSON.parse(l)) : [];
   check(asked.some(r => r.path === '/api/app_get'), 'the house ad is asked of the services server by the page');
   check(asked.some(r => (r.path || '').startsWith('/creatives/')), 'the house ad\'s picture is fetched');
@@ -176,6 +382,28 @@ try {
   await second.close();
   await page.close();
 
+  // The browser's back in a level is the game's back key: it pauses the level and the
+  // page stays.
+  page = await open(context, `${base}?level=3&seed=7`, desk);
+  await firstFrame(page);
+  await sleep(2500);
+  await page.keyboard.press('Shift');  // the page's first press: the browser lets it keep a history entry
+  await sleep(500);
+  const here = page.url();
+  await page.goBack({timeout: 5000}).catch(() => null);
+  // The pause the back key asks for may bring an ad first: closed when it lets us.
+  await sleep(4500);
+  await shot(page, 'back-ad');
+  await page.mouse.click(473, 38, {delay: 90});  // its X
+  await sleep(1500);
+  await shot(page, 'back-pause');
+  check(page.url() === here && await pausedAndAsking(page), 'the browser\'s back in a level pauses it (and asks before quitting)');
+  await page.goBack({timeout: 5000}).catch(() => null);
+  await sleep(1000);
+  check(page.url() === here && await page.evaluate(() => typeof Module == 'object' && !Module.ttEnded),
+        'a second back leaves neither the page nor the game');
+  await page.close();
+
   // Level 1 won by mouse taps: the tiles where the headless build under node puts them
   // with the same seed, a kind at a time, at a person's pace.
   const dumpFile = path.join(out, 'level1.json');
@@ -185,6 +413,21 @@ try {
   tiles.sort((a, b) => a.icon.localeCompare(b.icon));
   page = await open(context, `${base}?level=1&seed=7`, desk);
   await firstFrame(page);
+  // An app on the phone: its manifest and its worker, which keeps only the page's files.
+  const app = await appFacts(page);
+  fs.writeFileSync(path.join(out, 'app.json'), JSON.stringify(app, null, 2) + '\n');
+  const missing = installable(app);
+  check(missing.length === 0, `the page is installable${missing.length ? ': it lacks ' + missing.join(', ') : ''}`);
+  check(app.cached.length > 0 && app.cached.every(u => u.includes(' ' + base) && !/\/api\/|\/creatives\//.test(u)),
+        `the service worker keeps the page's ${app.cached.length} files and none of the services' answers`);
+  const faults = await accessibilityFaults(page);
+  check(faults.length === 0, `the page's accessibility: ${faults.length ? faults.join(', ') : 'lang, title, zoom, names and contrast in order'}`);
+  // Offline from here: the same page again, and level 1 played through.
+  await server.stop();
+  page.log = [];
+  await page.reload();
+  await firstFrame(page);
+  check(page.log.some(l => l.startsWith('first frame after')), 'offline, the page starts again from its service worker');
   await sleep(2500);
   // A tap the game did not take (one landing while a tile still flies) is tapped again
   // on the next pass; with two kinds of tile the tray can never fill.
@@ -198,8 +441,9 @@ try {
   await sleep(5000);
   await shot(page, 'win');
   const afterWin = await storedKeys(page);
-  check(lookup(afterWin, 'Level') === 2, `level 1 won by taps: the stored level is now ${lookup(afterWin, 'Level')}`);
+  check(lookup(afterWin, 'Level') === 2, `offline, level 1 won by taps: the stored level is now ${lookup(afterWin, 'Level')}`);
   await page.close();
+  server = await serve(site, {port});
 
   // The progress after a reload.
   page = await open(context, base, desk);
@@ -235,6 +479,10 @@ try {
   const view = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
   page = await open(phone, base, view);
   await firstFrame(page);
+  const viewportMeta = await page.evaluate(() => document.querySelector('meta[name=viewport]').content);
+  check(!/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*1(\.0*)?\b/.test(viewportMeta) &&
+        await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).touchAction === 'none'),
+        'a person may zoom the page; the canvas keeps its touches to the game');
   const backing = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   check(backing[0] === 780 && backing[1] === 1688, `the canvas follows the viewport at a capped ratio: ${backing.join(' x ')}`);
   await sleep(4200);
@@ -250,6 +498,15 @@ try {
   await page.touchscreen.tap(...at(270, 608));  // Play
   await sleep(2500);
   await shot(page, 'phone-play');
+  // On its side the phone is asked to turn back.
+  await page.setViewport({width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  await sleep(800);
+  await shot(page, 'phone-sideways');
+  const turnNote = await page.evaluate(() => { const t = document.getElementById('turn'); return t.hidden ? '' : t.textContent; });
+  check(/Turn your phone/.test(turnNote), `a phone on its side is asked to turn ("${turnNote}")`);
+  await page.setViewport(view);
+  await sleep(800);
+  check(await page.evaluate(() => document.getElementById('turn').hidden), 'upright again, the note goes');
   await page.close();
   await phone.close();
 } catch (e) {

@@ -30,4 +30,8 @@ bool keyboardExpected() { return false; }
 
 bool marketLinks() { return true; }
 
+bool fullscreenAvailable() { return false; }  // the app runs full screen already
+
+void toggleFullscreen() {}
+
 }  // namespace eng::platform

@@ -83,4 +83,8 @@ bool keyboardExpected() { return true; }
 
 bool marketLinks() { return false; }
 
+bool fullscreenAvailable() { return false; }  // the window manager sizes the window
+
+void toggleFullscreen() {}
+
 }  // namespace eng::platform

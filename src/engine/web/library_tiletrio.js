@@ -50,7 +50,31 @@ mergeInto(LibraryManager.library, {
 
   tt_web_end: function(exitCode) {
     if (ENVIRONMENT_IS_NODE) { process.exitCode = exitCode; return; }
+    Module['ttEnded'] = true;  // the browser's back leaves the page again
     if (Module['ttRefuse']) Module['ttRefuse']('Tile Trio has ended. Reload the page to play again.');
+  },
+
+  tt_web_fullscreen_available: function() {
+    if (typeof document == 'undefined') return 0;
+    var el = document.documentElement;
+    return (document.fullscreenEnabled && el.requestFullscreen) || (document.webkitFullscreenEnabled && el.webkitRequestFullscreen) ? 1 : 0;
+  },
+  // Called from the frame after the press: within the press's activation, which the
+  // browser asks of a page that goes full screen.
+  tt_web_toggle_fullscreen: function() {
+    var el = document.documentElement;
+    var refused = function(e) { console.warn('tiletrio: the browser refused the full screen: ' + e); };
+    try {
+      if (document.fullscreenElement || document.webkitFullscreenElement) {
+        var leave = document.exitFullscreen ? document.exitFullscreen() : document.webkitExitFullscreen();
+        if (leave && leave.catch) leave.catch(refused);
+      } else {
+        var enter = el.requestFullscreen ? el.requestFullscreen({navigationUI: 'hide'}) : el.webkitRequestFullscreen();
+        if (enter && enter.catch) enter.catch(refused);
+      }
+    } catch (e) {
+      refused(e);
+    }
   },
 
   tt_web_open_url: function(url) {

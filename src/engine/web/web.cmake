@@ -13,6 +13,7 @@ target_link_options(tiletrio PRIVATE
   "SHELL:--shell-file ${TT_WEB_DIR}/shell.html"
   "SHELL:--js-library ${TT_WEB_DIR}/library_tiletrio.js"
   "SHELL:--pre-js ${TT_WEB_DIR}/pre.js"
+  "SHELL:--pre-js ${TT_WEB_DIR}/page.js"
   "SHELL:--preload-file ${TT_HOST_ASSETS}@/assets"
   -lidbfs.js -lnodefs.js
   -sENVIRONMENT=web,node
@@ -23,4 +24,5 @@ target_link_options(tiletrio PRIVATE
   -sEXPORTED_RUNTIME_METHODS=callMain
   -sMAX_WEBGL_VERSION=2)
 set_property(TARGET tiletrio APPEND PROPERTY LINK_DEPENDS
-  ${TT_WEB_DIR}/shell.html ${TT_WEB_DIR}/library_tiletrio.js ${TT_WEB_DIR}/pre.js)
+  ${TT_WEB_DIR}/shell.html ${TT_WEB_DIR}/library_tiletrio.js ${TT_WEB_DIR}/pre.js
+  ${TT_WEB_DIR}/page.js)

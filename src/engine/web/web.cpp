@@ -15,6 +15,8 @@ int tt_web_open_url(const char* url);
 int tt_web_copy_text(int id, const char* text);
 int tt_web_share_text(int id, const char* subject, const char* text, const char* title);
 void tt_web_end(int exitCode);
+int tt_web_fullscreen_available();
+void tt_web_toggle_fullscreen();
 void tt_web_wake_after(int ms);
 }
 
@@ -60,6 +62,10 @@ PlatformResultPtr shareText(const std::string& subject, const std::string& text,
 }
 
 void endOfRun(int exitCode) { tt_web_end(exitCode); }
+
+bool fullscreenAvailable() { return tt_web_fullscreen_available() != 0; }
+
+void toggleFullscreen() { tt_web_toggle_fullscreen(); }
 
 void restFor(double seconds) {
     emscripten_pause_main_loop();

@@ -35,6 +35,11 @@ void runFrameLoop(std::function<bool()> step, std::function<void()> done);
 // runs nothing still costs the page's main thread a few per cent.
 void restFor(double seconds);
 
+// The page's Fullscreen API: present (a phone's Safari has none for a page), and the
+// whole page in or out of it. A refusal goes to the console.
+bool fullscreenAvailable();
+void toggleFullscreen();
+
 // The game has ended: a page says so; under node the process exits with `exitCode`.
 void endOfRun(int exitCode);
 

@@ -44,4 +44,8 @@ bool keyboardExpected() { return true; }
 
 bool marketLinks() { return false; }
 
+bool fullscreenAvailable() { return web::fullscreenAvailable(); }
+
+void toggleFullscreen() { web::toggleFullscreen(); }
+
 }  // namespace eng::platform

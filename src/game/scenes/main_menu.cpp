@@ -1,4 +1,5 @@
 // The main menu and the quit confirmation.
+#include "engine/platform.h"
 #include "game/common/developer_mode.h"
 #include "game/common/scene_config.h"
 #include "game/common/ui_kit.h"
@@ -32,6 +33,19 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
                  .size = {140, 146},
                  .icon = "ui/icon_settings",
                  .onClick = flow(cmh, click, &CanvasManager::SetingButon)});
+
+    // In a browser that lets a page take the whole screen, a button for it beside
+    // settings.
+    if (platform::fullscreenAvailable())
+        kit::button(ui, "Fullscreen",
+                    {.sprite = "ui/circle_button",
+                     .pos = {260, 850, 0},
+                     .size = {140, 146},
+                     .icon = "ui/icon_fullscreen",
+                     .onClick = [click] {
+                         if (click) click();
+                         platform::toggleFullscreen();
+                     }});
 
     // The name, three equal tiles, the level reached and Play.
     GameObject& card =
