@@ -17,7 +17,8 @@ int run(int argc, char** argv) {
         throw std::runtime_error("usage: tt_shrink_picture --in FILE --out FILE --scale K (0 < K <= 1)");
     kit::SdlSession sdl;
     const kit::Image img = kit::loadPng(in);
-    const int w = std::max(1, int(std::lround(img.w * scale))), h = std::max(1, int(std::lround(img.h * scale)));
+    const int w = std::max(1, int(std::lround(img.w * scale))),
+              h = std::max(1, int(std::lround(img.h * scale)));
     kit::savePng(kit::resample(img, w, h), out);
     return 0;
 }
