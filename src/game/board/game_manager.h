@@ -86,13 +86,12 @@ public:
     // Tray copies of taps still flying to the tray, in tap order: they hold their
     // slots but are not in StackObjects until they land.
     std::vector<eng::ObjectRef> FlyingCopies;
-    // The end of the board: open while tiles are left; decided once the last copy
-    // has landed and the clock has counted its triple's bonus. A decided board stays
-    // as it is (no booster changes it) and its clock stays stopped.
+    // The end of the board: open while tiles are left; decided at the tap of the last
+    // tile by the first star as it shows then. A decided board stays as it is (no
+    // booster changes it); a won board's clock runs through the win's wait, a lost
+    // board's stops at once.
     enum class BoardEnd { Open, Won, Lost };
     BoardEnd boardEnd = BoardEnd::Open;
-    // The copy of the tap that emptied the board has landed: the next frame decides.
-    bool BoardEndDue = false;
     // "Double Coins" pays once a level; its button goes once it has.
     bool CoinsDoubled = false;
     eng::ObjectRef DoubleCoinsButton;
@@ -110,7 +109,7 @@ public:
     void Sortit();
     // Seven landed copies, not counting one an undo is taking back.
     bool TrayFull() const;
-    // The level's end is under way: the last copy landed (decided or deciding) or a
+    // The level's end is under way: the last tile is tapped (the board decided) or a
     // fail is a moment away (a full tray's among them). Only an undo can still take a
     // fail back.
     bool EndUnderWay() const;
@@ -133,8 +132,8 @@ public:
     int LitStars() const;
     // board/level_result.cpp: the win sequence (LevelWin, below) and the fail.
     void LevelFailed();
-    // The frame after the last copy landed, once its bonus is counted: won while the
-    // first star is lit, else lost a second later.
+    // The tap of the last tile: won while the first star is lit (the win sequence
+    // starts), else lost a second later.
     void DecideBoardEnd();
     // board/undo.cpp, board/hint.cpp, board/shuffle.cpp: the boosters.
     void UndoFunction();
@@ -179,7 +178,7 @@ private:
     void HoldTilesForTutorial();
     void PointHandAt(eng::GameObject& target, const std::string& caption);
     // board/level_result.cpp
-    eng::Task LevelWin(int stars);
+    eng::Task LevelWin();
     // board/undo.cpp, board/hint.cpp
     eng::Task AnimationBackOff(eng::ObjectRef MainObject, eng::ObjectRef AnimationObject);
     eng::Task HintFunctionComp(eng::ObjectRef myreqobj, eng::SpriteRef icon, float time);

@@ -38,32 +38,26 @@ void sequenceStars(GameObject* stars, const SpriteRef& lit) {
 }  // namespace
 
 void GameManager::DecideBoardEnd() {
-    if (!BoardEndDue) return;
-    // A bonus still owed waits for a running clock (a pause): the stars read below
-    // include it.
-    if (BonusTimeAddedBool && GameTime > 0) return;
-    BoardEndDue = false;
-    // An undo took the last tile back: play goes on.
-    if (boardEnd != BoardEnd::Open || !BoardCleared()) return;
-    CanvasManager* cm = canvasmanager.get();
-    // Lost already (the clock ran out before the copy landed), or the tray check's
-    // full-tray fail stands.
-    if ((cm && IsShown(cm->failpanel)) || TrayFull()) return;
-    // Decided: the clock stops, so nothing it does in the win's wait can change
-    // the stars counted now or bring a fail over the won board.
-    TimeCountdownStart = false;
+    if (boardEnd != BoardEnd::Open) return;
     if (tile::showsSprite(star1, starfill)) {
+        // The clock runs on through the win's wait: the stars are counted at its end.
         boardEnd = BoardEnd::Won;
-        StartCoroutine(LevelWin(LitStars()));
+        StartCoroutine(LevelWin());
     } else {
+        // Lost: the clock stops here, so the last triple's bonus lights no star on a
+        // board that is lost.
         boardEnd = BoardEnd::Lost;
+        TimeCountdownStart = false;
         Invoke(
             "LevelFailed", [this] { LevelFailed(); }, 1.0f);
     }
 }
 
-Task GameManager::LevelWin(int count) {
+Task GameManager::LevelWin() {
     co_await WaitForSeconds{1.0};
+    // A star that went out in the wait is lost; a clock that ran out in it lays no
+    // fail over the won board (LevelFailed refuses one).
+    const int count = LitStars();
     CanvasManager* cm = canvasmanager.get();
     GameObject* win = cm ? cm->winpanel.get() : nullptr;
     GameObject* stars = nullptr;

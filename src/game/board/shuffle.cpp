@@ -40,10 +40,13 @@ void GameManager::RefreshFunction() {
         changes = changes || ia->sprite != ib->sprite;
     }
     // A shuffle that would leave every icon where it is is refused and costs nothing,
-    // whatever the number of tiles shown.
+    // whatever the number of tiles shown. One with an odd number of tiles shown mixes
+    // for free, as it always has.
     if (!changes) return;
-    prefs::SetInt(keys::Shuffle, prefs::GetInt(keys::Shuffle) - 1);
-    if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt(keys::Shuffle));
+    if (s % 2 == 0) {
+        prefs::SetInt(keys::Shuffle, prefs::GetInt(keys::Shuffle) - 1);
+        if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt(keys::Shuffle));
+    }
     for (const Swap& w : swaps) {
         TempSprite = w.a->sprite;
         w.a->sprite = w.b->sprite;

@@ -61,11 +61,11 @@ void GameManager::IconTouched(int x, int y) {
 
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->ItemClick);
 
-    // The board's end is not decided here: the last copy has yet to land and its
-    // triple's bonus may light the first star again (see the landing below).
+    // The tapped tile still shows: one shown (and none on its way back) is the last.
     TotalElementsCounter = ShownBoardTiles;
 
-    if (!TimeCountdownStart) TimeCountdownStart = true;
+    if (!TimeCountdownStart && boardEnd == BoardEnd::Open) TimeCountdownStart = true;
+    if (TotalElementsCounter == 1 && !ReturnTarget) DecideBoardEnd();
 
     const int level = prefs::GetInt(keys::Level);
     const int k = TrainingCounter;
@@ -182,9 +182,6 @@ Task GameManager::AnimationDownOff(ObjectRef MainObject, ObjectRef AnimationObje
     if (auto* tw = copy->getComponent<TweenAnimation>()) tw->playById("Land");
     StackObjects.push_back(MainObject);
     StackCheck(MainObject.get());
-    // The latest tap's copy landing on an empty board ends it; the next frame's clock
-    // counts the bonus first.
-    if (MainObject == test && BoardCleared()) BoardEndDue = true;
 }
 
 bool GameManager::BoardCleared() const {
@@ -204,7 +201,6 @@ void GameManager::Update() {
         GameTime += 10;
     }
     TimeCounter();
-    DecideBoardEnd();
     const float dt = static_cast<float>(world().time().deltaTime);
     if (GameObject* d = Dummytest.get(); d && AnimationPoint)
         d->localPosition =

@@ -95,7 +95,7 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
 }
 
 bool GameManager::EndUnderWay() const {
-    return boardEnd != BoardEnd::Open || BoardEndDue || IsInvoking("LevelFailed");
+    return boardEnd != BoardEnd::Open || IsInvoking("LevelFailed");
 }
 
 bool GameManager::TrayFull() const {

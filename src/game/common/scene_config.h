@@ -3,17 +3,16 @@
 
 namespace scene {
 
-// Clock. Three taps make a triple and drain 3 x pace x 0.14 units; the triple pays
-// back 0.7, so a steady 5/3 s a tap (a triple every 5 s) breaks even. Faster play
-// holds the clock near full: a careful 1.5 s a tap, its scrolls counted as moves,
-// clears even the 987-tile board with three stars. Every 0.1 s slower than break-even
-// costs 0.042 units a triple, so at 2 s the short boards keep two stars and the long
-// ones one or none. Every level runs a clock of 10 units, 71 s without a match:
-// levels 6 and up by the rules, levels 1 to 5 by the value here, which leaves a
-// newcomer reading the tutorial's captions four seconds a tap for three stars.
+// Clock. Three taps make a triple and drain 3 x gap x 0.2 units; the triple pays back
+// 1.7, so a gap of 2.83 s a tap (a triple every 8.5 s) breaks even. That is above a
+// person's mean gap at a median of 1.8 s (about 2.3 s with a pause of 4 to 8 s one gap
+// in ten) and below it at 2.5 s (about 3 s): a person who takes their time keeps the
+// clock, one who dawdles loses stars and, on the long boards, the level. 50 s without a
+// match. Every level runs a clock of 10 units: levels 6 and up by the rules, levels 1 to
+// 5 by the value here, which leaves a newcomer reading the tutorial's captions time.
 inline constexpr float kGameStartingTime = 10.0f;  // levels 1 to 5 (and the fall-back)
-inline constexpr float kDropTimeSpeed = 0.14f;     // clock units per second
-inline constexpr float kBonusTimeAdded = 0.7f;     // clock units per match
+inline constexpr float kDropTimeSpeed = 0.2f;      // clock units per second
+inline constexpr float kBonusTimeAdded = 1.7f;     // clock units per match
 inline constexpr float kHintcooldowntime = 0.0f;   // ready from the first frame
 inline constexpr float kHintRest = 1.0f;           // seconds between two hints
 inline constexpr float kHintSecondTap = 0.5f;      // the single pass's second tap

@@ -139,13 +139,16 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
         }
     }
 
+    auto scrollTo = [&](GameObject* t) -> AutoplayMove {
+        return {K::Scroll, nullptr, std::round((t->worldPosition().y - viewMid) / scene::kRowPitch)};
+    };
     auto reachableTap = [&](GameObject* t) -> AutoplayMove {
         const Vec3 p = t->worldPosition();
         if (gm.world().raycast({p.x, p.y}) == t) return {K::Tap, t};
-        return {};  // covered for now (a panel, a coin): wait
-    };
-    auto scrollTo = [&](GameObject* t) -> AutoplayMove {
-        return {K::Scroll, nullptr, std::round((t->worldPosition().y - viewMid) / scene::kRowPitch)};
+        // Under the edge of the board's area (the clock bar over its top row): brought
+        // into the open. Covered for now elsewhere (a panel, a coin): wait.
+        if (AutoplayMove m = scrollTo(t); m.rows != 0) return m;
+        return {};
     };
 
     if (best) return best->getComponent<Objectscript>()->tweening ? AutoplayMove{} : reachableTap(best);
@@ -159,6 +162,17 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
     }
     if (GameObject* anyTile = firstTile()) return scrollTo(anyTile);
     return {};
+}
+
+int OpenTrayCopies(GameManager& gm) {
+    std::map<std::string, int> n;
+    if (gm.Stackobjectparent)
+        for (GameObject* c : gm.Stackobjectparent->children())
+            if (!c->destroyPending() && !c->getComponent<Objectscript>()->tweening) ++n[tile::iconName(*c)];
+    int open = 0;
+    for (auto& [icon, count] : n)
+        if (count < 3) open += count;
+    return open;
 }
 
 std::vector<GameObject*> TilesInView(GameManager& gm) {

@@ -28,6 +28,8 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
 // The board tiles a player could tap right now: shown, on screen, taking a tap and not
 // covered by anything. A hurried or careless tap lands on one of them.
 std::vector<eng::GameObject*> TilesInView(GameManager& gm);
+// Copies in the tray or flying to it that no triple takes out yet.
+int OpenTrayCopies(GameManager& gm);
 int LitWinStars(CanvasManager& cm);
 // Why the level is being lost, as the fail panel tells it: tray-full, out-of-time,
 // no-stars-left or other.

@@ -22,6 +22,11 @@ using namespace eng;
 
 namespace dev {
 
+namespace {
+// A person taps carelessly only while the tray holds at most this many odd copies.
+constexpr int kCarelessTrayRoom = 4;
+}  // namespace
+
 Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options)
     : game_(backend, store, options),
       world_(&game_.world()),
@@ -222,13 +227,19 @@ void Session::autoplayStep() {
     const AutoplayPlayer player = options_.autoplayPlayer;
     if (player == AutoplayPlayer::Random ||
         (player == AutoplayPlayer::Person &&
-         std::uniform_real_distribution<double>(0, 1)(playerRandom_) < options_.autoplayMissShare))
+         std::uniform_real_distribution<double>(0, 1)(playerRandom_) < options_.autoplayMissShare &&
+         OpenTrayCopies(*gm) <= kCarelessTrayRoom))
         if (tapAnyTile(*gm)) return;
     const AutoplayMove move = ChooseAutoplayMove(*gm, options_.autoplayBoosters, shuffles_);
-    // Nothing careful to do (a tray crowded with odd ones): a person taps something.
-    if (player == AutoplayPlayer::Person && move.kind == AutoplayMove::Kind::Scroll && move.rows == 0 &&
-        tapAnyTile(*gm))
+    // Nothing careful to do (a tray crowded with odd ones), or a search that only turns
+    // back the way it came: a person taps something.
+    const bool scroll = move.kind == AutoplayMove::Kind::Scroll;
+    const bool turnsBack = scroll && lastScrollRows_ * move.rows < 0;
+    lastScrollRows_ = scroll ? move.rows : 0;
+    if (player == AutoplayPlayer::Person && scroll && (move.rows == 0 || turnsBack) && tapAnyTile(*gm)) {
+        lastScrollRows_ = 0;
         return;
+    }
     switch (move.kind) {
         case AutoplayMove::Kind::None:
             break;

@@ -19,7 +19,8 @@ namespace dev {
 // How the built-in player times and aims its moves. Steady: one move every pace, the
 // careful choice each time. Person: the gaps vary as a person's do, a lognormal around
 // the pace (its median) with some of them pauses, and some taps land on any tile in
-// view; when the careful choice finds nothing to do, it taps any tile too. Random:
+// view while the tray has room (a crowded tray makes a person careful); when the careful
+// choice finds nothing to do or its search turns back, it taps any tile too. Random:
 // person-like gaps, every tap on any tile in view (a player with no skill).
 enum class AutoplayPlayer { Steady, Person, Random };
 
@@ -114,6 +115,7 @@ private:
     int levelsDone_ = 0;
     bool resultTaken_ = false;  // this level's line is written; waiting for Next or Retry
     std::mt19937_64 playerRandom_;
+    float lastScrollRows_ = 0;  // the previous move's scroll, 0 when it was none
 };
 
 }  // namespace dev

@@ -153,7 +153,7 @@ void Tips::Update() {
         // A level that ends under a tip takes it away unread; a pause only covers it.
         CanvasManager* cm = flow();
         const bool covered = cm && (IsShown(cm->winpanel) || IsShown(cm->failpanel));
-        if (gm->boardEnd != GameManager::BoardEnd::Open || gm->BoardEndDue || covered) withdraw();
+        if (gm->boardEnd != GameManager::BoardEnd::Open || covered) withdraw();
         gm->ClockHeld = showing_ >= 0;
         if (!cm || !cm->BoardInSight())
             inSightSince_ = -1;

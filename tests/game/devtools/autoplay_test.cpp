@@ -45,9 +45,9 @@ TEST(Autoplay, ALostLevelsLineNamesTheFailPanelsReason) {
         double pace;
         const char* reason;
     };
-    // Too slow for the 84-tile board's clock; the 63-tile board cleared just after
-    // the last star went out.
-    for (const Case& c : {Case{10, 2.5, "out-of-time"}, Case{6, 2.6, "no-stars-left"}}) {
+    // Too slow for the 84-tile board's clock; the 63-tile board's last tile tapped just
+    // after the last star went out.
+    for (const Case& c : {Case{10, 3.5, "out-of-time"}, Case{6, 3.45, "no-stars-left"}}) {
         SCOPED_TRACE(c.reason);
         HarnessOptions o = autoplay(c.level, false);
         o.session.autoplayPace = c.pace;

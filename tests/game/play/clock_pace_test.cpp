@@ -84,6 +84,24 @@ TEST(ClockPace, ACarefulTapEveryOneAndAHalfSecondsClearsTheLargestBoard) {
     EXPECT_EQ(r.find("stars=0"), std::string::npos) << r;
 }
 
+// A person's gaps vary around a median of 1.8 s with pauses of 4 to 8 s among them:
+// the clock holds for them on a short, a middle and a tall board.
+TEST(ClockPace, APersonTakingTheirTimeKeepsTheClock) {
+    for (int level : {6, 30, 100}) {
+        SCOPED_TRACE(level);
+        HarnessOptions o{.level = level, .memoryStore = true, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}}};
+        o.session.autoplay = true;
+        o.session.autoplayPlayer = dev::AutoplayPlayer::Person;
+        o.session.autoplayPace = 1.8;
+        o.session.autoplaySeed = static_cast<unsigned long long>(level);
+        Harness h(o);
+        for (int i = 0; i < 4000 && !h.session().finished(); ++i) h.advance(1.0);
+        const std::string& r = h.session().autoplayResult();
+        EXPECT_NE(r.find("outcome=won"), std::string::npos) << r;
+        EXPECT_EQ(r.find("stars=0"), std::string::npos) << r;
+    }
+}
+
 TEST(ClockPace, TheTutorialLevelLeavesTimeToReadItsCaptions) {
     const std::string r = autoplay(1, 1, 3.0);
     EXPECT_NE(r.find("level=1 outcome=won"), std::string::npos) << r;
@@ -97,8 +115,8 @@ TEST(ClockPace, StarsFollowThePace) {
         int minStars, maxStars;  // -1: lost
     };
     const Case cases[] = {
-        {5, 2.0, 3, 3},  {5, 2.5, 1, 1},  {6, 1.5, 3, 3},    {6, 2.0, 2, 2},  {6, 2.5, 1, 1},
-        {10, 1.5, 3, 3}, {10, 2.0, 2, 2}, {10, 2.5, -1, -1}, {30, 1.5, 3, 3}, {30, 2.0, 1, 1},
+        {5, 3.0, 3, 3},    {5, 3.45, 1, 1},   {6, 2.5, 3, 3},  {6, 3.15, 2, 2},   {6, 3.3, 1, 1},
+        {6, 3.6, -1, -1},  {10, 2.5, 3, 3},   {10, 3.5, -1, -1}, {30, 2.5, 3, 3}, {30, 3.3, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.pace) + " s");

@@ -137,12 +137,13 @@ TEST_F(ClockTest, WinWithAllStarsBanksCoinsAndMovesOn) {
     run(9.9f, 0.01f);
     h.frames(1);
     tapLastTile();
-    h.advance(0.35);  // the copy has landed: the board is won, the clock stops
-    EXPECT_FALSE(gm().TimeCountdownStart);
-    h.advance(0.9);
+    h.advance(0.35);
+    EXPECT_TRUE(gm().TimeCountdownStart) << "the clock runs through the win's wait";
+    h.advance(0.55);
     EXPECT_FALSE(shown(gm().canvasmanager->winpanel)) << "the win waits a second";
     h.advance(0.2);
     ASSERT_TRUE(shown(gm().canvasmanager->winpanel));
+    EXPECT_FALSE(gm().TimeCountdownStart);
     EXPECT_EQ(h.logCount("3Stars"), 1);
     EXPECT_EQ(h.store().getInt("TotalStars"), 8);
     EXPECT_EQ(h.store().getInt("TotalCoins"), 47);
@@ -156,106 +157,99 @@ TEST_F(ClockTest, WinWithAllStarsBanksCoinsAndMovesOn) {
         EXPECT_EQ(stars->findChild(s)->getComponent<Image>()->sprite, gm().starfill) << s;
 }
 
-TEST_F(ClockTest, ABoardClearedByATripleWhoseBonusRelightsTheFirstStarIsWon) {
-    // Three tiles of one icon left, the first star dark: the triple's bonus lifts the
-    // clock to two stars once the last copy lands.
-    run(2.4f, 0);
-    gm().BonusTimeAdded = 3;
-    for (size_t i = 0; i < gm().AllObjects.size(); ++i) {
-        gm().AllObjects[i]->setActive(i < 3);
-        if (i < 3) tile::icon(*gm().AllObjects[i])->sprite = gm().Objects[0];
+// The board is judged at the tap of its last tile: with the first star dark there it is
+// lost, even when that tile's triple would light the star again; the lost board's clock
+// stops at the tap, so it takes no bonus and never runs out; the fail panel says why
+// and offers no revive onto the empty board.
+TEST_F(ClockTest, ALastTapWithTheFirstStarDarkLosesASecondLaterWithNoStarLit) {
+    struct Case {
+        const char* what;
+        float gameTime, speed;
+    };
+    for (const Case& c : {Case{"a triple whose bonus would light two stars", 2.4f, 0},
+                          Case{"a clock a moment from running out", 0.1f, 1}}) {
+        SCOPED_TRACE(c.what);
+        Harness x({.level = 5});
+        GameManager& g = x.gm();
+        g.GameStartingTime = 10;
+        g.DropTimeSpeed = 0;
+        g.TimeCountdownStart = true;
+        for (float v : {10.0f, 7.4f, 4.9f, 2.4f}) g.GameTime = v, x.frames(1);
+        g.GameTime = c.gameTime;
+        g.DropTimeSpeed = c.speed;
+        g.BonusTimeAdded = 3;
+        for (size_t i = 0; i < g.AllObjects.size(); ++i) {
+            g.AllObjects[i]->setActive(i < 3);
+            if (i < 3) tile::icon(*g.AllObjects[i])->sprite = g.Objects[0];
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            auto* rec = g.AllObjects[i]->getComponent<Objectscript>();
+            ASSERT_TRUE(x.tap(rec->posx, rec->posy));
+            if (i < 2) x.frames(1);
+        }
+        const float atTap = g.GameTime;
+        ASSERT_FALSE(tile::showsSprite(g.star1, g.starfill)) << "dark at the last tap";
+        EXPECT_FALSE(g.TimeCountdownStart) << "the clock stops at the decision";
+        x.advance(0.35);
+        EXPECT_EQ(g.GainedCoins, 1) << "the tiles still flew, landed and matched";
+        x.advance(0.55);
+        CanvasManager& cm = *g.canvasmanager;
+        EXPECT_FALSE(shown(cm.failpanel)) << "the fail comes a second after the tap";
+        x.advance(1.0);
+        EXPECT_TRUE(shown(cm.failpanel));
+        EXPECT_FALSE(shown(cm.winpanel));
+        EXPECT_EQ(x.logCount("LevelFailed"), 1);
+        EXPECT_FLOAT_EQ(g.GameTime, atTap) << "no drain and no bonus after the decision";
+        EXPECT_FALSE(tile::showsSprite(g.star1, g.starfill)) << "no star lights on a lost board";
+        EXPECT_EQ(cm.failpanel->findPath("Image/Title")->getComponent<Text>()->text, "No stars left");
+        EXPECT_FALSE(cm.failpanel->findPath("Image/ExtraTime")->activeSelf()) << "no revive onto an empty board";
+        EXPECT_EQ(x.store().getInt("TotalStars"), 0);
+        EXPECT_EQ(x.store().getInt("Level"), 5);
     }
-    for (size_t i = 0; i < 3; ++i) {
-        auto* rec = gm().AllObjects[i]->getComponent<Objectscript>();
-        ASSERT_TRUE(h.tap(rec->posx, rec->posy));
-        if (i < 2) h.advance(0.35);
+}
+
+// A won board runs its win sequence with the clock running through the one-second
+// wait, and the stars are counted at its end: one that goes out in the wait is lost.
+// A clock that runs out in the wait lays no fail over the won board; no pause comes.
+TEST_F(ClockTest, TheWinsStarsAreCountedAtTheEndOfItsWaitAndATimeOutThereLaysNoFail) {
+    struct Case {
+        const char* what;
+        float speed;
+    };
+    for (const Case& c : {Case{"the star goes out", 0.5f}, Case{"the clock runs out", 10}}) {
+        SCOPED_TRACE(c.what);
+        Harness x({.level = 5});
+        GameManager& g = x.gm();
+        g.GameStartingTime = 10;
+        g.DropTimeSpeed = 0;
+        g.TimeCountdownStart = true;
+        for (float v : {10.0f, 7.4f, 4.9f, 2.6f}) g.GameTime = v, x.frames(1);  // one star
+        for (size_t i = 1; i < g.AllObjects.size(); ++i) g.AllObjects[i]->setActive(false);
+        auto* rec = g.AllObjects[0]->getComponent<Objectscript>();
+        ASSERT_TRUE(x.tap(rec->posx, rec->posy));
+        g.DropTimeSpeed = c.speed;
+        x.advance(0.35);
+        ASSERT_TRUE(x.session().click("Canvas/GamePlayPanel/Image/Pause"));
+        x.frames(1);
+        EXPECT_FALSE(shown(g.canvasmanager->pausepanel));
+        x.advance(0.8);
+        CanvasManager& cm = *g.canvasmanager;
+        ASSERT_TRUE(shown(cm.winpanel));
+        EXPECT_FALSE(shown(cm.failpanel));
+        EXPECT_EQ(x.logCount("LevelFailed"), 0);
+        EXPECT_FALSE(g.TimeCountdownStart);
+        EXPECT_LT(g.GameTime, 2.5f);
+        EXPECT_EQ(x.store().getInt("TotalStars"), 0);
+        EXPECT_EQ(x.logCount("1Stars"), 0);
+        EXPECT_EQ(x.store().getInt("Level"), 6) << "won all the same";
+        GameObject* stars = cm.winpanel->child(0)->child(0);
+        EXPECT_NE(stars->findChild("Star1")->getComponent<Image>()->sprite, g.starfill);
+        x.advance(2);
+        EXPECT_FALSE(shown(cm.failpanel));
     }
-    EXPECT_FALSE(tile::showsSprite(gm().star1, gm().starfill)) << "dark at the last tap";
-    h.advance(1.5);
-    EXPECT_TRUE(shown(gm().canvasmanager->winpanel));
-    EXPECT_FALSE(shown(gm().canvasmanager->failpanel));
-    EXPECT_EQ(h.logCount("LevelFailed"), 0);
-    EXPECT_EQ(h.store().getInt("TotalStars"), 2);
-    EXPECT_EQ(h.store().getInt("Level"), 6);
-    EXPECT_NEAR(gm().GameTime, 5.4f, 0.01f);
 }
 
-TEST_F(ClockTest, TheStarsLitWhenTheBoardIsDecidedAreCountedAndTheClockStopsThere) {
-    run(2.6f, 0);  // one star
-    h.frames(1);
-    tapLastTile();
-    h.advance(0.35);
-    // A clock draining fast now could take the star and the level in the win's wait;
-    // it stands still, and a pause press (refused then) does not start it again.
-    gm().DropTimeSpeed = 10;
-    ASSERT_TRUE(h.session().click("Canvas/GamePlayPanel/Image/Pause"));
-    h.frames(1);
-    EXPECT_FALSE(gm().TimeCountdownStart);
-    h.advance(1.1);
-    ASSERT_TRUE(shown(gm().canvasmanager->winpanel));
-    EXPECT_FALSE(shown(gm().canvasmanager->failpanel));
-    EXPECT_FLOAT_EQ(gm().GameTime, 2.6f);
-    EXPECT_EQ(h.store().getInt("TotalStars"), 1);
-    EXPECT_EQ(h.store().getInt("Level"), 6);
-    GameObject* stars = gm().canvasmanager->winpanel->child(0)->child(0);
-    EXPECT_EQ(stars->findChild("Star1")->getComponent<Image>()->sprite, gm().starfill);
-    EXPECT_EQ(stars->findChild("Star2")->getComponent<Image>()->sprite, gm().starempty);
-}
-
-TEST_F(ClockTest, TheClockRunningOutBeforeTheLastCopyLandsLosesTheLevel) {
-    run(0.1f, 1);
-    h.frames(1);
-    tapLastTile();
-    h.advance(2.5);
-    EXPECT_TRUE(shown(gm().canvasmanager->failpanel));
-    EXPECT_FALSE(shown(gm().canvasmanager->winpanel));
-    EXPECT_EQ(gm().canvasmanager->failpanel->findPath("Image/Title")->getComponent<Text>()->text,
-              "Out of time");
-    EXPECT_EQ(h.logCount("LevelFailed"), 1);
-    EXPECT_EQ(h.store().getInt("Level"), 5);
-}
-
-TEST_F(ClockTest, LastTileWithTheFirstStarDarkFailsASecondAfterItLands) {
-    run(2.0f, 0);
-    h.frames(1);
-    tapLastTile();
-    h.advance(0.35);
-    EXPECT_EQ(gm().StackObjects.size(), 1u) << "the tile still flew to the tray and landed";
-    h.advance(0.9);
-    EXPECT_FALSE(shown(gm().canvasmanager->failpanel));
-    h.advance(0.2);
-    EXPECT_TRUE(shown(gm().canvasmanager->failpanel));
-    EXPECT_EQ(gm().canvasmanager->failpanel->findPath("Image/Title")->getComponent<Text>()->text,
-              "No stars left");
-    EXPECT_EQ(h.store().getInt("Level"), 5);
-}
-
-TEST_F(ClockTest, AnUndoBeforeTheBoardIsDecidedKeepsItOpen) {
-    h.store().setInt("Undo", 2);
-    run(9.9f, 0);
-    h.frames(1);
-    tapLastTile();
-    GameObject& last = *gm().AllObjects[0];
-    // Before it lands there is nothing in the tray to take back.
-    gm().UndoFunction();
-    EXPECT_EQ(h.store().getInt("Undo"), 2);
-    while (gm().StackObjects.empty()) h.frames(1);
-    // Landed: taken back before the next frame decides the board.
-    gm().UndoFunction();
-    EXPECT_EQ(h.store().getInt("Undo"), 1);
-    h.advance(1.5);
-    EXPECT_FALSE(shown(gm().canvasmanager->winpanel));
-    EXPECT_TRUE(last.activeSelf()) << "the tile is back on the board";
-    EXPECT_TRUE(gm().TimeCountdownStart) << "play goes on";
-    // Tapped again, it ends the board as before.
-    auto* rec = last.getComponent<Objectscript>();
-    ASSERT_TRUE(h.tap(rec->posx, rec->posy));
-    h.advance(1.5);
-    EXPECT_TRUE(shown(gm().canvasmanager->winpanel));
-    EXPECT_EQ(h.store().getInt("TotalStars"), 3);
-}
-
-// Between the last landing and the result panel, the pause button, P and the back key
+// Between the last tap and the result panel, the pause button, P and the back key
 // bring up nothing: the result would come over the pause panel (or the quit notice),
 // and a Home there would leave a win not yet counted.
 TEST_F(ClockTest, NoPauseWhileTheLevelEnds) {

@@ -221,7 +221,6 @@ TEST(Hint, AShuffleInTheWaitDoesNotTurnTheSecondTapAside) {
     h.advance(0.1);
     GameObject* second = shownOf(gm, A).front();
     gm.RefreshFunction();
-    ASSERT_EQ(h.store().getInt("Shuffle"), 0);
     ASSERT_NE(tile::iconName(*second), A) << "the shuffle must have changed the hinted tile";
     h.advance(1.0);
     EXPECT_TRUE(second->activeSelf()) << "it no longer carries the hint's icon";

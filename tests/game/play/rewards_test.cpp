@@ -193,6 +193,8 @@ TEST_F(Rewards, NoReviveWhereItCannotHelp) {
         GameManager& gm = start(3).gm();
         gm.GameTime = gm.GameStartingTime * share;
         gm.DropTimeSpeed = drain;
+        gm.TimeCountdownStart = true;
+        h->frames(1);  // the stars show the clock
         GameObject* last = reachable(*h).front();
         leaveOnly({last});
         tapObj(*h, last);
@@ -214,36 +216,6 @@ TEST_F(Rewards, NoReviveWhereItCannotHelp) {
     EXPECT_TRUE(shown("Canvas/failpanel"));
     EXPECT_EQ(gm.GameTime, clock);
     EXPECT_FALSE(gm.TimeCountdownStart);
-
-    // The clock out while the last copy was in flight: lost on time, nothing to revive.
-    loseTheLastTile(0.005f, 1);
-    EXPECT_EQ(failTitle(), "Out of time");
-    loadAd();
-    EXPECT_FALSE(shown(kExtraTime));
-}
-
-TEST_F(Rewards, ATrayFilledByTheLastTapIsAFullTrayAndTheReviveTakesItBack) {
-    Harness& h = start(6);
-    GameManager& gm = h.gm();
-    std::vector<GameObject*> last = fillSix();
-    leaveOnly(last);
-    tapAndLand(h, last.front());
-    h.advance(1.2);
-    EXPECT_FALSE(shown("Canvas/winpanel")) << "seven in the tray and no triple";
-    ASSERT_TRUE(shown("Canvas/failpanel"));
-    EXPECT_EQ(failTitle(), "Tray full");
-    auto& ad = loadAd();
-    EXPECT_EQ(label(kExtraTime), "Watch Ad: Undo + 10 Time");
-    h.advance(SettleOnShow::kSettleSeconds);  // the panel takes presses once it has settled
-    press(kExtraTime);
-    ad.fireEarned();
-    h.advance(0.7);
-    EXPECT_FALSE(shown("Canvas/failpanel"));
-    EXPECT_TRUE(last.front()->activeSelf()) << "the last tile is back on the board";
-    EXPECT_TRUE(gm.TimeCountdownStart);
-    h.advance(1.0);
-    EXPECT_FALSE(shown("Canvas/failpanel"));
-    EXPECT_FALSE(shown("Canvas/winpanel"));
 }
 
 TEST_F(Rewards, AReviveUnderThePausePanelWaitsForResume) {

@@ -27,7 +27,7 @@ std::map<std::string, int> census(GameManager& gm) {
     return m;
 }
 
-TEST(Shuffle, FifteenShownSwapSevenPairsAndSpendOne) {
+TEST(Shuffle, FifteenShownSwapSevenPairsAndSpendNothing) {
     Harness h(fifteenTiles(2));
     h.advance(1.1);
     GameManager& gm = h.gm();
@@ -41,8 +41,8 @@ TEST(Shuffle, FifteenShownSwapSevenPairsAndSpendOne) {
         EXPECT_EQ(after[i + 7], before[i]);
     }
     EXPECT_EQ(after[14], before[14]);
-    EXPECT_EQ(h.store().getInt("Shuffle"), 1) << "an odd number shown costs one too";
-    EXPECT_EQ(gm.RefreshText->text, "1");
+    EXPECT_EQ(h.store().getInt("Shuffle"), 2) << "an odd number shown costs nothing";
+    EXPECT_EQ(gm.RefreshText->text, "2");
     EXPECT_EQ(h.logCount("0   7"), 1);
     EXPECT_EQ(h.logCount("6   13"), 1);
     EXPECT_EQ(census(gm), counts) << "the triples stay complete";
@@ -50,7 +50,7 @@ TEST(Shuffle, FifteenShownSwapSevenPairsAndSpendOne) {
     // Again with the same tiles and order: the same pairs swap back.
     gm.RefreshFunction();
     EXPECT_EQ(icons(gm), before);
-    EXPECT_EQ(h.store().getInt("Shuffle"), 0);
+    EXPECT_EQ(h.store().getInt("Shuffle"), 2);
 }
 
 TEST(Shuffle, FourteenShownOfFifteenSpendsOne) {

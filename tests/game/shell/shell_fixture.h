@@ -9,6 +9,7 @@
 #include "game/ads/ads_manager_settings.h"
 #include "game/ads/fake_ad_networks.h"  // tests/game/ads
 #include "game/devtools/autoplay.h"
+#include "game/shell/settle_on_show.h"
 #include "game/shell/sounds_manager.h"
 #include "support/harness.h"
 
@@ -75,6 +76,7 @@ protected:
             }
             h->advance(0.6);
         }
+        h->advance(SettleOnShow::kSettleSeconds);  // the result panel takes presses once settled
     }
 
     std::unique_ptr<Harness> h;
