@@ -94,9 +94,7 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
             "LevelFailed", [this] { LevelFailed(); }, 1.0f);
 }
 
-bool GameManager::EndUnderWay() const {
-    return boardEnd != BoardEnd::Open || IsInvoking("LevelFailed");
-}
+bool GameManager::EndUnderWay() const { return boardEnd != BoardEnd::Open || IsInvoking("LevelFailed"); }
 
 bool GameManager::TrayFull() const {
     const auto returning = std::count(StackObjects.begin(), StackObjects.end(), ReturningCopy);

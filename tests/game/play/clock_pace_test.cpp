@@ -89,7 +89,8 @@ TEST(ClockPace, ACarefulTapEveryOneAndAHalfSecondsClearsTheLargestBoard) {
 TEST(ClockPace, APersonTakingTheirTimeKeepsTheClock) {
     for (int level : {6, 30, 100}) {
         SCOPED_TRACE(level);
-        HarnessOptions o{.level = level, .memoryStore = true, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}}};
+        HarnessOptions o{
+            .level = level, .memoryStore = true, .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}}};
         o.session.autoplay = true;
         o.session.autoplayPlayer = dev::AutoplayPlayer::Person;
         o.session.autoplayPace = 1.8;
@@ -115,8 +116,8 @@ TEST(ClockPace, StarsFollowThePace) {
         int minStars, maxStars;  // -1: lost
     };
     const Case cases[] = {
-        {5, 3.0, 3, 3},    {5, 3.45, 1, 1},   {6, 2.5, 3, 3},  {6, 3.15, 2, 2},   {6, 3.3, 1, 1},
-        {6, 3.6, -1, -1},  {10, 2.5, 3, 3},   {10, 3.5, -1, -1}, {30, 2.5, 3, 3}, {30, 3.3, -1, -1},
+        {5, 3.0, 3, 3},   {5, 3.45, 1, 1}, {6, 2.5, 3, 3},    {6, 3.15, 2, 2}, {6, 3.3, 1, 1},
+        {6, 3.6, -1, -1}, {10, 2.5, 3, 3}, {10, 3.5, -1, -1}, {30, 2.5, 3, 3}, {30, 3.3, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.pace) + " s");

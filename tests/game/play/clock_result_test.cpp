@@ -202,7 +202,8 @@ TEST_F(ClockTest, ALastTapWithTheFirstStarDarkLosesASecondLaterWithNoStarLit) {
         EXPECT_FLOAT_EQ(g.GameTime, atTap) << "no drain and no bonus after the decision";
         EXPECT_FALSE(tile::showsSprite(g.star1, g.starfill)) << "no star lights on a lost board";
         EXPECT_EQ(cm.failpanel->findPath("Image/Title")->getComponent<Text>()->text, "No stars left");
-        EXPECT_FALSE(cm.failpanel->findPath("Image/ExtraTime")->activeSelf()) << "no revive onto an empty board";
+        EXPECT_FALSE(cm.failpanel->findPath("Image/ExtraTime")->activeSelf())
+            << "no revive onto an empty board";
         EXPECT_EQ(x.store().getInt("TotalStars"), 0);
         EXPECT_EQ(x.store().getInt("Level"), 5);
     }
