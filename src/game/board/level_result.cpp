@@ -6,6 +6,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/common/prefs.h"
+#include "game/common/wallet.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/sounds_manager.h"
 #include "game/shell/star_fx_controller.h"
@@ -13,8 +14,8 @@
 using namespace eng;
 
 namespace {
-// A balance below 0 never comes from play (it would lock the coin store for good):
-// it counts as 0. The sum stops at the 32-bit limit.
+// A total below 0 never comes from play: it counts as 0, as the wallet's balance does.
+// The sum stops at the 32-bit limit.
 void AddToTotal(const char* key, int32_t amount) {
     prefs::SetInt(key, saturatingAdd(std::max(0, prefs::GetInt(key)), amount));
 }
@@ -74,9 +75,8 @@ Task GameManager::LevelWin() {
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->WinSound);
     ShowPanel(cm->winpanel);
     TimeCountdownStart = false;
-    AddToTotal(keys::TotalCoins, GainedCoins);
+    Wallet::Add(GainedCoins);
     if (EarnedCoinText) EarnedCoinText->text = std::to_string(GainedCoins);
-    if (TotalCoinText) TotalCoinText->text = std::to_string(prefs::GetInt(keys::TotalCoins));
     prefs::SetInt(keys::Level, saturatingAdd(prefs::GetInt(keys::Level), 1));
     prefs::SetInt(keys::LvlCounter, saturatingAdd(prefs::GetInt(keys::LvlCounter), 1));
 }

@@ -5,6 +5,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/revive_offer.h"
 #include "game/common/prefs.h"
+#include "game/common/wallet.h"
 #include "game/shell/canvas_manager.h"
 
 using namespace eng;
@@ -52,8 +53,7 @@ void GameManager::DoubleCoinsDone(RewardedAdResult result, const std::string&) {
     const bool wonPanelUp = cm && cm->winpanel && cm->winpanel->activeInHierarchy();
     if (!wonPanelUp) TimeCountdownStart = true;
     GainedCoins = eng::saturatingAdd(GainedCoins, GainedCoins * (kCoinFactor - 1));
-    prefs::SetInt(keys::TotalCoins, eng::saturatingAdd(prefs::GetInt(keys::TotalCoins), GainedCoins));
+    Wallet::Add(GainedCoins);
     if (EarnedCoinText) EarnedCoinText->text = std::to_string(GainedCoins);
-    if (TotalCoinText) TotalCoinText->text = std::to_string(prefs::GetInt(keys::TotalCoins));
     if (DoubleCoinsButton) DoubleCoinsButton->setActive(false);
 }

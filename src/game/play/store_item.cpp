@@ -9,23 +9,21 @@
 #include "engine/world.h"
 #include "game/board/match_payoff.h"
 #include "game/common/prefs.h"
-#include "game/shell/canvas_manager.h"
+#include "game/common/wallet.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
 
-bool StoreItem::Affordable() const { return prefs::GetInt(keys::TotalCoins) >= cost; }
+bool StoreItem::Affordable() const { return Wallet::Balance() >= cost; }
 
 int32_t StoreItem::CoinsMissing() const {
-    const int64_t missing = static_cast<int64_t>(cost) - prefs::GetInt(keys::TotalCoins);
+    const int64_t missing = static_cast<int64_t>(cost) - Wallet::Balance();
     return static_cast<int32_t>(std::clamp<int64_t>(missing, 0, INT32_MAX));
 }
 
 void StoreItem::Purchase() {
-    if (!Affordable()) return;
+    if (!Wallet::Spend(cost)) return;
     prefs::SetInt(key, eng::saturatingAdd(prefs::GetInt(key), reward));
-    prefs::SetInt(keys::TotalCoins, prefs::GetInt(keys::TotalCoins) - cost);
-    if (auto* cm = world().findComponent<CanvasManager>()) cm->constructor();
     if (auto* sm = world().findComponent<SoundsManager>()) PlayOn(sm->Sounds, sm->PurchaseSound);
 }
 
@@ -80,7 +78,7 @@ void StoreEntryLook::Update() {
 void CoinBalanceTicker::Update() {
     Text* t = label.get();
     if (!t) return;
-    const int32_t stored = prefs::GetInt(keys::TotalCoins);
+    const int32_t stored = Wallet::Balance();
     if (!started_) {
         started_ = true;
         shown_ = from_ = target_ = stored;

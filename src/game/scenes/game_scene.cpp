@@ -4,6 +4,7 @@
 #include "game/board/game_manager.h"
 #include "game/common/scene_config.h"
 #include "game/common/ui_kit.h"
+#include "game/common/wallet.h"
 #include "game/play/keyboard_play.h"
 #include "game/play/tips.h"
 #include "game/scenes/decor_parts.h"
@@ -135,6 +136,8 @@ void BuildGameScene(World& world) {
     GameObject& canvas = world.createObject("Canvas");
     canvas.size = {kCanvasWidth, kCanvasHeight};
     auto* cm = canvas.addComponent<CanvasManager>();
+    // The coin balance's labels, told of every change.
+    canvas.addComponent<Wallet>();
 
     // Sibling order is draw order: the menu lowest, since it stays shown under
     // everything once start-up is over; loading and the notices on top.

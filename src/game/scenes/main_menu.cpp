@@ -3,6 +3,7 @@
 #include "game/common/developer_mode.h"
 #include "game/common/scene_config.h"
 #include "game/common/ui_kit.h"
+#include "game/common/wallet.h"
 #include "game/scenes/scene_parts.h"
 #include "game/shell/share_and_rate.h"
 
@@ -106,6 +107,7 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
 
     cm.MainMenuPanel = ObjectRef(&menu);
     cm.TotalCoins = labelOf(coinText);
+    Wallet::Show(cm.TotalCoins);
     cm.LevelNumber = labelOf(level);
 }
 

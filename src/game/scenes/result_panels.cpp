@@ -1,6 +1,7 @@
 // Win and fail panels, drawn above play and pause.
 #include "game/board/game_manager.h"
 #include "game/common/ui_kit.h"
+#include "game/common/wallet.h"
 #include "game/play/fail_reason.h"
 #include "game/play/reward_offer.h"
 #include "game/scenes/decor_parts.h"
@@ -148,6 +149,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     cm.failpanel = ObjectRef(&fail);
     refs.earned = labelOf(earned);
     refs.total = labelOf(total);
+    Wallet::Show(refs.total);
     refs.doubleCoins = ObjectRef(&doubleCoins);
 }
 

@@ -2,6 +2,7 @@
 // and a content area per tab.
 #include "game/common/scene_config.h"
 #include "game/common/ui_kit.h"
+#include "game/common/wallet.h"
 #include "game/play/store_item.h"
 #include "game/scenes/scene_parts.h"
 
@@ -59,6 +60,7 @@ void buildStorePanel(GameObject& canvas, CanvasManager& cm, const Click& click) 
 
     cm.store = ObjectRef(&store);
     cm.TotalCoinsStore = labelOf(coins);
+    Wallet::Show(cm.TotalCoinsStore);
     cm.SVShop = ObjectRef(&shop);
     cm.SVGold = ObjectRef(&gold);
     cm.selected = Resources::sprite("ui/tab_selected");

@@ -14,6 +14,7 @@
 #include "game/common/game_settings.h"
 #include "game/common/links.h"
 #include "game/common/prefs.h"
+#include "game/common/wallet.h"
 #include "game/shell/plain_dialog.h"
 #include "game/shell/sounds_manager.h"
 
@@ -210,9 +211,6 @@ Task CanvasManager::IfAdIsTakingTime() {
 }
 
 void CanvasManager::constructor() {
-    const std::string coins = std::to_string(prefs::GetInt(keys::TotalCoins));
-    if (TotalCoins) TotalCoins->text = coins;
-    if (TotalCoinsStore) TotalCoinsStore->text = coins;
     if (LevelNumber) LevelNumber->text = "Level\n" + std::to_string(prefs::GetInt(keys::Level));
 }
 
@@ -339,8 +337,5 @@ void CanvasManager::TestingFunc() {
     addStored(keys::Undo, 10);
     addStored(keys::Shuffle, 10);
     addStored(keys::Hint, 10);
-    addStored(keys::TotalCoins, 1000);
-    const std::string coins = std::to_string(prefs::GetInt(keys::TotalCoins));
-    if (TotalCoins) TotalCoins->text = coins;
-    if (TotalCoinsStore) TotalCoinsStore->text = coins;
+    Wallet::Add(1000);
 }

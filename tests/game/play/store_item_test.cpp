@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "game/common/wallet.h"
 #include "game/play/store_item.h"
 #include "game/scenes/scene_parts.h"
 #include "game/shell/sounds_manager.h"
@@ -31,10 +32,10 @@ protected:
         GameObject& gold = w.createObject("Gold", &panel);
         gold.localPosition = {0, -400, 0};
         scene::buildStoreEntries(shop, gold, [] {});
-        // The menu's coin label, refreshed by the screen flow after a purchase.
+        // A coin label like the menu's, told by the wallet of every change.
         GameObject& label = w.createObject("CoinLabel", &panel);
         coinLabel = label.addComponent<Text>();
-        h->gm().canvasmanager->TotalCoins = Handle<Text>(coinLabel);
+        Wallet::Show(Handle<Text>(coinLabel));
         h->frames(1);
     }
     void buy(const std::string& entry) {
@@ -80,7 +81,7 @@ TEST_F(Store, BuyingAtExactlyTheBalanceLeavesZeroAndOneCoinShortIsRefused) {
     buy("Shop/EntryShuffle1");
     EXPECT_EQ(h->store().getInt("TotalCoins"), 0);
     EXPECT_EQ(h->store().getInt("Shuffle"), 3);
-    EXPECT_EQ(coinLabel->text, "0") << "labels refreshed by the screen flow";
+    EXPECT_EQ(coinLabel->text, "0") << "the wallet's labels are told";
     EXPECT_EQ(purchaseSounds(), 1);
 
     // Now every entry is out of reach: a press changes nothing but says what is missing.
