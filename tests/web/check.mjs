@@ -302,10 +302,9 @@ try {
     for (const link of links) {
       const r = await slowVisit(link, tile);
       figures.links.push(r);
-      // Measured, not yet held to their bounds (3 s, 10 s; 2.5 MB): the page is not that
-      // small yet.
+      // Measured, not yet held to its bound (3 s, 10 s): the page is not that quick yet.
       console.log(`info over ${link.name} the first tap is taken ${r.playableMs === undefined ? 'never' : (r.playableMs / 1000).toFixed(1) + ' s'} after loading began (bound ${link.bound / 1000} s; first frame ${(r.firstFrameMs / 1000).toFixed(1)} s)`);
-      console.log(`info the first visit downloads ${(r.firstVisitBytes / 1e6).toFixed(2)} MB (bound 2.5)`);
+      check(r.firstVisitBytes <= 2.5e6, `the first visit downloads ${(r.firstVisitBytes / 1e6).toFixed(3)} MB (at most 2.5)`);
       check(r.secondVisitBytes === 0, `a second visit downloads nothing (${r.secondVisitBytes} bytes: ${r.secondVisitRequests.join(', ') || 'no request'})`);
     }
   }
