@@ -473,6 +473,64 @@ try {
   await page.close();
   await context.close();
 
+  // A new build on the host: a later visit installs its worker beside the old one, which
+  // keeps serving its own files; once no tab of the old build is open the new one takes
+  // over with only its own cache. A host caught half-way (the new worker, an old file)
+  // fails the new install and the old build plays on.
+  {
+    const hosted = fs.mkdtempSync(path.join(out, 'host-'));
+    const worker = path.join(path.dirname(new URL(import.meta.url).pathname), '../../src/engine/web/sw.js');
+    const writer = path.join(path.dirname(new URL(import.meta.url).pathname), '../../scripts/web-worker.mjs');
+    const files = ['index.html', 'tiletrio.js', 'tiletrio.wasm', 'tiletrio.data', 'tiletrio.webmanifest', 'icon-192.png',
+                   'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+    const publish = (mark, onlyWorker) => {
+      for (const f of files) {
+        if (onlyWorker) continue;
+        fs.copyFileSync(path.join(site, f), path.join(hosted, f));
+        if (f === 'index.html') fs.appendFileSync(path.join(hosted, f), `<!-- build ${mark} -->\n`);
+      }
+      return execFileSync('node', [writer, hosted, worker, ...files], {encoding: 'utf8'}).trim();
+    };
+    const kept = p => p.evaluate(async () => (await caches.keys()).filter(k => k.startsWith('tiletrio-')));
+    const builtOn = p => p.evaluate(async () => (await (await fetch('index.html')).text()).match(/build (\w+)/)?.[1]);
+    const v1 = publish('one');
+    const host = await serve(hosted);
+    const at = `http://127.0.0.1:${host.address().port}/`;
+    const updates = await browser.createBrowserContext();
+    let p = await open(updates, at, desk);
+    await firstFrame(p);
+    await appFacts(p);
+    await p.close();
+    // Half-way: the new worker is up, index.html is still the old one.
+    fs.appendFileSync(path.join(hosted, 'tiletrio.js'), '\n');
+    const half = publish('one', true);
+    fs.writeFileSync(path.join(hosted, 'tiletrio.js'), fs.readFileSync(path.join(site, 'tiletrio.js')));
+    p = await open(updates, at, desk);
+    await firstFrame(p);
+    await sleep(3000);
+    const halfWay = [await kept(p), await builtOn(p)];
+    await p.close();
+    check(halfWay[0].length === 1 && halfWay[0][0] === 'tiletrio-' + v1 && halfWay[1] === 'one' && half !== v1,
+          `a host caught half-way does not get its files mixed in (${halfWay[0].join(', ')}, build ${halfWay[1]})`);
+    const v2 = publish('two');
+    p = await open(updates, at, desk);
+    await firstFrame(p);
+    await sleep(3000);
+    const during = await builtOn(p);
+    await p.close();
+    p = await open(updates, at, desk);
+    await firstFrame(p);
+    await p.waitForFunction(async v2 => (await caches.keys()).includes('tiletrio-' + v2), {timeout: 20000}, v2).catch(() => {});
+    await sleep(1000);
+    const after = [await kept(p), await builtOn(p)];
+    await p.close();
+    await updates.close();
+    await host.stop();
+    fs.rmSync(hosted, {recursive: true, force: true});
+    check(during === 'one' && after[1] === 'two' && after[0].length === 1 && after[0][0] === 'tiletrio-' + v2,
+          `a new build comes whole on a later visit (the visit that found it: build ${during}; the next: build ${after[1]}, ${after[0].join(', ')})`);
+  }
+
   // A phone: touch, a device pixel ratio of 3, the picture letterboxed in a portrait page.
   const phone = await browser.createBrowserContext();
   const view = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
