@@ -552,6 +552,18 @@ try {
   await shot(page, 'phone-menu');
   const before = await stored(page);
   check(before !== null, 'Accept by touch: the first run is stored');
+  // Share where the browser has no share sheet and refuses the clipboard: the player is
+  // told it failed, not that the message is on the clipboard.
+  await phone.overridePermissions(base, []);
+  await page.touchscreen.tap(...at(174, 757));  // Share
+  await sleep(1500);
+  await shot(page, 'phone-share-refused');
+  const shareLines = page.log.filter(l => /Share: /.test(l));
+  check(shareLines.some(l => /could not be copied|could not be shared|not available/.test(l)) &&
+        !shareLines.some(l => /message copied/.test(l)),
+        `a refused clipboard is told as a failure (${shareLines.join(' / ') || 'no line'})`);
+  await page.keyboard.press('Escape');  // the dialog closes as its OK would
+  await sleep(800);
   await page.touchscreen.tap(...at(270, 608));  // Play
   await sleep(2500);
   await shot(page, 'phone-play');
