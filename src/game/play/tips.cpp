@@ -15,7 +15,8 @@ bool Tips::enabled = true;
 
 namespace {
 
-constexpr double kLayerSettle = Tips::kReadSeconds;
+// After a dismissal the layer stays for the board's settling moment.
+constexpr double kLayerSettle = 0.35;
 constexpr float kTailGap = 10;  // between a tail's point and what it points at
 // A triple's tip waits for its payoff (the coin's flight, "+1", a combo) to play out.
 constexpr double kAfterTriple = 0.9;
@@ -125,6 +126,8 @@ bool Tips::mayShow() {
         gm->Stackobjectparent->childCount() != static_cast<int>(gm->StackObjects.size()) ||
         gm->AnimateBackNow)
         return false;
+    // Where the player has stopped: a tip never comes under a tapping finger.
+    if (world().time().realtimeSinceStartup < pressedAt_ + kStoppedSeconds) return false;
     return cm->BoardInSight();
 }
 
@@ -142,6 +145,11 @@ int Tips::boosterThatHelps() {
 void Tips::Update() {
     GameManager* gm = game();
     const double now = world().time().realtimeSinceStartup;
+    // Any press, on the pointer or a key, counts as the player at play.
+    const long presses = world().pointerPresses();
+    const bool pressed = presses != pressesSeen_ || !world().keyPresses().empty();
+    pressesSeen_ = presses;
+    if (pressed) pressedAt_ = now;
     if (showing_ < 0 && layer && layer->activeSelf() && now >= layerUntil_) layer->setActive(false);
     if (!enabled || !gm) return;
 
@@ -154,11 +162,16 @@ void Tips::Update() {
         CanvasManager* cm = flow();
         const bool covered = cm && (IsShown(cm->winpanel) || IsShown(cm->failpanel));
         if (gm->boardEnd != GameManager::BoardEnd::Open || covered) withdraw();
+        // A press in its first moment in sight went to the board: the player was at play.
+        const bool armed = inSightSince_ >= 0 && now >= inSightSince_ + kReactSeconds;
+        if (showing_ >= 0 && pressed && inSightSince_ >= 0 && inSightSince_ < now && !armed) withdraw();
         gm->ClockHeld = showing_ >= 0;
+        if (showing_ < 0) return;
         if (!cm || !cm->BoardInSight())
             inSightSince_ = -1;
         else if (inSightSince_ < 0)
             inSightSince_ = now;
+        takePresses(inSightSince_ >= 0 && now >= inSightSince_ + kReactSeconds);
         return;
     }
     gm->ClockHeld = false;
@@ -180,9 +193,9 @@ void Tips::Update() {
 void Tips::show(Tip tip) {
     GameObject* c = card.get();
     if (!c || !layer) return;
-    if (cardHeight_ <= 0) cardHeight_ = c->size.y;  // as the scene made it
     showing_ = tip;
     inSightSince_ = world().time().realtimeSinceStartup;
+    takePresses(false);
     // Over everything made on the level so far (a payoff's sparks), the pause button
     // still above it.
     layer->setAsLastSibling();
@@ -224,17 +237,21 @@ void Tips::show(Tip tip) {
         const Rect r = gm->Gridobjectparent->parent()->worldRect();
         cardY = r.y + r.h / 2;
     }
-    c->size.y = cardHeight_;
     c->setWorldPosition({0, cardY, 0});
-    // Above the tray the card would hide the board's lowest shown tiles (the third of
-    // the hint's pair, say): it goes over the heads-up display instead, where it hides
-    // no tile, and the ring alone marks the booster.
-    if (tail == down && hidesATile(c->worldRect())) {
+    // Above the tray the card may hide the board's lowest tiles for the moment it is
+    // up (the clock stands), but never the one the tip is about (the third of the
+    // hint's pair): it goes to the top of the board then, under the clock, and the
+    // ring alone marks the booster. The pause button and the clock stay in sight.
+    if (tail == down && hidesWhatItIsAbout(tip, c->worldRect()) > 0) {
         if (GameManager* gm = game(); gm && gm->Gridobjectparent && gm->Gridobjectparent->parent()) {
             const Rect view = gm->Gridobjectparent->parent()->worldRect();
-            c->size.y = kOverHudHeight;
-            c->setWorldPosition({0, view.y + view.h + kOverHudGap + kOverHudHeight / 2, 0});
-            tail = nullptr;
+            const Vec3 low = c->worldPosition();
+            const int lowHides = hidesWhatItIsAbout(tip, c->worldRect());
+            c->setWorldPosition({0, view.y + view.h - kTailGap - halfH, 0});
+            if (hidesWhatItIsAbout(tip, c->worldRect()) >= lowHides)
+                c->setWorldPosition(low);  // no better there: it keeps its tail
+            else
+                tail = nullptr;
         }
     }
     if (tail) {
@@ -246,17 +263,28 @@ void Tips::show(Tip tip) {
     if (GameManager* gm = game()) gm->ClockHeld = true;
 }
 
-bool Tips::hidesATile(const Rect& r) {
+int Tips::hidesWhatItIsAbout(Tip tip, const Rect& r) {
     GameManager* gm = game();
-    if (!gm || !gm->Gridobjectparent || !gm->Gridobjectparent->parent()) return false;
+    if (tip != Hint || !gm || !gm->Gridobjectparent || !gm->Gridobjectparent->parent()) return 0;
+    const std::vector<GameObject*> copies = trayCopies(*gm);
+    auto pairIcon = [&](const std::string& name) {
+        return std::count_if(copies.begin(), copies.end(),
+                             [&](GameObject* o) { return tile::iconName(*o) == name; }) == 2;
+    };
     // What of a tile shows is what lies in the board's view (a tall board's are clipped to it).
     const Rect view = gm->Gridobjectparent->parent()->worldRect();
+    int n = 0;
     for (auto& t : gm->AllObjects) {
-        if (!t || !t->activeInHierarchy() || t->destroyPending()) continue;
+        if (!t || !t->activeInHierarchy() || t->destroyPending() || !pairIcon(tile::iconName(*t))) continue;
         const Rect seen = t->worldRect().intersect(view);
-        if (seen.w > 0 && seen.h > 0 && seen.overlaps(r)) return true;
+        n += seen.w > 0 && seen.h > 0 && seen.overlaps(r);
     }
-    return false;
+    return n;
+}
+
+void Tips::takePresses(bool take) {
+    if (!layer) return;
+    if (auto* image = layer->getComponent<Image>()) image->raycastTarget = take;
 }
 
 void Tips::withdraw() {
@@ -277,5 +305,6 @@ void Tips::Dismiss() {
     if (card) card->setActive(false);
     if (ring) ring->setActive(false);
     layerUntil_ = world().time().realtimeSinceStartup + kLayerSettle;
+    takePresses(true);  // the second click of a double click takes no tile
     if (GameManager* gm = game()) gm->ClockHeld = false;
 }

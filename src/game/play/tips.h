@@ -1,7 +1,9 @@
 // One-time tips once the player has made a triple: what the tray holds, what the
 // stars follow, the keys, and each booster the first time it can help. Each shows
-// once per player (the stored "TipsSeen" bits), one at a time; the clock stands
-// while one is up, and a tap anywhere on the level dismisses it and does nothing else.
+// once per player (the stored "TipsSeen" bits), one at a time, where the player has
+// stopped; the clock stands while one is up, the pause button and the clock stay in
+// sight around it, and once it has had its moment a tap anywhere on the level
+// dismisses it and does nothing else.
 #pragma once
 #include <string>
 
@@ -27,12 +29,16 @@ public:
     void Update() override;
     // The tip up now, or -1.
     int showing() const { return showing_; }
-    // The player's tap: the tip is read and never shows again. A tip takes it only
-    // once it has been in sight for kReadSeconds: it comes by itself, under taps meant for
-    // the board (or the second click of a double click on Resume), and such a tap
-    // would put it away unread for good.
+    // The player's tap: the tip is read and never shows again. A tip comes only where
+    // the player has stopped (no press for kStoppedSeconds), so it never arrives under a
+    // tapping finger. In its first kReactSeconds in sight it takes no press: one that
+    // comes then was meant for the board, goes there, and the tip goes away unread (it
+    // comes at the next stop). After that its layer takes the presses, and one reads it
+    // once it has been in sight for kReadSeconds (before that it does nothing).
     void Dismiss();
-    static constexpr double kReadSeconds = 0.35;  // as the board's own settling moment
+    static constexpr double kStoppedSeconds = 2.5;  // longer than most of a person's gaps
+    static constexpr double kReactSeconds = 0.5;
+    static constexpr double kReadSeconds = 1.0;
     static bool Seen(Tip tip);
     static std::string TextOf(Tip tip);
 
@@ -44,8 +50,11 @@ private:
     // The first unread booster tip whose booster can help now, or -1.
     int boosterThatHelps();
     void show(Tip tip);
-    // Whether a card at `r` would hide any shown part of a board tile.
-    bool hidesATile(const eng::Rect& r);
+    // How many shown board tiles that the tip is about (the third of the hint's pair)
+    // a card at `r` would hide any part of.
+    int hidesWhatItIsAbout(Tip tip, const eng::Rect& r);
+    // Its layer takes presses (from kReactSeconds in sight) or lets them through.
+    void takePresses(bool take);
     // Away without being read (the level ended under it): it shows another time.
     void withdraw();
     eng::Handle<GameManager> game_;
@@ -59,8 +68,7 @@ private:
     double layerUntil_ = -1;
     // Since when the tip up now has been in sight (real time); -1 while something covers it.
     double inSightSince_ = -1;
-    // The card's height as the scene made it; over the heads-up display it is lower,
-    // and clear of the board and the screen's top even as it pops in.
-    float cardHeight_ = 0;
-    static constexpr float kOverHudHeight = 250, kOverHudGap = 10;
+    // The player's latest press (real time), and the pointer's count of them.
+    double pressedAt_ = 0;
+    long pressesSeen_ = 0;
 };

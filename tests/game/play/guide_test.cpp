@@ -26,22 +26,13 @@ struct Guide {
     int showing() { return tips().showing(); }
     // The moment a tip is up before a tap can put it away.
     void read() { h.advance(Tips::kReadSeconds); }
+    // The player stops: no press for the while after which a tip may come.
+    void stop() { h.advance(Tips::kStoppedSeconds + 0.1); }
     int32_t seen() { return h.store().getInt("TipsSeen"); }
     // A key press and the frame that reads it.
     void press(const std::string& key) {
         ASSERT_TRUE(h.session().key(key)) << key;
         h.frames(1);
-    }
-    // Board tiles of which the card at `r` hides a shown part.
-    int hiddenTiles(const Rect& r) {
-        const Rect view = gm().Gridobjectparent->parent()->worldRect();
-        int n = 0;
-        for (auto& t : gm().AllObjects) {
-            if (!t->activeInHierarchy()) continue;
-            const Rect seen = t->worldRect().intersect(view);
-            n += seen.w > 0 && seen.h > 0 && seen.overlaps(r);
-        }
-        return n;
     }
     bool tapTile(GameObject& t) {
         auto* r = t.getComponent<Objectscript>();
@@ -87,6 +78,8 @@ TEST(Tips, EachShowsOnceStopsTheClockAndItsTapReachesNothingElse) {
     Guide g({.level = 1});
     g.tutorialByKeys();
     ASSERT_EQ(g.gm().GainedCoins, 1);
+    EXPECT_EQ(g.showing(), -1) << "the player has not stopped";
+    g.stop();
     ASSERT_EQ(g.showing(), Tips::Tray);
     EXPECT_TRUE(g.tips().card->activeInHierarchy());
     const float clock = g.gm().GameTime;
@@ -112,7 +105,7 @@ TEST(Tips, EachShowsOnceStopsTheClockAndItsTapReachesNothingElse) {
     }
     g.h.advance(0.4);
     EXPECT_EQ(g.showing(), -1) << "not over the payoff";
-    g.h.advance(0.9);
+    g.stop();
     ASSERT_EQ(g.showing(), Tips::Stars);
     g.read();
     g.press("space");  // a key reads it as a tap would
@@ -125,6 +118,7 @@ TEST(Tips, ReadTipsNeverShowAgainAfterARestart) {
     {
         Guide g({.level = 1});
         g.tutorialByKeys();
+        g.stop();
         ASSERT_EQ(g.showing(), Tips::Tray);
         g.read();
         g.press("enter");
@@ -134,6 +128,7 @@ TEST(Tips, ReadTipsNeverShowAgainAfterARestart) {
     Guide g(
         {.level = 1, .preset = {{"FirstTimeGame", 1}, {"Level", 1}, {"LvlCounter", 1}, {"TipsSeen", seen}}});
     g.tutorialByKeys();
+    g.stop();
     EXPECT_EQ(g.gm().GainedCoins, 1);
     EXPECT_NE(g.showing(), Tips::Tray);
     EXPECT_EQ(g.showing(), Tips::Stars) << "the next unread one comes instead";
@@ -157,14 +152,18 @@ TEST(Tips, BoosterTipsComeWhenTheyCanHelp) {
     g.h.advance(0.4);
     EXPECT_EQ(g.showing(), -1);
     g.tapTile(*same[1]);
-    g.h.advance(0.4);
+    g.stop();
     ASSERT_EQ(g.showing(), Tips::Hint);
     EXPECT_TRUE(g.tips().ring->activeInHierarchy());
     EXPECT_EQ(g.tips().ring->worldPosition(), g.tips().boosters[1]->worldPosition());
     const Rect card = g.tips().card->worldRect();
     EXPECT_FALSE(card.overlaps(g.tips().tray->worldRect())) << "the pair stays in sight";
     EXPECT_FALSE(card.overlaps(g.tips().boosters[1]->worldRect()));
-    EXPECT_EQ(g.hiddenTiles(card), 0) << "the card hides none of the board, the pair's third included";
+    int thirdsInSight = 0;
+    for (GameObject* third : g.shownWith(icon)) thirdsInSight += !card.overlaps(third->worldRect());
+    EXPECT_GE(thirdsInSight, 1) << "a third for the pair stays in sight";
+    EXPECT_FALSE(card.overlaps(g.tips().pauseButton->worldRect())) << "the pause button stays in sight";
+    EXPECT_FALSE(card.overlaps(g.tips().stars->worldRect())) << "so does the clock";
     EXPECT_LE(card.y + card.h, 960.0f) << "and stays on screen";
     g.read();
     g.press("h");
@@ -184,7 +183,10 @@ TEST(Tips, BoosterTipsComeWhenTheyCanHelp) {
         g.h.advance(0.4);
     }
     ASSERT_EQ(g.gm().StackObjects.size(), 5u);
+    EXPECT_EQ(g.showing(), -1) << "not between a quick player's taps";
+    g.stop();
     ASSERT_EQ(g.showing(), Tips::Undo);
+    EXPECT_FALSE(g.tips().card->worldRect().overlaps(g.tips().stars->worldRect()));
     EXPECT_EQ(g.tips().ring->worldPosition(), g.tips().boosters[0]->worldPosition());
     g.read();
     ASSERT_TRUE(g.h.session().click("Canvas/GamePlayPanel/Image/Undo"));
@@ -194,10 +196,12 @@ TEST(Tips, BoosterTipsComeWhenTheyCanHelp) {
     EXPECT_EQ(g.seen(), kGeneralTips | (1 << Tips::Hint) | (1 << Tips::Undo));
 }
 
-// A tip comes by itself, between two of a quick player's taps: the taps that follow at
-// once were meant for the board and put nothing away unread, and neither does the
-// second click of a double click on Resume when the tip comes back into sight.
-TEST(Tips, TapsRightAsATipComesTakeNothingAndLeaveItUnread) {
+// A tip comes only where the player has stopped. A press right as it comes was meant
+// for the board: it goes there and the tip goes away unread, to come at the next stop.
+// Once it has been in sight a moment its layer takes the presses, and one reads it
+// only after its read moment (the Undo tip that came 0.4 s after the fifth tile, took
+// the sixth tap and was put away unread by the seventh).
+TEST(Tips, ATipComesWhereThePlayerStoppedAndTakesNoTapMeantForTheBoard) {
     Guide g({.level = 5,
              .preset = {{"FirstTimeGame", 1},
                         {"Level", 5},
@@ -210,43 +214,35 @@ TEST(Tips, TapsRightAsATipComesTakeNothingAndLeaveItUnread) {
     g.tapTile(*same[0]);
     g.h.advance(0.4);
     g.tapTile(*same[1]);
+    g.h.advance(Tips::kStoppedSeconds - 0.2);
+    EXPECT_EQ(g.showing(), -1) << "the player may still be tapping";
     for (int i = 0; i < 60 && g.showing() < 0; ++i) g.h.frames(1);
     ASSERT_EQ(g.showing(), Tips::Hint);
-    // The player's next taps, 0.1 s apart: a tile, then a key.
-    GameObject* next = nullptr;
+
+    // The player's next tap, 0.1 s later, takes its tile.
+    std::vector<GameObject*> others;
     for (auto& t : g.gm().AllObjects)
-        if (t->activeInHierarchy() && t.get() != same[2]) next = t.get();
-    ASSERT_TRUE(next);
-    g.tapTile(*next);
+        if (t->activeInHierarchy() && tile::iconName(*t) != tile::iconName(*same[0]))
+            others.push_back(t.get());
+    ASSERT_GE(others.size(), 2u);
     g.h.advance(0.1);
-    g.press("enter");
+    g.tapTile(*others[0]);
+    EXPECT_FALSE(others[0]->activeSelf()) << "the tip took a tap meant for the board";
+    EXPECT_EQ(g.showing(), -1);
+    EXPECT_EQ(g.seen(), kGeneralTips) << "put away unread";
+
+    // At the next stop it comes again; past its first moment a press does nothing yet.
+    g.stop();
+    ASSERT_EQ(g.showing(), Tips::Hint);
+    g.h.advance(Tips::kReactSeconds + 0.1);
+    g.tapTile(*others[1]);
+    EXPECT_TRUE(others[1]->activeSelf());
     EXPECT_EQ(g.showing(), Tips::Hint) << "put away before it could be read";
-    EXPECT_EQ(g.seen(), kGeneralTips);
-    EXPECT_TRUE(next->activeSelf()) << "the tip's layer took the tap";
-    EXPECT_EQ(g.gm().StackObjects.size(), 2u);
-
-    // Covered by the pause panel and back: its moment starts again with Resume.
-    g.press("p");
-    ASSERT_TRUE(IsShown(g.cm().pausepanel));
-    g.h.advance(0.5);
-    GameObject* resume = g.h.session().findPath("Canvas/pausepanel/Image/Resume");
-    ASSERT_TRUE(resume);
-    const Vec2 px = g.h.world().canvasToPixels(resume->worldPosition());
-    for (int i = 0; i < 2; ++i) {
-        g.h.world().injectInput({InputType::PointerDown, px.x, px.y});
-        g.h.world().injectInput({InputType::PointerUp, px.x, px.y});
-        g.h.frames(1);
-        g.h.advance(0.08);
-    }
-    ASSERT_FALSE(IsShown(g.cm().pausepanel));
-    EXPECT_EQ(g.showing(), Tips::Hint) << "the second click on Resume put it away";
-
-    // A moment later a tap reads it, and only reads it.
-    g.h.advance(0.35);
-    g.tapTile(*next);
+    g.h.advance(Tips::kReadSeconds - Tips::kReactSeconds);
+    g.tapTile(*others[1]);
     EXPECT_EQ(g.showing(), -1);
     EXPECT_EQ(g.seen(), kGeneralTips | (1 << Tips::Hint));
-    EXPECT_TRUE(next->activeSelf());
+    EXPECT_TRUE(others[1]->activeSelf()) << "the reading tap takes no tile";
 }
 
 // The odd moments: a pause over a tip (P reaches the pause button above it), copies
@@ -254,6 +250,7 @@ TEST(Tips, TapsRightAsATipComesTakeNothingAndLeaveItUnread) {
 TEST(Tips, APauseCoversATipAndALevelEndingUnderOneLeavesItUnread) {
     Guide g({.level = 1});
     g.tutorialByKeys();
+    g.stop();
     ASSERT_EQ(g.showing(), Tips::Tray);
     g.press("p");
     EXPECT_TRUE(IsShown(g.cm().pausepanel));
@@ -302,9 +299,10 @@ TEST(Tips, ATipWaitsForACalmTray) {
             EXPECT_EQ(g.gm().Stackobjectparent->childCount(), static_cast<int>(g.gm().StackObjects.size()));
         }
     }
-    g.h.advance(1.0);
+    g.stop();
     ASSERT_EQ(g.showing(), Tips::Tray);
     EXPECT_EQ(g.gm().StackObjects.size(), 3u);
+    g.read();
     // A tap on a tile while it is up reads it; the tile stays.
     GameObject* t = g.shownWith(tile::iconName(*g.gm().StackObjects[0]))[0];
     g.tapTile(*t);
