@@ -167,7 +167,9 @@ void AdsManager::HandleOnAdClosed() {
     RequestInterstitial(AdsManagerSettings::InterstitalId());
 }
 
-void AdsManager::ShowIntersitial(AdMoment moment) {
+void AdsManager::ShowIntersitial() {
+    const AdMoment moment = notedMoment;
+    notedMoment = AdMoment::Unspecified;
     asked(moment);
     if (interstitial && interstitial->isLoaded() && hasFocus()) {
         interstitial->show();

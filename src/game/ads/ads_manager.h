@@ -27,8 +27,9 @@ struct AdsEnvironment {
     // Whether one of the networks has a full-screen ad over the game right now;
     // empty counts as never.
     std::function<bool()> isShowingFullScreen = {};
-    // Told of every interstitial asked for (ShowIntersitial, and the loading
-    // interstitial's show), before any network is asked to show; empty: nobody.
+    // Told of every interstitial asked for (ShowIntersitial with the moment noted
+    // before it, and the loading interstitial's show), before any network is asked
+    // to show; empty: nobody.
     std::function<void(AdMoment)> interstitialAsked = {};
 };
 
@@ -75,9 +76,12 @@ public:
     // mode) and the banner request.
     void StartFetchingAds();
     // Shows an interstitial if one is ready; after a failed load it re-requests
-    // and lets the video network stand in for this show. The moment goes to the
-    // environment's interstitialAsked, so a network can pace by it.
-    void ShowIntersitial(AdMoment moment = AdMoment::Unspecified);
+    // and lets the video network stand in for this show.
+    void ShowIntersitial();
+    // The moment the next ShowIntersitial is asked at (a level end, a pause): it goes
+    // with that show to the environment's interstitialAsked, so a network can pace by
+    // it. A show with no moment noted before it is Unspecified.
+    void NoteMoment(AdMoment moment) { notedMoment = moment; }
     // Whether an interstitial can be shown now; re-requests first after a failed load.
     bool IsInterstitialAvailable();
     // Shows the banner view if there is one; logs "Banner not enabled" when the
@@ -170,4 +174,5 @@ private:
     std::function<bool()> focusQuery;
     std::function<bool()> fullScreenQuery;
     std::function<void(AdMoment)> askedHook;
+    AdMoment notedMoment = AdMoment::Unspecified;
 };

@@ -71,7 +71,8 @@ Task GameManager::LevelWin() {
     }
     sequenceStars(stars, starfill);
     if (!win || win->activeInHierarchy()) co_return;
-    AdsManager::Instance().ShowIntersitial(AdMoment::LevelEnd);
+    AdsManager::Instance().NoteMoment(AdMoment::LevelEnd);
+    AdsManager::Instance().ShowIntersitial();
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->WinSound);
     ShowPanel(cm->winpanel);
     TimeCountdownStart = false;
@@ -87,7 +88,8 @@ void GameManager::LevelFailed() {
     if (!fail || fail->activeInHierarchy()) return;
     if (boardEnd == BoardEnd::Won) return;  // a won board is never lost
     Log::info("LevelFailed");
-    AdsManager::Instance().ShowIntersitial(AdMoment::LevelEnd);
+    AdsManager::Instance().NoteMoment(AdMoment::LevelEnd);
+    AdsManager::Instance().ShowIntersitial();
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->Sounds, sm->FailSound);
     ShowPanel(cm->failpanel);
     TimeCountdownStart = false;

@@ -226,7 +226,11 @@ void CanvasManager::Pause() { pause(true); }
 
 void CanvasManager::pause(bool withAd) {
     if (levelEnding && levelEnding()) return;
-    if (withAd) AdsManager::Instance().ShowIntersitial(AdMoment::Pause);
+    if (withAd) {
+        AdsManager& ads = AdsManager::Instance();
+        ads.NoteMoment(AdMoment::Pause);
+        ads.ShowIntersitial();
+    }
     ShowPanel(pausepanel);
     if (setClockRunning) setClockRunning(false);
     // The board goes out of sight while the clock stands; Resume brings it back

@@ -556,7 +556,8 @@ TEST_F(LocalAdsTest, LevelEndsPausesAndTheHalfHourCap) {
     // One ask and what came of it: the ad closed as soon as it could be, or the line.
     auto ask = [&](AdMoment moment) -> std::string {
         eng::Log::clear();
-        ads.ShowIntersitial(moment);
+        ads.NoteMoment(moment);
+        ads.ShowIntersitial();
         seconds(1.2);
         if (LocalAdScreen* ad = screen()) {
             seconds(0.6);
@@ -679,7 +680,8 @@ TEST_F(LocalAdsTest, ASessionsFirstMinutesHaveNoInterstitial) {
         for (double at : {3.5, quiet - 1.5}) {
             seconds(at - world_->time().realtimeSinceStartup);
             eng::Log::clear();
-            ads.ShowIntersitial(AdMoment::LevelEnd);
+            ads.NoteMoment(AdMoment::LevelEnd);
+            ads.ShowIntersitial();
             seconds(1.5);
             EXPECT_EQ(screen(), nullptr) << at;
             EXPECT_EQ(count("Video Network: placement 'video' skipped: " +
@@ -690,7 +692,8 @@ TEST_F(LocalAdsTest, ASessionsFirstMinutesHaveNoInterstitial) {
         }
         // Past the quiet minutes an ad shows.
         seconds(1);
-        ads.ShowIntersitial(AdMoment::LevelEnd);
+        ads.NoteMoment(AdMoment::LevelEnd);
+        ads.ShowIntersitial();
         EXPECT_GE(framesUntil([&] { return screen() != nullptr; }, 70), 0);
     }
 }
