@@ -321,6 +321,8 @@ int main(int argc, char** argv) {
     const std::string assets = *found;
     eng::Resources::setRoot(assets);
     const std::string font = assets + "/fonts/ui.ttf";
+    // The game's context, configured by the command line before the game takes it over.
+    auto context = std::make_unique<GameContext>();
     app::LoadSettings(opt.settings, opt.services);
 
     const std::string dataDir = opt.dataDir.empty() ? eng::platform::defaultDataDir("tiletrio") : opt.dataDir;
@@ -379,9 +381,10 @@ int main(int argc, char** argv) {
     // main has returned.
     auto* run = new RunState{opt, dataDir, std::move(store), std::move(backend), nullptr, nullptr};
     if (developerRun)
-        run->session = std::make_unique<dev::Session>(*run->backend, *run->store, so);
+        run->session = std::make_unique<dev::Session>(*run->backend, *run->store, so, std::move(context));
     else
-        run->game = std::make_unique<app::Game>(*run->backend, *run->store);
+        run->game =
+            std::make_unique<app::Game>(*run->backend, *run->store, app::StartOptions{}, std::move(context));
     app::RunOptions ro;
     ro.frames = opt.frames;
     ro.window = !opt.headless;

@@ -75,8 +75,9 @@ public:
         o.session.tips = o.tips;
         // Each harness starts as a new process would, then gets its command line's settings.
         app::ResetProcessState();
+        auto context = std::make_unique<GameContext>();
         if (o.configure) o.configure();
-        session_ = std::make_unique<dev::Session>(backend_, *store_, o.session);
+        session_ = std::make_unique<dev::Session>(backend_, *store_, o.session, std::move(context));
     }
     ~Harness() {
         session_.reset();

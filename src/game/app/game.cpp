@@ -21,8 +21,9 @@ using namespace eng;
 
 namespace app {
 
-Game::Game(Backend& backend, KeyValueStore& store, StartOptions options)
-    : world_(std::make_unique<World>(backend, store)) {
+Game::Game(Backend& backend, KeyValueStore& store, StartOptions options, std::unique_ptr<GameContext> context)
+    : context_(context ? std::move(context) : std::make_unique<GameContext>()),
+      world_(std::make_unique<World>(backend, store)) {
     scene::RegisterScenes(*world_);
     // The online features keep the device id beside the stored progress.
     if (auto* fileStore = dynamic_cast<FileStore*>(&store))
@@ -52,7 +53,7 @@ void UseLocalAds(const std::string& settingsFile) {
     AdsManager::Configure(MakeLocalAdsEnvironment());
 }
 
-void EnableDeveloperMode() { shell::developerMode = true; }
+void EnableDeveloperMode() { shell::developerMode() = true; }
 
 void Run(Runnable& game, const RunOptions& options, std::function<void(long frames)> done) {
     struct Progress {

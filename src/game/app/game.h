@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/world.h"
+#include "game/common/game_context.h"
 
 namespace app {
 
@@ -27,17 +28,24 @@ public:
     virtual eng::World& world() = 0;
 };
 
-// The world with the game's scenes, opened on the boot scene or straight into play.
+// The world with the game's scenes, opened on the boot scene or straight into play,
+// and the game's context (what lives beyond any one scene). A caller that configures
+// the game first (settings, ad networks) makes the context, configures it and hands it
+// over; otherwise the game makes a fresh one.
 class Game : public Runnable {
 public:
-    Game(eng::Backend& backend, eng::KeyValueStore& store, StartOptions options = {});
+    Game(eng::Backend& backend, eng::KeyValueStore& store, StartOptions options = {},
+         std::unique_ptr<GameContext> context = nullptr);
     ~Game() override;
 
+    GameContext& context() { return *context_; }
     eng::World& world() override { return *world_; }
     void frame() override { world_->step(); }
     bool finished() const override { return world_->quitRequested(); }
 
 private:
+    // Made before the world and gone after it: the scenes' objects use it to the end.
+    std::unique_ptr<GameContext> context_;
     std::unique_ptr<eng::World> world_;
 };
 

@@ -22,18 +22,6 @@
 namespace app {
 
 void ResetProcessState() {
-    CanvasManager::StartedDone = false;
-    CanvasManager::flag = false;
-    CanvasManager::reloadedIntoPlay = false;
-    Objectscript::Nonclickable = false;
-    Tips::enabled = true;
-    kit::ForgetClicks();
-    links::Forget();
-    SingletonScriptMusic::instance = nullptr;
-    SingletonScriptSound::instance = nullptr;
-    starFxController::myStarFxController = nullptr;
-    VersionManager::ResetForTests();
-
     AdsManager::ResetForTests();
     AdsManagerSettings::ResetForTests();
     LocalAdNetworkSettings::ResetForTests();
@@ -43,8 +31,6 @@ void ResetProcessState() {
     online::ResetForTests();
     online::SetDataDir("");
     analytics::ResetForTests();
-
-    shell::developerMode = shell::kDeveloperModeAtStart;
 
     eng::Http::setImageDecoder(nullptr);
     eng::platform::setUrlOpener(nullptr);

@@ -13,7 +13,7 @@ public:
     int posy = 0;
     int pair = 0;
     eng::Handle<GameManager> GMobject;
-    static bool Nonclickable;
+    static bool& Nonclickable();  // game-wide, in the game's context
     int objectID = 0;
 
     // The controller whose board (AllObjects) holds this tile, null for tray copies: it

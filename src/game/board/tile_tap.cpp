@@ -2,13 +2,19 @@
 #include "engine/log.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
+#include "game/common/game_context.h"
 #include "game/common/prefs.h"
 #include "game/common/scene_config.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
 
-bool Objectscript::Nonclickable = false;
+namespace {
+struct NoTaps {
+    bool on = false;
+};
+}  // namespace
+bool& Objectscript::Nonclickable() { return GameContext::current().get<NoTaps>().on; }
 
 void Objectscript::Awake() { GMobject = Handle<GameManager>(world().findComponent<GameManager>()); }
 

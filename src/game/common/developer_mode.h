@@ -1,6 +1,7 @@
 // Whether the developer's controls are shown: in a developer build, or when the
 // command line asks for them (--dev).
 #pragma once
+#include "game/common/game_context.h"
 
 namespace shell {
 
@@ -9,6 +10,10 @@ inline constexpr bool kDeveloperModeAtStart = true;
 #else
 inline constexpr bool kDeveloperModeAtStart = false;
 #endif
-inline bool developerMode = kDeveloperModeAtStart;
+struct DeveloperMode {
+    bool on = kDeveloperModeAtStart;
+};
+// The game's setting (in its context).
+inline bool& developerMode() { return GameContext::current().get<DeveloperMode>().on; }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/world.h"
+#include "game/common/game_context.h"
 
 namespace links {
 
@@ -11,7 +12,7 @@ struct Opened {
     std::string url;
     double at = -1e9;
 };
-Opened last;
+Opened& lastOpened() { return GameContext::current().get<Opened>(); }
 
 double now() {
     eng::World* w = eng::World::currentOrNull();
@@ -19,17 +20,18 @@ double now() {
 }
 }  // namespace
 
-bool IsRepeat(const std::string& url) { return url == last.url && now() - last.at < kRepeatSeconds; }
+bool IsRepeat(const std::string& url) {
+    const Opened& last = lastOpened();
+    return url == last.url && now() - last.at < kRepeatSeconds;
+}
 
 bool Open(const std::string& url) {
     if (IsRepeat(url)) {
         eng::Log::info("Link asked for again at once; it is opening already: " + eng::Log::quoted(url));
         return true;
     }
-    last = {url, now()};
+    lastOpened() = {url, now()};
     return eng::platform::openUrl(url);
 }
-
-void Forget() { last = {}; }
 
 }  // namespace links

@@ -11,8 +11,7 @@ inline constexpr double kRepeatSeconds = 0.5;  // as a double click's two clicks
 // Asked for within kRepeatSeconds (real time) of its last opening.
 bool IsRepeat(const std::string& url);
 // Opens the address unless it is a repeat; false when the platform could not open it.
+// The last opening is the game's (in its context): a new game remembers no link.
 bool Open(const std::string& url);
-// A new run remembers no link.
-void Forget();
 
 }  // namespace links

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/common/game_context.h"
+
 using namespace eng;
 
 namespace kit {
@@ -15,7 +17,8 @@ struct TakenClick {
     long press = -1;
     ObjectRef button;
 };
-TakenClick lastClick;
+// One a game, in its context.
+TakenClick& lastTaken() { return GameContext::current().get<TakenClick>(); }
 constexpr double kDoubleClickSeconds = 0.5;
 constexpr float kDoubleClickReach = 30;  // canvas units the pointer may drift between the two
 
@@ -26,6 +29,7 @@ constexpr float kDoubleClickReach = 30;  // canvas units the pointer may drift b
 bool takesClick(Button& b) {
     World& w = b.world();
     const long press = w.pointerPresses();
+    TakenClick& lastClick = lastTaken();
     // Not a new press of the pointer (a key's tap): nothing to compare.
     if (press == lastClick.press) return true;
     const double now = w.time().realtimeSinceStartup;
@@ -46,8 +50,6 @@ void addClick(Button& b, std::function<void()> onClick) {
     });
 }
 }  // namespace
-
-void ForgetClicks() { lastClick = {}; }
 
 GameObject& empty(GameObject& parent, const std::string& name, Vec3 pos, Vec2 size) {
     GameObject& o = parent.world().createObject(name, &parent);

@@ -71,8 +71,4 @@ eng::GameObject& iconButton(eng::GameObject& parent, const std::string& name, en
 
 eng::TweenDef popIn();
 
-// Kit buttons take no second click of a double click that changed the screen (see
-// ui_kit.cpp); this forgets the last click taken (a new process).
-void ForgetClicks();
-
 }  // namespace kit

@@ -97,7 +97,7 @@ json Session::dump() const {
                 {"shoulRequestInterstitial", ads.shoulRequestInterstitial},
                 {"shouldRequestRewarded", ads.shouldRequestRewarded},
                 {"IsRewardedAdAvailable", ads.IsRewardedAdAvailable()},
-                {"startedDone", CanvasManager::StartedDone}};
+                {"startedDone", CanvasManager::StartedDone()}};
     json log = json::array();
     for (auto& l : Log::lines()) log.push_back({{"error", l.error}, {"text", l.text}});
     d["log"] = log;

@@ -27,13 +27,14 @@ namespace {
 constexpr int kCarelessTrayRoom = 4;
 }  // namespace
 
-Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options)
-    : game_(backend, store, options),
+Session::Session(Backend& backend, KeyValueStore& store, SessionOptions options,
+                 std::unique_ptr<GameContext> context)
+    : game_(backend, store, options, std::move(context)),
       world_(&game_.world()),
       options_(std::move(options)),
       playerRandom_(options_.autoplaySeed) {
     nextTap_ = options_.autoplayPace;
-    Tips::enabled = options_.tips && !options_.autoplay;
+    Tips::enabled() = options_.tips && !options_.autoplay;
 }
 
 Session::~Session() = default;

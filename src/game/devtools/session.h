@@ -49,7 +49,9 @@ struct SessionOptions : app::StartOptions {
 
 class Session : public app::Runnable {
 public:
-    Session(eng::Backend& backend, eng::KeyValueStore& store, SessionOptions options = {});
+    // `context`: as app::Game's.
+    Session(eng::Backend& backend, eng::KeyValueStore& store, SessionOptions options = {},
+            std::unique_ptr<GameContext> context = nullptr);
     ~Session() override;
 
     app::Game& app() { return game_; }

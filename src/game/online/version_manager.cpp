@@ -10,13 +10,16 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/world.h"
+#include "game/common/game_context.h"
 #include "game/common/game_settings.h"
 
 using namespace eng;
 
-Handle<VersionManager> VersionManager::_instance;
-
 namespace {
+
+struct Registered {
+    Handle<VersionManager> checker;
+};
 
 constexpr double kRetrySeconds = 3;
 // A failure that outlasts the first few quick retries is an outage, not a blip: the
@@ -94,21 +97,23 @@ int32_t VersionManager::VersionNumber(const std::string& version, bool& failed) 
     return static_cast<int32_t>(number);
 }
 
+Handle<VersionManager>& VersionManager::_instance() {
+    return GameContext::current().get<Registered>().checker;
+}
+
 VersionManager& VersionManager::Instance() {
-    if (!_instance) {
+    if (!_instance()) {
         World& w = World::current();
         GameObject& o = w.createObject("VersionManager");
         o.dontDestroyOnLoad = true;
         o.addComponent<VersionManager>();  // its creation registers it
     }
-    return *_instance;
+    return *_instance();
 }
-
-void VersionManager::ResetForTests() { _instance = nullptr; }
 
 void VersionManager::Awake() {
     gameObject().dontDestroyOnLoad = true;
-    _instance = Handle<VersionManager>(this);
+    _instance() = Handle<VersionManager>(this);
 }
 
 void VersionManager::Start() { StartCoroutine(Check()); }

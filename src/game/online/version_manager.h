@@ -18,11 +18,9 @@ public:
     bool parsingFailed = false;
     bool onlineVersionFetched = false;
 
-    // The process-wide checker; makes one (an object named "VersionManager" that
-    // survives scene loads) when there is none.
+    // The game-wide checker (registered in the game's context); makes one (an object
+    // named "VersionManager" that survives scene loads) when there is none.
     static VersionManager& Instance();
-    // Drops the registration, so the next world starts without one. Tests only.
-    static void ResetForTests();
 
     // The online version was fetched and every part of both strings was a number.
     bool HasReliableInfo() const { return !parsingFailed && onlineVersionFetched; }
@@ -49,5 +47,5 @@ public:
 
 private:
     eng::Task Check();
-    static eng::Handle<VersionManager> _instance;
+    static eng::Handle<VersionManager>& _instance();
 };

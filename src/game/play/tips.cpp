@@ -5,13 +5,19 @@
 #include "engine/platform.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
+#include "game/common/game_context.h"
 #include "game/common/prefs.h"
 #include "game/play/booster_button.h"
 #include "game/shell/canvas_manager.h"
 
 using namespace eng;
 
-bool Tips::enabled = true;
+namespace {
+struct TipsOn {
+    bool on = true;
+};
+}  // namespace
+bool& Tips::enabled() { return GameContext::current().get<TipsOn>().on; }
 
 namespace {
 
@@ -151,7 +157,7 @@ void Tips::Update() {
     pressesSeen_ = presses;
     if (pressed) pressedAt_ = now;
     if (showing_ < 0 && layer && layer->activeSelf() && now >= layerUntil_) layer->setActive(false);
-    if (!enabled || !gm) return;
+    if (!enabled() || !gm) return;
 
     const int coins = gm->GainedCoins;
     if (coins > coinsSeen_) tripleTipAt_ = world().time().time + kAfterTriple;

@@ -18,7 +18,7 @@ public:
     enum Tip { Tray, Stars, Keys, Undo, Hint, Shuffle, kTipCount };
     // Off for the built-in player and for the tests that leave tips out: a bot reads
     // nothing, and a tip's layer would take its taps.
-    static bool enabled;
+    static bool& enabled();  // game-wide, in the game's context
 
     // Scene-set: the layer over the level that takes the dismissing tap (its Button),
     // the card with its "Text" and its tails, the ring around a booster, and what the

@@ -36,7 +36,7 @@ void buildLoading(GameObject& canvas, CanvasManager& cm) {
         {.sprite = kBackgroundSprite, .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}, .raycast = true});
     // A reload draws its first frame before the screen flow's first update: once
     // start-up is over the loading panel must not flash up in it.
-    loading.setActive(!CanvasManager::StartedDone);
+    loading.setActive(!CanvasManager::StartedDone());
     // The splash's card where the splash had it: only the bar comes in.
     buildTitleCard(loading);
 

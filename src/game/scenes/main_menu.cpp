@@ -14,7 +14,7 @@ namespace scene {
 void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     Handle<CanvasManager> cmh(&cm);
     GameObject& menu = kit::empty(canvas, "MainMenuPanel", {}, {kCanvasWidth, kCanvasHeight});
-    menu.setActive(CanvasManager::StartedDone);  // shown once start-up is over
+    menu.setActive(CanvasManager::StartedDone());  // shown once start-up is over
     GameObject& ui = kit::empty(menu, "Image", {}, {kCanvasWidth, kCanvasHeight});
     ui.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
 
@@ -96,7 +96,7 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     kit::iconButton(ui, "Privacy", {384, rowY, 0}, "ui/icon_privacy", "Privacy",
                     flow(cmh, click, &CanvasManager::PrivacyPolicy));
 
-    if (shell::developerMode)
+    if (shell::developerMode())
         kit::button(ui, "Developer",
                     {.sprite = "ui/button_red",
                      .pos = {0, -730, 0},

@@ -4,13 +4,17 @@
 
 #include "engine/audio.h"
 #include "engine/world.h"
+#include "game/common/game_context.h"
 
 using namespace eng;
 
-Handle<SingletonScriptMusic> SingletonScriptMusic::instance;
-Handle<SingletonScriptSound> SingletonScriptSound::instance;
-
 namespace {
+struct KeptPlayers {
+    Handle<SingletonScriptMusic> music;
+    Handle<SingletonScriptSound> sound;
+};
+KeptPlayers& kept() { return GameContext::current().get<KeptPlayers>(); }
+
 template <class T>
 void keepOne(T& self, Handle<T>& instance) {
     if (!instance)
@@ -21,8 +25,11 @@ void keepOne(T& self, Handle<T>& instance) {
 }
 }  // namespace
 
-void SingletonScriptMusic::Awake() { keepOne(*this, instance); }
-void SingletonScriptSound::Awake() { keepOne(*this, instance); }
+Handle<SingletonScriptMusic>& SingletonScriptMusic::instance() { return kept().music; }
+Handle<SingletonScriptSound>& SingletonScriptSound::instance() { return kept().sound; }
+
+void SingletonScriptMusic::Awake() { keepOne(*this, instance()); }
+void SingletonScriptSound::Awake() { keepOne(*this, instance()); }
 
 void SingletonScriptMusic::Update() {
     AudioSource* player = gameObject().getComponent<AudioSource>();

@@ -6,8 +6,8 @@
 
 class SingletonScriptMusic : public eng::Component {
 public:
-    // The component on the surviving music object.
-    static eng::Handle<SingletonScriptMusic> instance;
+    // The component on the surviving music object (kept in the game's context).
+    static eng::Handle<SingletonScriptMusic>& instance();
     bool volumeup = false;    // fade in running
     bool volumedown = false;  // fade out running
 
@@ -18,6 +18,6 @@ public:
 
 class SingletonScriptSound : public eng::Component {
 public:
-    static eng::Handle<SingletonScriptSound> instance;
+    static eng::Handle<SingletonScriptSound>& instance();
     void Awake() override;
 };

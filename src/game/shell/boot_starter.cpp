@@ -30,7 +30,7 @@ void PrepareStraightIntoPlay(int level) {
     if (level > 0) prefs::SetInt(keys::Level, level);
     // The screen flow's creation reads it and goes straight to play.
     prefs::SetInt(keys::Restarted, 1);
-    if (CanvasManager::StartedDone) return;
+    if (CanvasManager::StartedDone()) return;
     StartAnalytics(World::current());
     AdsManager& ads = AdsManager::Instance();
     ads.StartFetchingAds();
@@ -41,8 +41,8 @@ void PrepareStraightIntoPlay(int level) {
     ads.shoulRequestInterstitial = true;
     ads.IsInterstitialAvailable();
     ads.RequestRewardedAd();
-    CanvasManager::flag = true;
-    CanvasManager::StartedDone = true;
+    CanvasManager::flag() = true;
+    CanvasManager::StartedDone() = true;
 }
 
 void StartLevelMusic(World& world) {

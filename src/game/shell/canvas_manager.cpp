@@ -11,6 +11,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
+#include "game/common/game_context.h"
 #include "game/common/game_settings.h"
 #include "game/common/links.h"
 #include "game/common/prefs.h"
@@ -20,9 +21,18 @@
 
 using namespace eng;
 
-bool CanvasManager::StartedDone = false;
-bool CanvasManager::flag = false;
-bool CanvasManager::reloadedIntoPlay = false;
+namespace {
+struct StartUpFlags {
+    bool StartedDone = false;
+    bool flag = false;
+    bool reloadedIntoPlay = false;
+};
+StartUpFlags& startUp() { return GameContext::current().get<StartUpFlags>(); }
+}  // namespace
+
+bool& CanvasManager::StartedDone() { return startUp().StartedDone; }
+bool& CanvasManager::flag() { return startUp().flag; }
+bool& CanvasManager::reloadedIntoPlay() { return startUp().reloadedIntoPlay; }
 
 void ShowImage(const ObjectRef& panel) {
     if (!panel) return;
@@ -68,8 +78,8 @@ void CanvasManager::Awake() {
     // opened straight into play by the process itself is ready at once.
     boardWasInSight = boardInSight();
     hadFocus = world().hasFocus();
-    if (reloadedIntoPlay) boardSettlesAt = world().time().realtimeSinceStartup + kBoardSettleSeconds;
-    reloadedIntoPlay = false;
+    if (reloadedIntoPlay()) boardSettlesAt = world().time().realtimeSinceStartup + kBoardSettleSeconds;
+    reloadedIntoPlay() = false;
 }
 
 bool CanvasManager::boardInSight() const {
@@ -106,15 +116,15 @@ void CanvasManager::showBannerOnceAccepted() {
 
 void CanvasManager::Update() {
     showBannerOnceAccepted();
-    if (StartedDone) {
+    if (StartedDone()) {
         if (Loading) Loading->setActive(false);
         if (MainMenuPanel) MainMenuPanel->setActive(true);
-    } else if (!flag && IsShown(Loading) && !IsShown(privacypanel) && !IsShown(updatepanel)) {
+    } else if (!flag() && IsShown(Loading) && !IsShown(privacypanel) && !IsShown(updatepanel)) {
         Image* bar = loadingbar ? loadingbar->getComponent<Image>() : nullptr;
         if (bar && bar->fillAmount() < 1) {
             bar->setFillAmount(bar->fillAmount() + static_cast<float>(world().time().deltaTime) * 0.5f);
         } else {
-            flag = true;
+            flag() = true;
             StartCoroutine(IfAdIsTakingTime());
             // The listener list lives as long as the ad manager: this one checks
             // that its screen-flow object still exists.
@@ -191,7 +201,7 @@ void CanvasManager::applyBackKey() {
 }
 
 void CanvasManager::EndStartup() {
-    StartedDone = true;
+    StartedDone() = true;
     HidePanel(Loading);
     if (MainMenuPanel) MainMenuPanel->setActive(true);
 }
@@ -266,7 +276,7 @@ bool CanvasManager::beginReload() {
 void CanvasManager::reloadIntoPlay() {
     // The reloaded scene's screen flow reads it and goes straight to play.
     prefs::SetInt(keys::Restarted, 1);
-    reloadedIntoPlay = true;
+    reloadedIntoPlay() = true;
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
 }

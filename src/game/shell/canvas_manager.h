@@ -35,12 +35,13 @@ public:
     eng::ObjectRef boosterOffer;
     // The credits, over the settings: the back key closes them first.
     eng::ObjectRef CreditsPanel;
-    // Process-wide: start-up is over; the bar is full and the wait for the
-    // loading interstitial has begun. Never cleared while the process lives.
-    static bool StartedDone;
-    static bool flag;
+    // Game-wide (in the game's context, surviving scene loads): start-up is over; the
+    // bar is full and the wait for the loading interstitial has begun. Never cleared
+    // while the game lives.
+    static bool& StartedDone();
+    static bool& flag();
     // Set by Retry and Next: the scene they reload opens on a board that waits its moment.
-    static bool reloadedIntoPlay;
+    static bool& reloadedIntoPlay();
     // Pause and Resume stop and start the level clock through this, set by the scene
     // that holds the level controller: the screen flow sits below the level's floor.
     std::function<void(bool running)> setClockRunning;

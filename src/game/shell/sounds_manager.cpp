@@ -37,7 +37,7 @@ void RunFirstRunSetup(SoundsManager& audio) {
         }
         // A first run left at its privacy notice (the window closed, the game killed):
         // nothing was accepted, so the start-up asks again and holds the ads till then.
-        if (prefs::GetInt(keys::PrivacyPending) == 1 && !CanvasManager::StartedDone && audio.privacypanel) {
+        if (prefs::GetInt(keys::PrivacyPending) == 1 && !CanvasManager::StartedDone() && audio.privacypanel) {
             audio.privacypanel->setActive(true);
             audio.updateNoticeDue = true;
         }
@@ -75,7 +75,7 @@ void setVolume(const Handle<AudioSource>& p, float v) {
 // the new scene brought, which goes away at the end of this frame.
 template <class Keeper>
 AudioSource* keptPlayer(World& w, const std::string& name) {
-    if (Keeper* k = Keeper::instance.get())
+    if (Keeper* k = Keeper::instance().get())
         if (auto* a = k->gameObject().template getComponent<AudioSource>()) return a;
     GameObject* o = w.find(name);
     return o ? o->getComponent<AudioSource>() : nullptr;

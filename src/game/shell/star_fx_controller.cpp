@@ -1,22 +1,29 @@
 #include "game/shell/star_fx_controller.h"
 
 #include "engine/world.h"
+#include "game/common/game_context.h"
 
 using namespace eng;
 
-eng::Handle<starFxController> starFxController::myStarFxController;
-
 namespace {
+struct LatestSequencer {
+    Handle<starFxController> handle;
+};
+
 GameObject* entry(const std::vector<ObjectRef>& stars, int i) {
     return i >= 0 && i < static_cast<int>(stars.size()) ? stars[i].get() : nullptr;
 }
 }  // namespace
 
-void starFxController::Awake() { myStarFxController = Handle<starFxController>(this); }
+Handle<starFxController>& starFxController::myStarFxController() {
+    return GameContext::current().get<LatestSequencer>().handle;
+}
+
+void starFxController::Awake() { myStarFxController() = Handle<starFxController>(this); }
 
 // A handle outliving its world could read a later world's object in the same slot.
 void starFxController::OnDestroy() {
-    if (myStarFxController.get() == this) myStarFxController = nullptr;
+    if (myStarFxController().get() == this) myStarFxController() = nullptr;
 }
 
 void starFxController::Start() { Reset(); }

@@ -14,8 +14,8 @@ public:
     float currentDelay = 0;
     bool isEnd = false;
     int idStar = 0;
-    // The most recently created sequencer (empty once it is gone).
-    static eng::Handle<starFxController> myStarFxController;
+    // The most recently created sequencer (empty once it is gone), in the game's context.
+    static eng::Handle<starFxController>& myStarFxController();
 
     void Awake() override;
     void OnDestroy() override;

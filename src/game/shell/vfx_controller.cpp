@@ -58,5 +58,5 @@ void vfxController::PlayStarFX() {
     if (!star) return;
     world().instantiate(*star, nullptr);
     // The copy's own sequencer registered itself while it was being created.
-    if (starFxController* seq = starFxController::myStarFxController.get()) seq->ea = currentLevel;
+    if (starFxController* seq = starFxController::myStarFxController().get()) seq->ea = currentLevel;
 }

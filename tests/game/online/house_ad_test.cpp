@@ -21,6 +21,7 @@
 #include "engine/store.h"
 #include "engine/world.h"
 #include "game/app/process_state.h"
+#include "game/common/game_context.h"
 #include "game/common/game_settings.h"
 #include "game/online/fetch_handler.h"
 #include "game/online/native_ad.h"
@@ -127,6 +128,7 @@ protected:
     }
     bool ready() const { return client_ && client_->GetAd() != nullptr; }
 
+    GameContext context_;  // the game's, made before the world and gone after it
     testing_support::TempDir dir_;
     HeadlessBackend backend_;
     MemoryStore store_;

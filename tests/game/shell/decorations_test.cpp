@@ -10,6 +10,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/common/game_context.h"
 #include "game/scenes/decor_parts.h"
 #include "game/shell/leafs.h"
 #include "game/shell/star_fx_controller.h"
@@ -20,6 +21,7 @@ using namespace eng;
 namespace {
 
 struct DecorTest : ::testing::Test {
+    GameContext context;  // the game's, as the world's objects would have it
     HeadlessBackend backend{0.1};
     MemoryStore store;
     World world{backend, store};
@@ -190,7 +192,7 @@ Sequence makeSequence(World& w, int ea, float delay) {
 
 TEST_F(DecorTest, SequencerTimingsAndTheDownArrowStartingOver) {
     Sequence s = makeSequence(world, 3, 0.5f);
-    EXPECT_EQ(starFxController::myStarFxController.get(), s.seq);
+    EXPECT_EQ(starFxController::myStarFxController().get(), s.seq);
     // The stars stand shown until the first frame's Reset.
     struct Row {
         double at;
@@ -227,7 +229,7 @@ TEST_F(DecorTest, SequencerTimingsAndTheDownArrowStartingOver) {
 TEST_F(DecorTest, SequencerWithNoStarsFinishesAfterOneDelayAndTheLatestCreatedIsTheRegisteredOne) {
     Sequence a = makeSequence(world, 0, 0.5f);
     Sequence b = makeSequence(world, 0, 0.3f);
-    EXPECT_EQ(starFxController::myStarFxController.get(), b.seq);
+    EXPECT_EQ(starFxController::myStarFxController().get(), b.seq);
     advance(0.3);
     EXPECT_TRUE(b.seq->isEnd);
     EXPECT_FALSE(a.seq->isEnd);
@@ -236,7 +238,7 @@ TEST_F(DecorTest, SequencerWithNoStarsFinishesAfterOneDelayAndTheLatestCreatedIs
     for (auto* st : a.stars) EXPECT_FALSE(st->activeSelf());
     world.destroy(&b.seq->gameObject());
     world.step();
-    EXPECT_EQ(starFxController::myStarFxController.get(), nullptr);  // gone, not dangling
+    EXPECT_EQ(starFxController::myStarFxController().get(), nullptr);  // gone, not dangling
 }
 
 // ---- effect selector ----
@@ -260,9 +262,9 @@ TEST_F(SelectorTest, FirstChangeUsesTheDefaultsForTheOtherSelections) {
     EXPECT_TRUE(effects().empty());  // nothing until the first change
     vfx->ChangedLevel(2);
     EXPECT_EQ(effects(), (std::vector<std::string>{"BgFx1", "StarFx1_1"}));
-    ASSERT_NE(starFxController::myStarFxController.get(), nullptr);
-    EXPECT_EQ(starFxController::myStarFxController->ea, 2);
-    EXPECT_EQ(starFxController::myStarFxController->gameObject().parent()->name, "StarFx1_1");
+    ASSERT_NE(starFxController::myStarFxController().get(), nullptr);
+    EXPECT_EQ(starFxController::myStarFxController()->ea, 2);
+    EXPECT_EQ(starFxController::myStarFxController()->gameObject().parent()->name, "StarFx1_1");
     world.step();
     vfx->ChangedStarFX(1);
     world.step();
@@ -279,11 +281,11 @@ TEST_F(SelectorTest, BackgroundZeroIsNoneAndAStyleOutsideTheFiveCreatesTheBackgr
 
     vfx->ChangedBgFx(2);
     world.step();
-    starFxController* before = starFxController::myStarFxController.get();
+    starFxController* before = starFxController::myStarFxController().get();
     before->ea = 1;
     vfx->ChangedLevel(3);
     world.step();
-    starFxController* seq = starFxController::myStarFxController.get();
+    starFxController* seq = starFxController::myStarFxController().get();
     ASSERT_NE(seq, nullptr);
     vfx->ChangedStarImage(5);
     EXPECT_EQ(seq->ea, 3);  // unchanged

@@ -7,6 +7,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "game/ads/ads_fixture.h"
+#include "game/common/game_context.h"
 #include "game/common/game_settings.h"
 #include "game/scenes/decor_parts.h"
 #include "game/shell/plain_dialog.h"
@@ -192,6 +193,7 @@ TEST(ShareResult, ThePlayerIsToldWhatBecameOfItOnceItIsKnownAndNeverASuccessThat
 
 TEST(RateUs, MarketAddressIsThePrefixAndThePackageNameAndTheDesktopOpensTheStorePage) {
     Log::setEcho(false);
+    GameContext context;
     EXPECT_EQ(ShareAndRate::MarketAddress(), "market://details?id=" + platform::applicationId());
     EXPECT_EQ(ShareAndRate::MarketAddress(), "market://details?id=com.tiletrio.game");
     std::vector<std::string> opened;

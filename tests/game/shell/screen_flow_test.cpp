@@ -25,12 +25,12 @@ TEST_F(Flow, SplashThenLoadingBarThenMenuWhenNoInterstitialReports) {
     h->advance(1.0);
     EXPECT_NEAR(bar().fillAmount(), 0.5, 0.05);
     h->advance(1.1);
-    EXPECT_TRUE(CanvasManager::flag);
-    EXPECT_FALSE(CanvasManager::StartedDone);
+    EXPECT_TRUE(CanvasManager::flag());
+    EXPECT_FALSE(CanvasManager::StartedDone());
     h->advance(4.8);
     EXPECT_TRUE(shown(cm().Loading));
     h->advance(0.3);
-    EXPECT_TRUE(CanvasManager::StartedDone);
+    EXPECT_TRUE(CanvasManager::StartedDone());
     EXPECT_FALSE(shown(cm().Loading));
     EXPECT_TRUE(shown(cm().MainMenuPanel));
 }
@@ -54,9 +54,9 @@ TEST_F(Flow, ThePrivacyNoticeHoldsTheBarAndTheBannerUntilAccepted) {
     ASSERT_TRUE(click("Canvas/privacypanel/Image/Accept"));
     h->advance(1.0);
     EXPECT_NEAR(bar().fillAmount(), 0.5, 0.03);
-    EXPECT_FALSE(CanvasManager::flag);
+    EXPECT_FALSE(CanvasManager::flag());
     h->advance(1.1);
-    EXPECT_TRUE(CanvasManager::flag);
+    EXPECT_TRUE(CanvasManager::flag());
     EXPECT_EQ(bannerShows(), 1);
 }
 
@@ -110,8 +110,8 @@ TEST_F(Flow, AReturningPlayerSeesTheBannerFromTheStart) {
 TEST_F(Flow, LoadingInterstitialClosingASecondAfterTheBarShowsTheMenu) {
     start(returning(), true);
     h->throughBoot();
-    for (int i = 0; i < 200 && !CanvasManager::flag; ++i) h->frames(1);
-    ASSERT_TRUE(CanvasManager::flag);
+    for (int i = 0; i < 200 && !CanvasManager::flag(); ++i) h->frames(1);
+    ASSERT_TRUE(CanvasManager::flag());
     // The request goes out only once the bar is full.
     ASSERT_EQ(primary->interstitialIds().back(), AdsManagerSettings::LoadingInterstitalId());
     h->advance(1.0);
@@ -121,7 +121,7 @@ TEST_F(Flow, LoadingInterstitialClosingASecondAfterTheBarShowsTheMenu) {
     EXPECT_EQ(primary->lastInterstitial().shows, 1);
     primary->lastInterstitial().fireClosed();
     h->frames(1);
-    EXPECT_TRUE(CanvasManager::StartedDone);
+    EXPECT_TRUE(CanvasManager::StartedDone());
     EXPECT_TRUE(shown(cm().MainMenuPanel));
     EXPECT_FALSE(shown(cm().Loading));
     EXPECT_EQ(primary->rewardeds.size(), rewardedBefore + 1);
@@ -133,7 +133,7 @@ TEST_F(Flow, LoadingInterstitialClosingASecondAfterTheBarShowsTheMenu) {
 TEST_F(Flow, LoadingInterstitialStillUpAfterFiveSecondsGivesWayToTheMenu) {
     start(returning(), true);
     h->throughBoot();
-    for (int i = 0; i < 200 && !CanvasManager::flag; ++i) h->frames(1);
+    for (int i = 0; i < 200 && !CanvasManager::flag(); ++i) h->frames(1);
     primary->lastInterstitial().fireLoaded();  // on screen, never closed
     const size_t rewardedBefore = primary->rewardeds.size();
     h->advance(4.9);

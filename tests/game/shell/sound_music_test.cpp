@@ -79,8 +79,8 @@ TEST_F(Audio, MusicFadesOutIn21FramesAndInIn16AndIgnoresTapsMeanwhile) {
 TEST_F(Audio, TwoSceneLoadsLeaveOneMusicAndOneEffectsPlayer) {
     start({.level = 3});
     h->frames(1);
-    ObjectRef music(&SingletonScriptMusic::instance->gameObject());
-    ObjectRef effects(&SingletonScriptSound::instance->gameObject());
+    ObjectRef music(&SingletonScriptMusic::instance()->gameObject());
+    ObjectRef effects(&SingletonScriptSound::instance()->gameObject());
     for (int load = 0; load < 2; ++load) {
         ASSERT_TRUE(click("Canvas/GamePlayPanel/Image/Pause"));
         ASSERT_TRUE(click("Canvas/pausepanel/Image/Home"));

@@ -33,6 +33,7 @@
 #include "game/ads/local/local_ads_environment.h"
 #include "game/ads/local/local_primary_network.h"
 #include "game/app/process_state.h"
+#include "game/common/game_context.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -53,10 +54,12 @@ protected:
         eng::Resources::setRoot(dir_.string());
         eng::Resources::clearCache();
         app::ResetProcessState();
+        context_ = std::make_unique<GameContext>();
     }
 
     void TearDown() override {
         world_.reset();
+        context_.reset();
         app::ResetProcessState();
         eng::Resources::setRoot(oldRoot_);
         eng::Resources::clearCache();
@@ -182,6 +185,7 @@ protected:
     std::string oldRoot_;
     eng::MemoryStore store_;
     std::unique_ptr<eng::HeadlessBackend> backend_;
+    std::unique_ptr<GameContext> context_;
     std::unique_ptr<eng::World> world_;
     eng::GameObject* gameButton_ = nullptr;
     int gameClicks_ = 0;
