@@ -12,6 +12,7 @@
 #include "engine/resources.h"
 #include "fuzz_check.h"
 #include "game/ads/ads_manager_settings.h"
+#include "game/common/game_context.h"
 #include "game/common/game_settings.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,7 @@ const fs::path& assetDir() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     { std::ofstream(assetDir() / "AdsManagerSettings.json", std::ios::binary | std::ios::trunc) << text; }
-    AdsManagerSettings::ResetForTests();
+    GameContext context;  // each input read by a fresh game
     eng::Log::clear();
     AdsManagerSettings* s = AdsManagerSettings::Instance();
     AdsManagerSettings::Instance();  // a second read of a broken asset says nothing new

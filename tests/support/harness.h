@@ -13,7 +13,6 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/store.h"
-#include "game/app/process_state.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/devtools/session.h"
@@ -47,7 +46,7 @@ struct HarnessOptions {
     bool memoryStore = false;               // benchmarks skip the disk
     std::map<std::string, int32_t> preset;  // stored before the scene loads
     // What the command line would set before the game starts (ad networks, settings,
-    // services, a stand-in version, a URL opener); runs after the process-state reset.
+    // services, a stand-in version, a URL opener) on the new game's context.
     std::function<void()> configure;
     dev::SessionOptions session;
     // The one-time tips: off unless a test is about them (their layer takes taps).
@@ -73,17 +72,16 @@ public:
         o.session.level = o.level;
         o.session.straightIntoPlay = !o.playerFlow;
         o.session.tips = o.tips;
-        // Each harness starts as a new process would, then gets its command line's settings.
-        app::ResetProcessState();
+        // Each harness's game starts as a new process would (a fresh context), then
+        // gets its command line's settings.
         auto context = std::make_unique<GameContext>();
         if (o.configure) o.configure();
         session_ = std::make_unique<dev::Session>(backend_, *store_, o.session, std::move(context));
     }
     ~Harness() {
+        // Nothing of this run (fake networks, a test's URL opener) outlives its game.
         session_.reset();
         store_.reset();
-        // Nothing of this run (fake networks, a test's URL opener) outlives it.
-        app::ResetProcessState();
     }
 
     dev::Session& session() { return *session_; }

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/http.h"
 #include "engine/log.h"
 #include "engine/sdl/sdl_backend.h"
 
@@ -58,6 +59,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Target ta
 }
 
 SdlRenderer::~SdlRenderer() {
+    Http::setImageDecoder(nullptr);  // it was this renderer's
     for (auto& [key, e] : scaled_)
         if (e.texture) SDL_DestroyTexture(e.texture);
 }

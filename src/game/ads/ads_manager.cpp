@@ -3,10 +3,15 @@
 #include "engine/log.h"
 #include "game/ads/ads_manager_settings.h"
 #include "game/ads/null_ad_network.h"
+#include "game/common/game_context.h"
 
-std::shared_ptr<AdsManager> AdsManager::instance;
-std::mutex AdsManager::padlock;
-AdsEnvironment AdsManager::environment;
+struct AdsManager::Slot {
+    std::mutex padlock;
+    std::shared_ptr<AdsManager> instance;
+    AdsEnvironment environment;
+};
+
+AdsManager::Slot& AdsManager::slot() { return GameContext::current().get<Slot>(); }
 
 namespace {
 
@@ -38,29 +43,25 @@ AdHandler forward(std::weak_ptr<AdsManager> manager, void (AdsManager::*handler)
 // ---- the single instance ----
 
 AdsManager& AdsManager::Instance() {
-    std::lock_guard<std::mutex> lock(padlock);
-    if (!instance) {
+    Slot& s = slot();
+    std::lock_guard<std::mutex> lock(s.padlock);
+    if (!s.instance) {
         // Stored only once fully started; a failure passes on and the next read tries again.
-        std::shared_ptr<AdsManager> created(new AdsManager(environment));
+        std::shared_ptr<AdsManager> created(new AdsManager(s.environment));
         created->startNetworks();
-        instance = std::move(created);
+        s.instance = std::move(created);
     }
-    return *instance;
+    return *s.instance;
 }
 
 void AdsManager::Configure(AdsEnvironment env) {
-    std::lock_guard<std::mutex> lock(padlock);
-    if (instance) {
+    Slot& s = slot();
+    std::lock_guard<std::mutex> lock(s.padlock);
+    if (s.instance) {
         eng::Log::error("AdsManager::Configure came after the ad manager was made; ignored");
         return;
     }
-    environment = std::move(env);
-}
-
-void AdsManager::ResetForTests() {
-    std::lock_guard<std::mutex> lock(padlock);
-    instance.reset();
-    environment = AdsEnvironment{};
+    s.environment = std::move(env);
 }
 
 AdsManager::AdsManager(const AdsEnvironment& env)

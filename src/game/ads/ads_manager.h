@@ -1,6 +1,7 @@
-// The one ad manager of the process: interstitials (with the loading
+// The one ad manager of the game: interstitials (with the loading
 // interstitial), the banner and rewarded ads over a primary and a video network.
-// Created on first use, it outlives every scene. Use it from the main thread.
+// Created on first use and kept in the game's context, it outlives every scene.
+// Use it from the main thread.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -65,9 +66,6 @@ public:
     // Sets the networks and focus query for the manager still to be created; a
     // call after creation changes nothing and says so in the error log.
     static void Configure(AdsEnvironment environment);
-    // Drops the manager and the configuration, so the next Instance() makes a
-    // fresh one. Tests only.
-    static void ResetForTests();
 
     AdsManager(const AdsManager&) = delete;
     AdsManager& operator=(const AdsManager&) = delete;
@@ -154,9 +152,9 @@ private:
     void raiseLoadingInterstitialEvent();
     void reportRewarded(RewardedAdResult result);
 
-    static std::shared_ptr<AdsManager> instance;
-    static std::mutex padlock;
-    static AdsEnvironment environment;
+    // The game's manager, its creation's lock and its configuration (in the context).
+    struct Slot;
+    static Slot& slot();
 
     // Replaced whole by add and remove (compare-and-swap), never changed in place,
     // and only ever touched through std::atomic_load / std::atomic_compare_exchange_*.

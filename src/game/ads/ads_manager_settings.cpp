@@ -6,16 +6,19 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
-
-std::unique_ptr<AdsManagerSettings> AdsManagerSettings::instance;
+#include "game/common/game_context.h"
 
 namespace {
 
 constexpr const char* kAssetPath = "AdsManagerSettings";
 
-// Why the last load failed; a repeat of the same reason is not logged again, so
-// a missing asset read on every show does not flood the log.
-std::string lastLoadError;
+struct Loaded {
+    std::unique_ptr<AdsManagerSettings> asset;
+    // Why the last load failed; a repeat of the same reason is not logged again, so
+    // a missing asset read on every show does not flood the log.
+    std::string lastLoadError;
+};
+Loaded& loaded() { return GameContext::current().get<Loaded>(); }
 
 using nlohmann::json;
 
@@ -101,7 +104,11 @@ std::unique_ptr<AdsManagerSettings> AdsManagerSettings::parse(const std::string&
     return s;
 }
 
+std::unique_ptr<AdsManagerSettings>& AdsManagerSettings::instance() { return loaded().asset; }
+
 AdsManagerSettings* AdsManagerSettings::Instance() {
+    std::unique_ptr<AdsManagerSettings>& instance = AdsManagerSettings::instance();
+    std::string& lastLoadError = loaded().lastLoadError;
     if (instance) return instance.get();
     std::string error;
     std::optional<std::string> text = eng::Resources::loadText(kAssetPath);
@@ -120,11 +127,6 @@ AdsManagerSettings* AdsManagerSettings::Instance() {
         lastLoadError = error;
     }
     return nullptr;
-}
-
-void AdsManagerSettings::ResetForTests() {
-    instance.reset();
-    lastLoadError.clear();
 }
 
 // Plain properties: read and write the loaded asset as they are.

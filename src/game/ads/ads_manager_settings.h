@@ -20,7 +20,7 @@ enum class BannerSize : int {
 
 class AdsManagerSettings {
 public:
-    // The loaded asset; null while it cannot be loaded. Each read while it is
+    // The loaded asset, kept in the game's context; null while it cannot be loaded. Each read while it is
     // null tries the load again; a failure writes one error line, repeated only
     // when the reason changes.
     static AdsManagerSettings* Instance();
@@ -64,10 +64,6 @@ public:
     static bool DelayAppMeasurementInit();
     static void DelayAppMeasurementInit(bool value);
 
-    // Forgets the loaded asset and the last load error, so the next read loads
-    // again. Tests only.
-    static void ResetForTests();
-
 private:
     // Fills a settings object from the asset's JSON text; on failure returns null
     // and says why in `error`. Absent keys keep their defaults.
@@ -89,5 +85,6 @@ private:
     ::BannerSize bannerSize = ::BannerSize::Banner;
     bool delayAppMeasurementInit = false;
 
-    static std::unique_ptr<AdsManagerSettings> instance;
+    // The game's loaded asset (in its context).
+    static std::unique_ptr<AdsManagerSettings>& instance();
 };

@@ -21,9 +21,24 @@ using namespace eng;
 
 namespace app {
 
+namespace {
+// The engine's hooks a run may set for itself (a URL opener, a stand-in installed
+// version) go back to the engine's own when its game ends; a link that failed in an
+// earlier game says nothing in this one.
+struct EngineHooks {
+    EngineHooks() { platform::forgetUrlFailures(); }
+    ~EngineHooks() {
+        platform::setUrlOpener(nullptr);
+        platform::forgetUrlFailures();
+        platform::overrideApplicationVersion("");
+    }
+};
+}  // namespace
+
 Game::Game(Backend& backend, KeyValueStore& store, StartOptions options, std::unique_ptr<GameContext> context)
     : context_(context ? std::move(context) : std::make_unique<GameContext>()),
       world_(std::make_unique<World>(backend, store)) {
+    context_->get<EngineHooks>();
     scene::RegisterScenes(*world_);
     // The online features keep the device id beside the stored progress.
     if (auto* fileStore = dynamic_cast<FileStore*>(&store))

@@ -29,7 +29,8 @@ public:
     T& get() {
         if (void* p = find(&keyOf<T>)) return *static_cast<T*>(p);
         auto made = std::make_unique<T>();
-        return *static_cast<T*>(add(&keyOf<T>, Piece{made.release(), [](void* p) { delete static_cast<T*>(p); }}));
+        return *static_cast<T*>(
+            add(&keyOf<T>, Piece{made.release(), [](void* p) { delete static_cast<T*>(p); }}));
     }
 
 private:

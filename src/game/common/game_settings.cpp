@@ -4,14 +4,18 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "game/common/game_context.h"
 
 namespace {
 
 constexpr const char* kAssetPath = "GameSettings";
 
-std::optional<std::string> overridePath;
-std::optional<std::string> servicesOverride;
-std::optional<GameSettings> loaded;
+struct Source {
+    std::optional<std::string> overridePath;
+    std::optional<std::string> servicesOverride;
+    std::optional<GameSettings> loaded;
+};
+Source& source() { return GameContext::current().get<Source>(); }
 
 std::string withoutTrailingSlash(std::string url) {
     while (!url.empty() && url.back() == '/') url.pop_back();
@@ -19,6 +23,8 @@ std::string withoutTrailingSlash(std::string url) {
 }
 
 GameSettings load() {
+    const std::optional<std::string>& overridePath = source().overridePath;
+    const std::optional<std::string>& servicesOverride = source().servicesOverride;
     std::string source;
     std::optional<std::string> text;
     if (overridePath) {
@@ -48,27 +54,24 @@ GameSettings load() {
 }  // namespace
 
 const GameSettings& GameSettings::Current() {
-    if (!loaded) loaded = load();
-    return *loaded;
+    Source& s = source();
+    if (!s.loaded) s.loaded = load();
+    return *s.loaded;
 }
 
 void GameSettings::LoadFrom(const std::string& path) {
-    overridePath = path;
-    loaded.reset();
+    Source& s = source();
+    s.overridePath = path;
+    s.loaded.reset();
 }
 
 void GameSettings::OverrideServices(const std::string& baseUrl) {
+    Source& s = source();
     if (baseUrl.empty())
-        servicesOverride.reset();
+        s.servicesOverride.reset();
     else
-        servicesOverride = baseUrl;
-    loaded.reset();
-}
-
-void GameSettings::ResetForTests() {
-    overridePath.reset();
-    servicesOverride.reset();
-    loaded.reset();
+        s.servicesOverride = baseUrl;
+    s.loaded.reset();
 }
 
 std::optional<GameSettings> GameSettings::Parse(const std::string& text, std::string& error) {

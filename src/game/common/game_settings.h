@@ -20,15 +20,14 @@ struct GameSettings {
     // Local analytics (first-open and session-start events kept in the data directory).
     bool analyticsEnabled = true;
 
-    // The settings in force: loaded on first use, from the asset or the file given to
-    // LoadFrom. A file that cannot be read or is not valid gives one error line and
-    // the defaults.
+    // The settings in force in this game (kept in its context): loaded on first use,
+    // from the asset or the file given to LoadFrom. A file that cannot be read or is
+    // not valid gives one error line and the defaults.
     static const GameSettings& Current();
     static void LoadFrom(const std::string& path);
     // Every service base address at once (a loopback test server, say); applies on
     // top of whatever file is loaded. Empty clears the override.
     static void OverrideServices(const std::string& baseUrl);
-    static void ResetForTests();
 
     // Keys starting with "_" are comments; an unknown key or a value of the wrong
     // type rejects the whole text, naming the key in `error`.

@@ -9,26 +9,30 @@
 #include "engine/json_record.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "game/common/game_context.h"
 #include "game/common/game_settings.h"
 #include "game/online/house_ad_records.h"
 
 namespace online {
 namespace {
 
-std::mutex mutex;
-std::string dataDir;
-std::string sessionId;  // when there is no data directory to keep one in
-std::atomic<bool> offlineNoted{false};
-
 struct KeptCreative {
     std::string url;
     Creative creative;
     size_t bytes = 0;
 };
-std::deque<KeptCreative>& creatives() {  // main thread only, oldest first
-    static std::deque<KeptCreative> kept;
-    return kept;
-}
+
+struct Remembered {
+    std::mutex mutex;
+    std::string dataDir;
+    std::string sessionId;  // when there is no data directory to keep one in
+    std::atomic<bool> offlineNoted{false};
+    std::deque<KeptCreative> creatives;  // main thread only, oldest first
+    HouseAdLimits limits;
+};
+Remembered& remembered() { return GameContext::current().get<Remembered>(); }
+
+std::deque<KeptCreative>& creatives() { return remembered().creatives; }
 
 size_t pictureBytes(const eng::TextureRef& t) {
     if (!t) return 0;
@@ -38,19 +42,23 @@ size_t pictureBytes(const eng::TextureRef& t) {
 }  // namespace
 
 void SetDataDir(const std::string& dir) {
-    std::lock_guard<std::mutex> lock(mutex);
-    dataDir = dir;
+    Remembered& r = remembered();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.dataDir = dir;
 }
 
 std::string DataDir() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return dataDir;
+    Remembered& r = remembered();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.dataDir;
 }
 
 std::string DeviceId() {
     std::string dir = DataDir();
     if (!dir.empty()) return eng::platform::deviceId(dir);
-    std::lock_guard<std::mutex> lock(mutex);
+    Remembered& r = remembered();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::string& sessionId = r.sessionId;
     if (sessionId.empty()) {
         // Same shape as a kept id, for this process only.
         std::random_device rd;
@@ -67,16 +75,13 @@ std::string AppPackage() { return eng::platform::applicationId(); }
 
 std::string HouseAdBaseUrl() {
     std::string url = GameSettings::Current().houseAdServiceUrl;
-    if (url.empty() && !offlineNoted.exchange(true))
+    if (url.empty() && !remembered().offlineNoted.exchange(true))
         eng::Log::info(
             "House ads are offline: no house-ad service address in the settings (houseAdServiceUrl)");
     return url;
 }
 
-HouseAdLimits& Limits() {
-    static HouseAdLimits limits;
-    return limits;
-}
+HouseAdLimits& Limits() { return remembered().limits; }
 
 eng::HttpOptions TextOptions() {
     eng::HttpOptions o;
@@ -125,12 +130,6 @@ eng::HttpHeaders StatisticsHeaders(const std::string& publisherID, const std::st
             {"action", action},
             {"proCode", proCode},
             {"appPackage", AppPackage()}};
-}
-
-void ResetForTests() {
-    offlineNoted = false;
-    creatives().clear();
-    Limits() = HouseAdLimits{};
 }
 
 }  // namespace online

@@ -1,4 +1,6 @@
 // What the online features send about this installation, and where they send it.
+// What they remember (the data directory, the offline note, the creatives, the limits)
+// is the game's, kept in its context.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -53,8 +55,5 @@ inline constexpr size_t kCreativeBytes = 16u << 20;
 const Creative* FindCreative(const std::string& url);
 void KeepCreative(const std::string& url, Creative creative);
 size_t KeptCreatives();
-
-// Resets what the process remembers (the offline note, the creatives); for tests.
-void ResetForTests();
 
 }  // namespace online

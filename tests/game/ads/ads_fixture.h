@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/ads_manager_settings.h"
 #include "game/ads/fake_ad_networks.h"
-#include "game/app/process_state.h"
+#include "game/common/game_context.h"
 
 class AdsFixture : public ::testing::Test {
 protected:
@@ -46,15 +47,21 @@ protected:
         std::filesystem::create_directories(dir_);
         oldRoot_ = eng::Resources::root();
         eng::Resources::setRoot(dir_.string());
-        app::ResetProcessState();
+        freshGame();
         eng::Log::clear();
     }
 
     void TearDown() override {
-        app::ResetProcessState();
+        context_.reset();
         eng::Resources::setRoot(oldRoot_);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
+    }
+
+    // What a new game starts with: a fresh context (no manager, no loaded settings).
+    void freshGame() {
+        context_.reset();
+        context_ = std::make_unique<GameContext>();
     }
 
     void writeAsset(const std::string& text) {
@@ -94,4 +101,5 @@ protected:
 private:
     std::filesystem::path dir_;
     std::string oldRoot_;
+    std::unique_ptr<GameContext> context_;
 };

@@ -3,7 +3,6 @@
 #include <thread>
 
 #include "ads_fixture.h"
-#include "game/app/process_state.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ protected:
 TEST_F(AdsInterstitialTest, CreationStartsBothNetworksWhenPrimaryIsOn) {
     for (bool testMode : {false, true}) {
         SCOPED_TRACE(testMode);
-        app::ResetProcessState();
+        freshGame();
         primary = std::make_shared<fake_ads::Primary>();
         video = std::make_shared<fake_ads::Video>();
         nlohmann::json j = shippedSettings();
@@ -150,7 +149,7 @@ TEST_F(AdsInterstitialTest, ShowWhileFirstLoadPendingDoesNothing) {
 TEST_F(AdsInterstitialTest, FailedLoadFallsBackToVideoOnNextShow) {
     for (bool videoReady : {true, false}) {
         SCOPED_TRACE(videoReady);
-        app::ResetProcessState();
+        freshGame();
         primary = std::make_shared<fake_ads::Primary>();
         video = std::make_shared<fake_ads::Video>();
         if (videoReady) video->ready.insert(VideoAdNetwork::kDefaultPlacement);
@@ -175,7 +174,7 @@ TEST_F(AdsInterstitialTest, FailedLoadFallsBackToVideoOnNextShow) {
 TEST_F(AdsInterstitialTest, AvailabilityReRequestsAfterFailureAndAsksVideo) {
     for (bool videoReady : {true, false}) {
         SCOPED_TRACE(videoReady);
-        app::ResetProcessState();
+        freshGame();
         primary = std::make_shared<fake_ads::Primary>();
         video = std::make_shared<fake_ads::Video>();
         if (videoReady) video->ready.insert(VideoAdNetwork::kDefaultPlacement);
@@ -227,7 +226,7 @@ TEST_F(AdsInterstitialTest, NotificationsAfterTheManagerIsGoneAreHarmless) {
     ads.RequestRewardedAd();
     auto interstitial = primary->interstitials[0];
     auto rewarded = primary->rewardeds[0];
-    app::ResetProcessState();
+    freshGame();
     interstitial->fireLoaded();
     interstitial->fireClosed();
     rewarded->fireClosed();
@@ -381,7 +380,7 @@ TEST_F(AdsInterstitialTest, BannerSizeAndPositionReachTheNetwork) {
                           {-1, AdSize::Banner}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        app::ResetProcessState();
+        freshGame();
         primary = std::make_shared<fake_ads::Primary>();
         nlohmann::json j = shippedSettings();
         j["bannerSize"] = c.stored;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "ads_fixture.h"
-#include "game/app/process_state.h"
 
 namespace {
 
@@ -152,7 +151,7 @@ TEST_F(AdsRewardedTest, VideoReadyWhilePrimaryStillLoadingStoresCallbackOnly) {
 }
 
 TEST_F(AdsRewardedTest, RewardedOffWithVideoReadyShowsAndReportsNothing) {
-    app::ResetProcessState();
+    freshGame();
     nlohmann::json j = shippedSettings();
     j["isRewardedEnabled"] = false;
     ads = &makeManager(j);

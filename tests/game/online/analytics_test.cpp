@@ -14,7 +14,7 @@
 #include "engine/resources.h"
 #include "engine/store.h"
 #include "engine/world.h"
-#include "game/app/process_state.h"
+#include "game/common/game_context.h"
 #include "game/common/game_settings.h"
 #include "game/online/analytics/local_analytics.h"
 #include "game/online/analytics_init.h"
@@ -47,9 +47,9 @@ protected:
         Log::setEcho(false);
         Log::clear();
         Resources::setRoot(TT_ASSET_DIR);
-        app::ResetProcessState();
+        freshGame();
     }
-    void TearDown() override { app::ResetProcessState(); }
+    void TearDown() override { context_.reset(); }
     // Creates the start-up component the way a scene does and waits for its continuation.
     void startUp(const std::string& dataDir) {
         online::SetDataDir(dataDir);
@@ -65,6 +65,12 @@ protected:
             if (l.error) out.push_back(l.text);
         return out;
     }
+    // What a new game starts with: a fresh context.
+    void freshGame() {
+        context_.reset();
+        context_ = std::make_unique<GameContext>();
+    }
+    std::unique_ptr<GameContext> context_;
     testing_support::TempDir dir_;
 };
 
@@ -73,7 +79,7 @@ TEST_F(AnalyticsTest, AvailableStorageGetsFirstOpenOnceAndASessionStartPerRun) {
     startUp((dir_.path() / "data").string());
     EXPECT_TRUE(errors().empty());
     EXPECT_EQ(events(file), (std::vector<std::string>{"first_open", "session_start"}));
-    app::ResetProcessState();  // a new run of the game
+    freshGame();  // a new run of the game
     startUp((dir_.path() / "data").string());
     EXPECT_EQ(events(file), (std::vector<std::string>{"first_open", "session_start", "session_start"}));
     EXPECT_TRUE(errors().empty());
@@ -104,7 +110,7 @@ TEST_F(AnalyticsTest, AGrownEventFileIsCutBackKeepingFirstOpenAndTheMostRecentEv
 
     // Under its cap the file is only appended to.
     const auto size = fs::file_size(file);
-    app::ResetProcessState();
+    freshGame();
     startUp((dir_.path() / "data").string());
     EXPECT_EQ(events(file).size(), kept.size() + 1);
     EXPECT_GT(fs::file_size(file), size);
@@ -131,7 +137,7 @@ TEST_F(AnalyticsTest, UnavailableStatusesAreLoggedByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Log::clear();
-        app::ResetProcessState();
+        freshGame();
         std::ofstream(dir_.path() / "settings.json")
             << nlohmann::json({{"analyticsEnabled", c.enabled}}).dump();
         GameSettings::LoadFrom((dir_.path() / "settings.json").string());

@@ -11,7 +11,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/window_size.h"
-#include "game/app/process_state.h"
+#include "game/common/game_context.h"
 #include "game/online/analytics/local_analytics.h"
 #include "support/harness.h"
 
@@ -68,12 +68,18 @@ protected:
     void SetUp() override {
         Log::setEcho(false);
         Log::clear();
-        app::ResetProcessState();
+        freshGame();
     }
     void TearDown() override {
-        app::ResetProcessState();
+        context_.reset();
         Log::setEcho(true);
     }
+    // What a new game starts with: a fresh context.
+    void freshGame() {
+        context_.reset();
+        context_ = std::make_unique<GameContext>();
+    }
+    std::unique_ptr<GameContext> context_;
     testing_support::TempDir tmp_;
 };
 
@@ -132,7 +138,7 @@ TEST_F(DataFilesTest, FifosDevicesLinksAndOversizedFilesAreRefusedAndLeftAsTheyA
     for (const File& f : files) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(f.name) + ": " + c.what);
-            app::ResetProcessState();
+            freshGame();
             Log::clear();
             std::ofstream(victim, std::ios::trunc) << f.goodText;
             const fs::path dataDir = tmp_.path() / ("data" + std::to_string(n++));

@@ -20,7 +20,6 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "engine/world.h"
-#include "game/app/process_state.h"
 #include "game/common/game_context.h"
 #include "game/common/game_settings.h"
 #include "game/online/fetch_handler.h"
@@ -58,7 +57,6 @@ protected:
         Log::setEcho(false);
         Log::clear();
         Resources::setRoot(TT_ASSET_DIR);
-        app::ResetProcessState();
         GameSettings::Current();
         Log::clear();
         online::SetDataDir(dir_.str());
@@ -69,8 +67,19 @@ protected:
             return true;
         });
     }
-    // The decoder, the opener and the settings go with the test.
-    void TearDown() override { app::ResetProcessState(); }
+    // The decoder and the opener go with the test, the settings with its context.
+    void TearDown() override {
+        Http::setImageDecoder(nullptr);
+        platform::setUrlOpener(nullptr);
+        platform::forgetUrlFailures();
+    }
+    // A new game's context (the creatives kept, the limits, the settings forgotten)
+    // for the same world.
+    void freshGame() {
+        context_.reset();
+        context_ = std::make_unique<GameContext>();
+        online::SetDataDir(dir_.str());
+    }
 
     void serve(const json& cfg) {
         server_ = std::make_unique<ServicesServer>(cfg);
@@ -110,9 +119,16 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) world_.step();
     }
-    // Frames for a while, so that anything that was going to happen has happened.
-    void settle(double seconds = 0.4) {
-        until([] { return false; }, seconds);
+    // Frames until the client has had nothing in flight for a fifth of a second of game
+    // time (longer than its wait before it asks): every request it made has had its
+    // answer, and the server writes a request to its log before it answers, so the log
+    // is whole. A slow build waits longer; a fast one hardly at all.
+    bool settle() {
+        int quiet = 0;
+        return until([&] {
+            quiet = Http::of(world_).inFlight() == 0 ? quiet + 1 : 0;
+            return quiet >= 12;
+        });
     }
     void tapView() {
         Vec2 px = world_.canvasToPixels(view_->gameObject().worldPosition());
@@ -128,7 +144,8 @@ protected:
     }
     bool ready() const { return client_ && client_->GetAd() != nullptr; }
 
-    GameContext context_;  // the game's, made before the world and gone after it
+    // The game's, made before the world and gone after it.
+    std::unique_ptr<GameContext> context_ = std::make_unique<GameContext>();
     testing_support::TempDir dir_;
     HeadlessBackend backend_;
     MemoryStore store_;
@@ -162,7 +179,7 @@ TEST_F(HouseAdTest, ImageBecomesACentredSpriteAndTheImpressionIsReported) {
     EXPECT_EQ(ad->mediaURL, server_->base() + "/creatives/ad.png");
 
     ASSERT_TRUE(until([&] { return server_->records("/api/app_statistics").size() == 1; }));
-    settle(0.2);
+    ASSERT_TRUE(settle());
     // The headers as the server received them.
     auto get = server_->records("/api/app_get");
     ASSERT_EQ(get.size(), 1u);
@@ -224,7 +241,7 @@ TEST_F(HouseAdTest, AnswersThatDoNotMakeAnAd) {
         if (c.ready) {
             ASSERT_TRUE(until([&] { return ready(); }));
         }
-        settle();
+        ASSERT_TRUE(settle());
         EXPECT_EQ(ready(), c.ready);
         auto records = server_->records();
         bool fetched = false;
@@ -269,7 +286,7 @@ TEST_F(HouseAdTest, FailedAdRequestsLogTheErrorAndStayIdle) {
         serve(config(c.appGet));
         build();
         ASSERT_TRUE(until([&] { return !errorLines().empty(); }));
-        settle(0.2);
+        ASSERT_TRUE(settle());
         EXPECT_EQ(errorLines(), std::vector<std::string>{c.error});
         EXPECT_FALSE(ready());
         ASSERT_TRUE(client_->appAd);  // the new, empty record
@@ -322,7 +339,7 @@ TEST_F(HouseAdTest, ACreativeTurnedDownSaysWhyAFailureOnTheWayIsSilent) {
         // A slow build (the sanitizers) takes longer than any fixed wait: wait for the lines.
         const size_t expected = *c.why ? 2u : 1u;
         until([&] { return errorLines().size() >= expected; });
-        settle(0.3);
+        ASSERT_TRUE(settle());
         EXPECT_FALSE(ready());
         EXPECT_FALSE(client_->appAd->ready);
         EXPECT_TRUE(server_->records("/api/app_statistics").empty());
@@ -366,7 +383,7 @@ TEST_F(HouseAdTest, TwoFetchesAtOnceTheLaterReplacementWins) {
     client_->FetchNewAd();
     ASSERT_TRUE(until([&] { return client_->appAd != firstRecord; }));
     ASSERT_TRUE(until([&] { return ready(); }));
-    settle(0.8);
+    ASSERT_TRUE(settle());
     EXPECT_EQ(client_->GetAd()->clickURL, "https://promo.example/second");
     EXPECT_EQ(client_->GetAd()->proCode, "SECOND");
     EXPECT_FALSE(firstRecord->ready);
@@ -407,7 +424,7 @@ TEST_F(HouseAdTest, TapReportsOneClickThenOpensTheAddress) {
     ASSERT_EQ(opened_, std::vector<std::string>{"https://promo.example/tap"});
     EXPECT_EQ(inFlightAtOpen_, before + 1);  // the report was under way before the address opened
     ASSERT_TRUE(until([&] { return server_->records("/api/app_statistics").size() == 2; }));
-    settle(0.2);
+    ASSERT_TRUE(settle());
     auto stats = server_->records("/api/app_statistics");
     ASSERT_EQ(stats.size(), 2u);
     const json& h = stats[1]["headers"];
@@ -479,13 +496,13 @@ TEST_F(HouseAdTest, APictureTooLargeForTheCardIsRefusedFromItsHeaderAndNotFetche
                "image too large: 4000 x 1000 pixels take 15.3 MiB decoded (at most 8.0 MiB)"}}) {
         SCOPED_TRACE(c.what);
         Log::clear();
-        online::ResetForTests();
+        freshGame();
         const long decodes = Http::decodesDone();
         serve(config(success("{base}/creatives/ad.png", ""), {{"ad.png", c.creative}}));
         build();
         ASSERT_TRUE(until([&] { return server_->records("/creatives/ad.png").size() == 1; }));
         until([&] { return errorLines().size() >= 2; });
-        settle(0.3);
+        ASSERT_TRUE(settle());
         auto errors = errorLines();
         ASSERT_EQ(errors.size(), 2u);
         EXPECT_EQ(errors[1],
@@ -495,7 +512,7 @@ TEST_F(HouseAdTest, APictureTooLargeForTheCardIsRefusedFromItsHeaderAndNotFetche
         client_->FetchNewAd();
         ASSERT_TRUE(until([&] { return server_->records("/api/app_get").size() == 2; }));
         until([&] { return errorLines().size() >= 3; });
-        settle(0.3);
+        ASSERT_TRUE(settle());
         EXPECT_EQ(server_->records("/creatives/ad.png").size(), 1u);
         EXPECT_EQ(errorLines().size(), 3u);  // the second answer only
         EXPECT_FALSE(ready());
@@ -551,7 +568,7 @@ TEST_F(HouseAdTest, WithoutAnAddressTheGameStaysOfflineAndSaysSoOnce) {
     GameSettings::OverrideServices("");
     build();
     build();
-    settle(0.3);
+    ASSERT_TRUE(settle());
     int offline = 0;
     for (auto& l : Log::lines()) offline += l.text.find("House ads are offline") != std::string::npos;
     EXPECT_EQ(offline, 1);

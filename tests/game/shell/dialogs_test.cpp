@@ -122,6 +122,7 @@ struct SharingBackend : HeadlessBackend {
 
 TEST(ShareSheet, GetsTheSubjectTheMessageAndTheTitleShareVia) {
     Log::setEcho(false);
+    GameContext context;
     SharingBackend backend;
     MemoryStore store;
     World world(backend, store);
@@ -148,6 +149,7 @@ struct LateAnsweringBackend : HeadlessBackend {
 };
 
 TEST(ShareResult, ThePlayerIsToldWhatBecameOfItOnceItIsKnownAndNeverASuccessThatWasNot) {
+    GameContext context;
     using S = PlatformResult::Status;
     struct Case {
         S share, copy;

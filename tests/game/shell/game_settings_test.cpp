@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
-#include "game/app/process_state.h"
+#include "game/common/game_context.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         eng::Log::setEcho(false);
         eng::Log::clear();
-        app::ResetProcessState();
+        freshGame();
         eng::Resources::setRoot(TT_ASSET_DIR);
         dir_ = fs::temp_directory_path() /
                ("tt-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
@@ -27,7 +27,7 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override {
-        app::ResetProcessState();
+        context_.reset();
         fs::remove_all(dir_);
     }
     std::string write(const std::string& text) {
@@ -41,6 +41,12 @@ protected:
             if (l.error) ++n;
         return n;
     }
+    // What a new game starts with: a fresh context.
+    void freshGame() {
+        context_.reset();
+        context_ = std::make_unique<GameContext>();
+    }
+    std::unique_ptr<GameContext> context_;
     fs::path dir_;
 };
 

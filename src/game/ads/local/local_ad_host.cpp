@@ -5,21 +5,27 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "game/ads/local/local_ad_screen.h"
+#include "game/common/game_context.h"
 
 namespace {
 
-LocalAdHost* liveHost = nullptr;
-std::uint64_t lastSerial = 0;
+// The game's host (in its context) and the count of hosts it made.
+struct Hosts {
+    LocalAdHost* live = nullptr;
+    std::uint64_t lastSerial = 0;
+    bool saidNoWorld = false;
+};
+Hosts& hosts() { return GameContext::current().get<Hosts>(); }
 
 // Floating sums of frame times land a hair short of a due time.
 constexpr double kTimeEpsilon = 1e-6;
 
 }  // namespace
 
-LocalAdHost* LocalAdHost::Live() { return liveHost; }
+LocalAdHost* LocalAdHost::Live() { return hosts().live; }
 
 LocalAdHost* LocalAdHost::Ensure() {
-    if (liveHost) return liveHost;
+    if (LocalAdHost* live = hosts().live) return live;
     eng::World* world = eng::World::currentOrNull();
     if (!world) return nullptr;
     eng::GameObject& root = world->createObject(kObjectName);
@@ -29,14 +35,14 @@ LocalAdHost* LocalAdHost::Ensure() {
     // Registered here, not in Awake: inside a scene build Awake waits for the
     // build to end, and the caller needs the host now.
     LocalAdHost* host = root.addComponent<LocalAdHost>();
-    host->serial_ = ++lastSerial;
-    liveHost = host;
+    host->serial_ = ++hosts().lastSerial;
+    hosts().live = host;
     return host;
 }
 
 void LocalAdHost::OnDestroy() {
-    if (liveHost != this) return;
-    liveHost = nullptr;
+    if (hosts().live != this) return;
+    hosts().live = nullptr;
     // The world that ends takes the pending work and the ads on screen with it;
     // the ad objects still held elsewhere report nothing more.
     timers_.clear();
@@ -48,7 +54,7 @@ bool LocalAdHost::Schedule(double seconds, std::function<void()> fn) {
         host->after(seconds, std::move(fn));
         return true;
     }
-    static bool said = false;
+    bool& said = hosts().saidNoWorld;
     if (!said) eng::Log::error("Local ad network: no world is running, so its ads cannot load or show");
     said = true;
     return false;
@@ -86,13 +92,13 @@ void LocalAdHost::Update() {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
     for (Timer& t : due) {
-        if (liveHost != this) return;  // a call ended the world's host
+        if (hosts().live != this) return;  // a call ended the world's host
         if (t.fn) t.fn();
     }
 
     const double play = w.hasFocus() ? unscaled : 0.0;
     for (auto& s : screens) {
-        if (liveHost != this) return;
+        if (hosts().live != this) return;
         s->tick(play, unscaled, w.time().deltaTime);
         if (s->closeRequested()) {
             std::erase(screens_, s);

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "game/ads/local/local_ad_host.h"
+#include "game/common/game_context.h"
 
 namespace local_ads {
 
@@ -22,10 +23,7 @@ std::uint64_t topAtSample(eng::World& w) {
 
 }  // namespace
 
-InterstitialCap& InterstitialCap::Shared() {
-    static InterstitialCap cap;
-    return cap;
-}
+InterstitialCap& InterstitialCap::Shared() { return GameContext::current().get<InterstitialCap>(); }
 
 namespace {
 

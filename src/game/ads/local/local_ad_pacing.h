@@ -18,7 +18,7 @@ namespace local_ads {
 
 class InterstitialCap {
 public:
-    // The cap of the running process.
+    // The cap of the running game (in its context).
     static InterstitialCap& Shared();
 
     // Whether the player is in the first level; unset reads as "not".

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
+#include "game/common/game_context.h"
 
 namespace {
 
@@ -15,8 +16,11 @@ using nlohmann::json;
 constexpr const char* kAssetPath = "LocalAdNetwork";
 constexpr size_t kMaxFileBytes = 1024 * 1024;
 
-std::optional<std::string> overridePath;
-std::optional<LocalAdNetworkSettings> loaded;
+struct Source {
+    std::optional<std::string> overridePath;
+    std::optional<LocalAdNetworkSettings> loaded;
+};
+Source& source() { return GameContext::current().get<Source>(); }
 
 // Reads the keys of one JSON object. A wrong type, a value out of range or an
 // unknown key (a typo would otherwise be ignored in silence) fails the whole
@@ -145,6 +149,7 @@ bool readPacing(const json& root, LocalInterstitialPacing& pacing, std::string& 
 }
 
 LocalAdNetworkSettings load() {
+    const std::optional<std::string>& overridePath = source().overridePath;
     std::optional<std::string> text;
     std::string source;
     if (overridePath) {
@@ -184,18 +189,15 @@ std::map<std::string, LocalPlacementSettings> LocalAdNetworkSettings::defaultPla
 }
 
 const LocalAdNetworkSettings& LocalAdNetworkSettings::Current() {
-    if (!loaded) loaded = load();
-    return *loaded;
+    Source& s = source();
+    if (!s.loaded) s.loaded = load();
+    return *s.loaded;
 }
 
 void LocalAdNetworkSettings::LoadFrom(const std::string& path) {
-    overridePath = path;
-    loaded.reset();
-}
-
-void LocalAdNetworkSettings::ResetForTests() {
-    overridePath.reset();
-    loaded.reset();
+    Source& s = source();
+    s.overridePath = path;
+    s.loaded.reset();
 }
 
 std::optional<LocalAdNetworkSettings> LocalAdNetworkSettings::Parse(const std::string& text,

@@ -57,13 +57,11 @@ struct LocalAdNetworkSettings {
 
     static std::map<std::string, LocalPlacementSettings> defaultPlacements();
 
-    // The settings in force, loaded on first use. A missing or broken source
-    // writes one error line and gives the defaults (everything fills).
+    // The settings in force in this game (kept in its context), loaded on first use. A missing or broken
+    // source writes one error line and gives the defaults (everything fills).
     static const LocalAdNetworkSettings& Current();
     // Reads from this file instead of the data asset (the next Current() loads it).
     static void LoadFrom(const std::string& path);
-    // Back to the data asset, forgetting what was loaded. Tests only.
-    static void ResetForTests();
 
     // The settings in `text`; null with the reason in `error` when it is not
     // valid. Absent keys keep their defaults.

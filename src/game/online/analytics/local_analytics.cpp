@@ -12,6 +12,7 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "game/common/game_context.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +32,8 @@ const char* StatusName(DependencyStatus status) {
     return "Unknown";
 }
 
-// One thread for all of the SDK's work, started on first use and joined at exit.
+// One thread for all of the SDK's work, started on first use and joined when its game
+// ends (its queue done first).
 // Where the platform has no threads, the caller's thread does the jobs in order, each
 // after the post that queued it returns its lock.
 struct Worker {
@@ -47,6 +49,7 @@ struct Worker {
     bool up = false;
     bool hasFirstOpen = false;  // what the last check found
     std::string eventsPath;
+    App app;
 
     // Continuations log: the log's state is made first, so that it is destroyed
     // after this worker's thread has been joined at exit.
@@ -96,7 +99,10 @@ struct Worker {
         jobs.pop_front();
         busy = true;
         lock.unlock();
+        Worker* outer = running;
+        running = this;
         job();
+        running = outer;
         lock.lock();
         busy = false;
         if (jobs.empty()) idle.notify_all();
@@ -104,11 +110,14 @@ struct Worker {
 
     bool onWorker() const { return threaded ? std::this_thread::get_id() == thread.get_id() : busy; }
 
-    static Worker& get() {
-        static Worker w;
-        return w;
-    }
+    // The worker whose job runs on this thread, else the running game's.
+    static Worker& get();
+    static thread_local Worker* running;
 };
+
+thread_local Worker* Worker::running = nullptr;
+
+Worker& Worker::get() { return running ? *running : GameContext::current().get<Worker>(); }
 
 namespace {
 
@@ -244,9 +253,8 @@ std::shared_ptr<PendingStatus> CheckAndFixDependenciesAsync(const Options& optio
 }
 
 App& App::DefaultInstance() {
-    // Never destroyed: the worker may still be using it while the process exits.
-    static App& app = *new App;
     Worker& w = Worker::get();
+    App& app = w.app;
     Options o;
     bool first, hasFirstOpen;
     {
@@ -273,15 +281,6 @@ void WaitIdle() {
     Worker& w = Worker::get();
     std::unique_lock<std::mutex> lock(w.mutex);
     w.idle.wait(lock, [&] { return w.jobs.empty() && !w.busy; });
-}
-
-void ResetForTests() {
-    WaitIdle();
-    Worker& w = Worker::get();
-    std::lock_guard<std::mutex> lock(w.mutex);
-    w.up = false;
-    w.hasFirstOpen = false;
-    w.options = {};
 }
 
 }  // namespace analytics

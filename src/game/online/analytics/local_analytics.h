@@ -1,6 +1,7 @@
 // The game's analytics SDK: a small local one. It keeps its events (first open,
 // session start) in the data directory of this machine and sends nothing anywhere.
-// Its work runs on a worker thread of its own; continuations run there too.
+// Its work runs on a worker thread of its own; continuations run there too. The SDK is
+// the game's (kept in its context): a new game brings it up anew.
 #pragma once
 #include <functional>
 #include <memory>
@@ -40,19 +41,20 @@ std::shared_ptr<PendingStatus> CheckAndFixDependenciesAsync(const Options& optio
 // The SDK's default application object. Getting it brings the SDK up: the first time
 // in a data directory it records "first_open", and once per process "session_start".
 // Call it after an Available status.
+struct Worker;
+
 class App {
 public:
     static App& DefaultInstance();
     const std::string& eventsPath() const { return eventsPath_; }
 
 private:
+    friend struct Worker;
     App() = default;
     std::string eventsPath_;
 };
 
 // Waits until the worker has nothing left to do (tests, an orderly exit).
 void WaitIdle();
-// Forgets that the SDK is up (tests).
-void ResetForTests();
 
 }  // namespace analytics

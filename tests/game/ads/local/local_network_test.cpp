@@ -32,7 +32,6 @@
 #include "game/ads/local/local_ad_settings.h"
 #include "game/ads/local/local_ads_environment.h"
 #include "game/ads/local/local_primary_network.h"
-#include "game/app/process_state.h"
 #include "game/common/game_context.h"
 
 namespace fs = std::filesystem;
@@ -53,19 +52,23 @@ protected:
         oldRoot_ = eng::Resources::root();
         eng::Resources::setRoot(dir_.string());
         eng::Resources::clearCache();
-        app::ResetProcessState();
-        context_ = std::make_unique<GameContext>();
+        freshGame();
     }
 
     void TearDown() override {
         world_.reset();
         context_.reset();
-        app::ResetProcessState();
         eng::Resources::setRoot(oldRoot_);
         eng::Resources::clearCache();
         std::error_code ec;
         fs::remove_all(dir_, ec);
         eng::Log::setEcho(true);
+    }
+
+    // What a new game starts with: a fresh context.
+    void freshGame() {
+        context_.reset();
+        context_ = std::make_unique<GameContext>();
     }
 
     static json managerSettings() {
@@ -263,7 +266,7 @@ TEST_F(LocalAdsTest, RewardedAdClosedEarlyOnlySkipsAndAFailingShowOnlyFails) {
 
     // A network set to fail every show.
     world_.reset();
-    app::ResetProcessState();
+    freshGame();
     network["rewarded"]["failToShow"] = true;
     eng::Log::clear();
     AdsManager& failing = start(network);
@@ -282,7 +285,7 @@ TEST_F(LocalAdsTest, NotificationsComeFromLaterFramesEvenToADroppedAd) {
     json network = shippedNetworkSettings();
     network["interstitial"]["loadSeconds"] = 0;
     start(network);
-    app::ResetProcessState();
+    freshGame();
     LocalPrimaryNetwork primary;  // reads the settings written by start()
     std::vector<std::string> heard;
     primary.start([&] { heard.push_back("started"); });
@@ -427,7 +430,7 @@ TEST_F(LocalAdsTest, BrokenSettingsGiveOneErrorLineAndTheDefaults) {
         SCOPED_TRACE(c.name);
         fs::remove(dir_ / "LocalAdNetwork.json");
         if (c.text) write("LocalAdNetwork.json", c.text);
-        app::ResetProcessState();
+        freshGame();
         eng::Log::clear();
         const LocalAdNetworkSettings& s = LocalAdNetworkSettings::Current();
         LocalAdNetworkSettings::Current();  // read again: said once
