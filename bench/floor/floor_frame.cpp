@@ -1,10 +1,12 @@
 // The floor for a drawn frame: plain SDL2 drawing a recorded draw list (the SDL calls
 // the game's renderer makes for one frame: pictures, rectangles, clips, text lines,
-// each with the blend mode the game picks) into a 540 x 960 window with an accelerated
-// renderer, vsync off. Prints the wall and CPU time (all threads, the GL driver's
-// included) per presented frame in milliseconds. Nothing of the game or its engine.
+// each with the blend mode the game picks) into a 540 x 960 window, vsync off, with
+// SDL's accelerated renderer or (--renderer software) its software one over the
+// window's framebuffer, as the game draws where GL is on the CPU. Prints the wall and
+// CPU time (all threads, the GL driver's included) per presented frame in
+// milliseconds. Nothing of the game or its engine.
 //
-//   floor_frame LIST [--frames N]
+//   floor_frame LIST [--frames N] [--renderer software|accelerated]
 //
 // LIST lines (pixels, y down; blend is "none" or "blend"):
 //   clear R G B A
@@ -58,12 +60,16 @@ SDL_Color readColor(std::istream& in) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: floor_frame LIST [--frames N]\n");
+        std::fprintf(stderr, "usage: floor_frame LIST [--frames N] [--renderer software|accelerated]\n");
         return 2;
     }
     int frames = 300;
-    for (int i = 2; i < argc; ++i)
+    bool software = false;
+    for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc)
+            software = std::strcmp(argv[++i], "software") == 0;
+    }
     std::ifstream list(argv[1]);
     if (!list) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
@@ -75,11 +81,15 @@ int main(int argc, char** argv) {
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Window* window =
         SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, 0);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Renderer* renderer =
+        window ? SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED)
+               : nullptr;
     if (!renderer) {
-        std::fprintf(stderr, "cannot open an accelerated renderer: %s\n", SDL_GetError());
+        std::fprintf(stderr, "cannot open a %s renderer: %s\n", software ? "software" : "accelerated",
+                     SDL_GetError());
         return 1;
     }
 

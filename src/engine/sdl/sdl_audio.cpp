@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -84,14 +85,19 @@ int toMixerVolume(float volume) {
 // reach, or a missing device whose probe sleeps), so it runs beside the window's own
 // start-up. Nothing waits for it until the first sound plays; a voice never played is
 // not playing, so the calls before that need no device.
+//
+// SDL's audio subsystem is started once and never quit: quitting it joins SDL's ALSA
+// hot-plug thread, which sleeps a tenth of a second at a time, and a quit would wait
+// for that sleep (60 to 100 ms of every start that found no device). The process's
+// exit ends that thread.
 class MixerAudio final : public AudioDevice {
 public:
-    MixerAudio() {
+    MixerAudio() : opening_(std::make_shared<Opening>()) {
         used_.resize(kChannelBlock, false);
         // The page's Web Audio lives on its main thread (and a page has no threads):
         // there the device opens at the first sound, which a tap has let play.
 #ifndef __EMSCRIPTEN__
-        opener_ = std::thread([this] { open(); });
+        opener_ = std::thread([opening = opening_] { opening->open(); });
 #endif
     }
 
@@ -99,12 +105,18 @@ public:
 #ifdef __EMSCRIPTEN__
         if (!tried_) return;
 #endif
+        // A device still opening is left to finish on its own (it owns what it
+        // writes): quitting never waits for a sound server or a missing device's probe.
+        if (opener_.joinable() && !opening_->done.load()) {
+            opening_->abandoned = true;
+            opener_.detach();
+            return;
+        }
         if (!ready()) return;
         Mix_HaltChannel(-1);
         for (auto& [path, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     int createVoice() override {
@@ -148,20 +160,29 @@ public:
     bool isPlaying(int voice) const override { return live_ && valid(voice) && Mix_Playing(voice) != 0; }
 
 private:
-    void open() {
-        {
-            AlsaOpening quiet;
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                error_ = std::string("cannot start audio: ") + SDL_GetError();
-            } else if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
-                error_ = std::string("cannot open the audio device: ") + Mix_GetError();
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            } else {
-                opened_ = true;
+    // What the opener writes; shared with it, so a quit need not wait for it.
+    struct Opening {
+        void open() {
+            {
+                AlsaOpening quiet;
+                // Started once for the process (see above); a failed start left nothing.
+                static const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+                if (!started) {
+                    error = std::string("cannot start audio: ") + SDL_GetError();
+                } else if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
+                    error = std::string("cannot open the audio device: ") + Mix_GetError();
+                } else {
+                    opened = true;
+                }
             }
+            // Abandoned at a quit: the log may be going with the process.
+            if (!opened && !abandoned) Log::error(error + "; the game goes on without sound");
+            done = true;
         }
-        if (!opened_) Log::error(error_ + "; the game goes on without sound");
-    }
+        bool opened = false;
+        std::string error;
+        std::atomic<bool> done{false}, abandoned{false};
+    };
 
     bool valid(int voice) const {
         return voice >= 0 && voice < static_cast<int>(used_.size()) && used_[voice];
@@ -172,8 +193,8 @@ private:
 #ifdef __EMSCRIPTEN__
         if (!tried_) {
             tried_ = true;
-            open();
-            if (opened_) {
+            opening_->open();
+            if (opening_->opened) {
                 Mix_AllocateChannels(static_cast<int>(used_.size()));
                 live_ = true;
             }
@@ -181,7 +202,7 @@ private:
 #endif
         if (opener_.joinable()) {
             opener_.join();
-            if (opened_) {
+            if (opening_->opened) {
                 Mix_AllocateChannels(static_cast<int>(used_.size()));
                 live_ = true;
             }
@@ -212,10 +233,9 @@ private:
         return chunk;
     }
 
-    std::thread opener_;
     // Written by the opener, read only after it is joined.
-    bool opened_ = false;
-    std::string error_;
+    std::shared_ptr<Opening> opening_;
+    std::thread opener_;
     bool live_ = false;  // joined and open: mixer calls go through
 #ifdef __EMSCRIPTEN__
     bool tried_ = false;  // the browser's one attempt to open the device
