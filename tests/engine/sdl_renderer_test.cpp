@@ -628,3 +628,29 @@ TEST_F(SdlRendererTest, TheGlNotedOnAnEarlierStartIsUsedAndABrokenNoteIsCheckedA
 }
 
 }  // namespace
+
+namespace {
+
+// A new player's first start with no graphics device knows GL would draw on the CPU
+// without loading it, and notes nothing (the next start decides the same cheap way).
+TEST_F(SdlRendererTest, AFirstStartWithoutAGraphicsDeviceDrawsInSoftwareAtOnce) {
+    for (const char* node : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0"})
+        if (fs::exists(node)) GTEST_SKIP() << "this machine has " << node;
+    eng::sdl::WindowOptions wo;
+    wo.width = 90;
+    wo.height = 160;
+    wo.audio = false;
+    wo.dataDir = dir_.string();
+    eng::Log::clear();
+    std::string error;
+    auto backend = eng::sdl::makeWindowBackend(wo, error);
+    if (!backend) GTEST_SKIP() << error;
+    bool said = false;
+    for (const eng::LogLine& l : eng::Log::lines())
+        said |= l.text.find("renderer: software") != std::string::npos &&
+                l.text.find("no graphics device here") != std::string::npos;
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(fs::exists(dir_ / "renderer.json"));
+}
+
+}  // namespace

@@ -432,6 +432,24 @@ void noteGl(const std::string& dataDir, const std::string& gl) {
         Log::info("cannot keep the GL found for the next start: " + error);
 }
 
+// True where GL can only draw on the CPU, known without loading it: on desktop Linux
+// a GL that reaches a graphics card opens a DRM node (/dev/dri) or NVIDIA's own
+// (/dev/nvidiactl); with neither, Mesa's GL is a software rasteriser. Loading GL to
+// learn that doubled a new player's first start (70 MB and 45 ms). Anything uncertain
+// (a node there, an error reading /dev) says false and GL is asked.
+bool noGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    for (const char* node : {"/dev/dri", "/dev/nvidiactl", "/dev/nvidia0"}) {
+        std::error_code ec;
+        const bool there = std::filesystem::exists(node, ec);
+        if (there || ec) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 // The renderer the options and this machine call for; `why` says how it was chosen.
 SDL_Renderer* makeRenderer(SDL_Window* window, const WindowOptions& options, std::string& why) {
     if (options.renderer == RendererChoice::Software) {
@@ -446,6 +464,12 @@ SDL_Renderer* makeRenderer(SDL_Window* window, const WindowOptions& options, std
             why = "GL here is " + noted +
                   ", which draws on the CPU (noted on an earlier start); --renderer accelerated "
                   "uses it";
+            if (SDL_Renderer* r = makeSoftwareRenderer(window)) return r;
+        }
+        if (noted.empty() && noGraphicsDevice()) {
+            why =
+                "no graphics device here (/dev/dri, /dev/nvidiactl), so GL would draw on the CPU; "
+                "--renderer accelerated uses it";
             if (SDL_Renderer* r = makeSoftwareRenderer(window)) return r;
         }
     }
