@@ -246,7 +246,7 @@ int finish(RunState& run) {
     if (run.backend)
         if (auto size = eng::sdl::windowSizeOf(*run.backend)) {
             std::string why;
-            if (!eng::WriteWindowSize(run.dataDir, *size, why))
+            if (!eng::WriteWindowSize(run.dataDir, *size, why) && !why.empty())
                 eng::Log::error("cannot keep the window size: " + why);
         }
     run.store->commit();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -362,7 +363,9 @@ long long temporaryPid(const std::string& name) {
 
 }  // namespace
 
-void removeStaleTemporaries(const std::string& dir) {
+namespace {
+
+void removeStale(const std::string& dir, const std::string& onlyOf) {
 #ifdef _WIN32
     const long long self = static_cast<long long>(GetCurrentProcessId());
 #else
@@ -371,7 +374,10 @@ void removeStaleTemporaries(const std::string& dir) {
     std::error_code ec;
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const long long pid = temporaryPid(it->path().filename().string());
+        const std::string name = it->path().filename().string();
+        if (!onlyOf.empty() && name.rfind(onlyOf + ".tmp-", 0) != 0) continue;
+        const long long pid = temporaryPid(name);
+        if (pid <= 0 && !onlyOf.empty()) continue;  // only this game's own "-<pid>-<n>" names
         if (pid < 0 || pid == self) continue;
         std::error_code typeError;
         if (it->symlink_status(typeError).type() == fs::file_type::directory) continue;
@@ -380,6 +386,58 @@ void removeStaleTemporaries(const std::string& dir) {
     // A link is removed itself; what it points at is never touched.
     for (const fs::path& p : stale) fs::remove(p, ec);
 }
+
+}  // namespace
+
+void removeStaleTemporaries(const std::string& dir) { removeStale(dir, {}); }
+
+void removeStaleTemporariesOf(const std::string& dir, const std::string& fileName) {
+    if (!fileName.empty()) removeStale(dir, fileName);
+}
+
+#ifdef _WIN32
+
+LinkCheck checkOwnLink(const std::string& path, std::string& target, std::string& why) {
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::symlink) return LinkCheck::NotALink;
+    why = "is a link, not a regular file, and is not followed";
+    return LinkCheck::Refused;
+}
+
+#else
+
+LinkCheck checkOwnLink(const std::string& path, std::string& target, std::string& why) {
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return LinkCheck::NotALink;
+    const uid_t me = ::geteuid();
+    // Whoever may change the link or the folder it leads to could point the game's
+    // writes at any file of the player's: both must be the player's alone.
+    const std::string refused = linkRefusal(path);
+    auto refuse = [&](const std::string& reason) {
+        why = refused.substr(0, refused.find(", not a regular file")) + ", which is not followed: " + reason;
+        return LinkCheck::Refused;
+    };
+    if (lst.st_uid != me) return refuse("the link belongs to another user");
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return refuse(std::string("what it leads to cannot be reached (") + std::strerror(errno) + ")");
+    const std::string resolved = real;
+    std::free(real);
+    struct stat st {};
+    if (::lstat(resolved.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return refuse("what it leads to is not a regular file");
+    if (st.st_uid != me) return refuse("the file it leads to belongs to another user");
+    const std::string folder = fs::path(resolved).parent_path().string();
+    struct stat dst {};
+    if (::stat(folder.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode))
+        return refuse("its folder cannot be read");
+    if (dst.st_uid != me) return refuse("the folder it leads to belongs to another user");
+    if (dst.st_mode & (S_IWGRP | S_IWOTH)) return refuse("other users may write to the folder it leads to");
+    target = resolved;
+    return LinkCheck::Followed;
+}
+
+#endif
 
 #ifdef _WIN32
 
@@ -513,6 +571,28 @@ bool appendToFile(const std::string& path, const std::string& text, std::string&
 }
 
 #endif
+
+bool keepAside(const std::string& path, std::string& aside, std::string& error) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &now);
+#else
+    localtime_r(&now, &tm);
+#endif
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path + ".corrupt-" + stamp;
+    aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::symlink_status(aside, ec).type() != fs::file_type::not_found; ++n)
+        aside = base + "-" + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (!ec) return true;
+    aside.clear();
+    error = ec.message();
+    return false;
+}
 
 bool isAllowedUrl(const std::string& url) {
     static const char* const kSchemes[] = {"http://", "https://", "market://"};

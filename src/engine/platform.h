@@ -66,10 +66,26 @@ ReadStatus readFileEnds(const std::string& path, size_t headBytes, size_t tailBy
 // A link at `path` is replaced, never followed. On failure the old file is untouched and
 // `error` says why.
 bool writeFileAtomic(const std::string& path, const std::string& content, std::string& error);
+// Moves a file the game refused out of its place, as it is (a link stays a link, a FIFO
+// a FIFO), to "<path>.corrupt-<time>" ("-2", "-3" after it when taken), so the game can
+// write its own file there without losing the one it could not read. True with `aside`
+// set; false with `error` when it could not be moved: nothing may be written at `path` then.
+bool keepAside(const std::string& path, std::string& aside, std::string& error);
 // Removes what writeFileAtomic leaves in `dir` when a run is killed mid-write (and the
 // "<name>.tmp" of older versions): only files and links, never a folder, and never this
 // process's own. Call it while holding the directory.
 void removeStaleTemporaries(const std::string& dir);
+// The same for one file's temporaries only ("<fileName>.tmp-<pid>-<n>"): for a folder
+// the game does not own alone, where other programs' files must stay.
+void removeStaleTemporariesOf(const std::string& dir, const std::string& fileName);
+
+// Where a file of the player's that may be a link is really read and written.
+// NotALink: `path` is not a link (or there is nothing there). Followed: it is the
+// player's own link to the player's own regular file, in a folder the player owns
+// that nobody else may write to; `target` is that file's full path with no link in it.
+// Refused: any other link, `why` says why in words that fit after "it ".
+enum class LinkCheck { NotALink, Followed, Refused };
+LinkCheck checkOwnLink(const std::string& path, std::string& target, std::string& why);
 // Appends `text` to the end of `path` in one write, making it if missing. A link, a
 // FIFO, a device or a file of another user's at `path` is refused, not written through.
 bool appendToFile(const std::string& path, const std::string& text, std::string& error);

@@ -77,11 +77,12 @@ int lockDirectory(const std::string& dir, std::string& error) {
     // flock belongs to the open file description, so even a second open inside this
     // same process is refused; the kernel drops it when the process dies.
     // Never through a link: a planted one would make (or lock) a file anywhere.
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    // The umask must not leave a lock file the next run cannot open.
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Private like every file the game keeps (older versions made it 0644), and the
+    // umask must not leave a lock file the next run cannot open.
     if (struct stat st{};
-        fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0600) != 0600)
-        ::fchmod(fd, 0644);
+        fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0777) != 0600)
+        ::fchmod(fd, 0600);
     if (fd < 0 && (errno == EACCES || errno == EROFS)) {
         // A read-only directory that already holds the lock file can still be locked
         // (and played in; saving then fails and the player is told). Without one, the
@@ -117,19 +118,6 @@ void unlockDirectory(int handle) {
 #else
     ::close(handle);
 #endif
-}
-
-std::string timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &now);
-#else
-    localtime_r(&now, &tm);
-#endif
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
 }
 
 std::string quoted(const std::string& key) {
@@ -220,10 +208,28 @@ std::unique_ptr<FileStore> FileStore::open(const std::string& dataDir, std::stri
 }
 
 void FileStore::load() {
-    std::string text, why;
-    // A link is never followed: the game writes a plain file, so a link is one it did not
-    // write, and a dangling one (its drive not mounted) must not become a fresh game's file.
-    switch (platform::readSmallFile(path_, kMaxFileBytes, text, why, {.followLinks = false})) {
+    std::string text, why, target;
+    // A link is followed only when it is the player's own, to the player's own file in a
+    // folder of theirs (a synced folder, a dotfile manager's): then saves go there too.
+    // Any other is never followed: a dangling one (its drive not mounted) must not become
+    // a fresh game's file, and one another user controls could aim the writes anywhere.
+    switch (platform::checkOwnLink(path_, target, why)) {
+        case platform::LinkCheck::Refused:
+            quarantine("it " + why);
+            return;
+        case platform::LinkCheck::Followed: {
+            target_ = target;
+            const fs::path t(target);
+            // A run killed mid-save left its temporary there, beside the real file.
+            platform::removeStaleTemporariesOf(t.parent_path().string(), t.filename().string());
+            Log::info("Progress in " + path_ + " is a link to " + target + "; it is read and saved there");
+            break;
+        }
+        case platform::LinkCheck::NotALink:
+            break;
+    }
+    const std::string& from = target_.empty() ? path_ : target_;
+    switch (platform::readSmallFile(from, kMaxFileBytes, text, why, {.followLinks = false})) {
         case platform::ReadStatus::Missing:
             return;
         case platform::ReadStatus::Refused:
@@ -242,14 +248,9 @@ void FileStore::load() {
 }
 
 void FileStore::quarantine(const std::string& reason) {
-    const std::string base = path_ + ".corrupt-" + timestamp();
-    std::string aside = base;
-    std::error_code ec;
-    for (int n = 2; fs::symlink_status(aside, ec).type() != fs::file_type::not_found; ++n) {
-        aside = base + "-" + std::to_string(n);
-    }
-    fs::rename(path_, aside, ec);
-    if (!ec) {
+    std::string aside, moveError;
+    const bool moved = platform::keepAside(path_, aside, moveError);
+    if (moved) {
         quarantined_ = aside;
         Log::error("Saved progress in " + path_ + " could not be read (" + reason + "); it was kept as " +
                    aside + " and the game starts fresh");
@@ -258,7 +259,7 @@ void FileStore::quarantine(const std::string& reason) {
     // Never write over progress we could not read and could not save elsewhere.
     memoryOnly_ = true;
     Log::error("Saved progress in " + path_ + " could not be read (" + reason +
-               ") and could not be moved aside (" + ec.message() +
+               ") and could not be moved aside (" + moveError +
                "); it is left untouched and progress made now is kept in memory only and lost on exit");
 }
 
@@ -292,8 +293,23 @@ void FileStore::commit() {
     json doc = json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
     const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    std::string error;
-    if (!platform::writeFileAtomic(path_, text, error)) {
+    std::string error, target, why;
+    // Where the link leads now: the player may have changed it while the game ran. A
+    // link that is no longer the player's own is not written through.
+    std::string where = path_;
+    switch (platform::checkOwnLink(path_, target, why)) {
+        case platform::LinkCheck::Followed:
+            where = target;
+            break;
+        case platform::LinkCheck::Refused:
+            where.clear();
+            error = "it " + why;
+            break;
+        case platform::LinkCheck::NotALink:
+            break;
+    }
+    // The new file is written beside the file it replaces and renamed there.
+    if (where.empty() || !platform::writeFileAtomic(where, text, error)) {
         // Values stay in memory and dirty; the next frame tries again.
         if (!writeFailing_) {
             Log::error("Could not save progress to " + path_ + " (" + error +

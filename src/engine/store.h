@@ -45,7 +45,10 @@ private:
 // Lives in a data directory as one small text file ("store.json"). A commit writes a
 // temporary file, syncs it and renames it over the old one, so a kill at any moment
 // leaves either the old or the new content. A corrupt file is moved aside (never
-// overwritten) and reported in one error line; the store then starts empty.
+// overwritten) and reported in one error line; the store then starts empty. A
+// "store.json" that is the player's own link to the player's own file is read and
+// saved through (the new file is written beside the target and renamed there); any
+// other link is moved aside as the link it is.
 class FileStore : public KeyValueStore {
 public:
     // Fails (returns null, `error` set) when another running instance holds the
@@ -62,6 +65,8 @@ public:
     bool hasUnsavedChanges() const override { return dirty_; }
 
     const std::string& path() const { return path_; }
+    // The file a link at path() led to when the store opened (empty when it was no link).
+    const std::string& linkTarget() const { return target_; }
     // Where a corrupt file was moved, empty when none was.
     const std::string& quarantinedPath() const { return quarantined_; }
 
@@ -71,7 +76,7 @@ private:
     FileStore& operator=(const FileStore&) = delete;
     void load();
     void quarantine(const std::string& reason);
-    std::string dir_, path_, quarantined_;
+    std::string dir_, path_, quarantined_, target_;
     StoredValues values_;
     bool dirty_ = false;
     // Set when an unreadable file could not be moved aside: it is never overwritten.

@@ -42,17 +42,20 @@ ScreenRect ChooseWindowRect(const ScreenRect& usable, std::optional<WindowSize> 
     return {x, y, s.w, s.h};
 }
 
-std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string& error) {
-    const std::string path = dataDir + kFileName;
-    std::string text, why;
+namespace {
+
+enum class Found { Missing, Size, Refused };
+
+// What is at `path`: a size the game wrote, nothing, or something else (`why` says what).
+Found readSizeFile(const std::string& path, WindowSize& size, std::string& why) {
+    std::string text;
     switch (platform::readSmallFile(path, kMaxFileBytes, text, why, {.followLinks = false})) {
         case platform::ReadStatus::Ok:
             break;
         case platform::ReadStatus::Missing:
-            return std::nullopt;  // a first run: not worth a word
+            return Found::Missing;
         case platform::ReadStatus::Refused:
-            error = path + " " + why + "; the window opens at the size that fits the screen";
-            return std::nullopt;
+            return Found::Refused;
     }
     try {
         const nlohmann::json j = nlohmann::json::parse(text);
@@ -62,18 +65,51 @@ std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string
             const long long wv = w.get<long long>(), hv = h.get<long long>();
             const auto full = j.find("fullscreen");
             const bool fullOk = full == j.end() || full->is_boolean();
-            if (wv > 0 && hv > 0 && wv <= kMaxSide && hv <= kMaxSide && fullOk)
-                return WindowSize{static_cast<int>(wv), static_cast<int>(hv),
-                                  full != j.end() && full->get<bool>()};
+            if (wv > 0 && hv > 0 && wv <= kMaxSide && hv <= kMaxSide && fullOk) {
+                size = {static_cast<int>(wv), static_cast<int>(hv), full != j.end() && full->get<bool>()};
+                return Found::Size;
+            }
         }
     } catch (const nlohmann::json::exception&) {}
-    error = path + " does not hold a window size; the window opens at the size that fits the screen";
+    why = "does not hold a window size";
+    return Found::Refused;
+}
+
+}  // namespace
+
+std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string& error) {
+    const std::string path = dataDir + kFileName;
+    WindowSize size;
+    std::string why;
+    switch (readSizeFile(path, size, why)) {
+        case Found::Size:
+            return size;
+        case Found::Missing:
+            return std::nullopt;  // a first run: not worth a word
+        case Found::Refused:
+            break;
+    }
+    // Kept aside as the store is, so the size written at exit replaces nothing.
+    std::string aside, moveError;
+    if (platform::keepAside(path, aside, moveError))
+        error = path + " " + why + "; it was kept as " + aside +
+                " and the window opens at the size that fits the screen";
+    else
+        error = path + " " + why + " and could not be moved aside (" + moveError +
+                "); it is left as it is, the window opens at the size that fits the screen and its size is "
+                "not kept";
     return std::nullopt;
 }
 
 bool WriteWindowSize(const std::string& dataDir, WindowSize size, std::string& error) {
+    const std::string path = dataDir + kFileName;
+    // A file the game could not read and could not move aside at the start stays as it
+    // is: that was said then, once.
+    WindowSize old;
+    std::string why;
+    if (readSizeFile(path, old, why) == Found::Refused) return false;
     const nlohmann::json j = {{"width", size.w}, {"height", size.h}, {"fullscreen", size.fullscreen}};
-    return platform::writeFileAtomic(dataDir + kFileName, j.dump() + "\n", error);
+    return platform::writeFileAtomic(path, j.dump() + "\n", error);
 }
 
 }  // namespace eng

@@ -32,7 +32,9 @@ ScreenRect ChooseWindowRect(const ScreenRect& usable, std::optional<WindowSize> 
 
 // "window.json" in the data directory ({"width", "height"} and "fullscreen", which an
 // older file lacks: then not full screen). Absent or unreadable: nothing, with the
-// reason in `error` for a file that exists but is not a window size.
+// reason in `error` for a file that exists but is not a window size; that file is kept
+// aside as "window.json.corrupt-<time>", as it is. Writing never replaces a file that
+// is not a window size (one that could not be moved aside): false, `error` left empty.
 std::optional<WindowSize> ReadWindowSize(const std::string& dataDir, std::string& error);
 bool WriteWindowSize(const std::string& dataDir, WindowSize size, std::string& error);
 

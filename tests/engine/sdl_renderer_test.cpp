@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/log.h"
 #include "engine/sdl/sdl_backend.h"
 
@@ -625,6 +627,58 @@ TEST_F(SdlRendererTest, TheGlNotedOnAnEarlierStartIsUsedAndABrokenNoteIsCheckedA
           "noted on an earlier start");
     opens("{\"machine\": \"" + key + "\", \"gl\": 7}", "is not a note of the GL found");
     opens("not json", "is not a note of the GL found");
+}
+
+// A note that is not one (a FIFO, a device, a link, too large, not a note) is said in one
+// line and kept aside as it is, as the store is; the note the check writes replaces nothing.
+TEST_F(SdlRendererTest, ARefusedGlNoteIsKeptAsideInOneLineAndNotReplaced) {
+    eng::sdl::WindowOptions wo;
+    wo.width = 90;
+    wo.height = 160;
+    wo.audio = false;
+    wo.renderer = eng::sdl::RendererChoice::Auto;
+    const fs::path victim = dir_ / "victim";
+    std::ofstream(victim) << "mine";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"link to a file", [&](const fs::path& p) { fs::create_symlink(victim, p); }},
+        {"too large", [](const fs::path& p) { std::ofstream(p) << std::string(8192, ' '); }},
+        {"not a note", [](const fs::path& p) { std::ofstream(p) << "[1, 2]"; }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path data = dir_ / ("data" + std::to_string(n++));
+        fs::create_directories(data);
+        const fs::path note = data / "renderer.json";
+        c.make(note);
+        const auto type = fs::symlink_status(note).type();
+        wo.dataDir = data.string();
+        eng::Log::clear();
+        std::string error;
+        { ASSERT_TRUE(eng::sdl::makeWindowBackend(wo, error)) << error; }
+        fs::path kept;
+        for (auto& e : fs::directory_iterator(data))
+            if (e.path().filename().string().rfind("renderer.json.corrupt-", 0) == 0) kept = e.path();
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(fs::symlink_status(kept).type(), type);
+        int lines = 0;
+        for (const eng::LogLine& l : eng::Log::lines())
+            if (l.error && l.text.find(note.string()) != std::string::npos) {
+                ++lines;
+                EXPECT_NE(l.text.find("kept as " + kept.string()), std::string::npos) << l.text;
+            }
+        EXPECT_EQ(lines, 1);
+        EXPECT_NE(fs::symlink_status(note).type(), fs::file_type::symlink);
+        std::ifstream in(victim);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "mine");
+    }
 }
 
 }  // namespace

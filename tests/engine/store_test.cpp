@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -288,18 +289,88 @@ TEST_F(FileStoreTest, OnlyARegularFileIsRead) {
     }
 }
 
-// A link in the store's place is not a file the game wrote (it writes plain files). It
-// is kept aside as the link it is, and what it points at is never read or written: a
-// dangling one (a drive not mounted yet) must not become a fresh game's file when the
-// drive comes back.
-TEST_F(FileStoreTest, ALinkIsKeptAsideAsALinkAndWhatItPointsAtIsNeverWritten) {
-    const std::string elsewhere = dir_ + "/elsewhere";
-    fs::create_directories(elsewhere);
-    write(elsewhere + "/good.json", R"({"Level": 7})");
-    for (const std::string& target : {elsewhere + "/good.json", elsewhere + "/unmounted/store.json"}) {
-        SCOPED_TRACE(target);
+// A link in the store's place that is the player's own, to the player's own file in a
+// private folder of theirs (a synced folder, a dotfile manager's), is read and saved
+// through: the new file is written beside the target and renamed there, the link stays.
+TEST_F(FileStoreTest, ThePlayersOwnLinkToTheirOwnFileIsReadAndSavedThrough) {
+    const std::string synced = dir_ + "/synced";
+    fs::create_directories(synced);
+    chmod(synced.c_str(), 0700);
+    const std::string target = synced + "/store.json";
+    write(target, R"({"Level": 7, "TotalCoins": 345})");
+    // Another program's file there stays; a temporary a killed run left beside it goes.
+    write(synced + "/notes.tmp", "mine");
+    write(synced + "/store.json.tmp-999999-1", "half");
+    fs::create_symlink("synced/store.json", file());  // relative, as a dotfile manager makes it
+    {
+        auto store = open();
+        EXPECT_TRUE(errors().empty()) << errors()[0].text;
+        EXPECT_TRUE(store->quarantinedPath().empty());
+        EXPECT_EQ(store->linkTarget(), fs::canonical(target).string());
+        EXPECT_EQ(store->getInt("Level"), 7);
+        EXPECT_EQ(store->getInt("TotalCoins"), 345);
+        store->setInt("Level", 8);
+        store->commit();
+        EXPECT_FALSE(store->savesFailing());
+    }
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_NE(read(target).find("\"Level\": 8"), std::string::npos) << read(target);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read(synced + "/notes.tmp"), "mine");
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(synced)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"notes.tmp", "store.json"}));
+    auto again = open();
+    EXPECT_EQ(again->getInt("Level"), 8);
+    EXPECT_EQ(again->getInt("TotalCoins"), 345);
+}
+
+// Every other link is not a file the game may follow. It is kept aside as the link it
+// is, named in one line, and what it points at is never read or written: a dangling one
+// (a drive not mounted yet) must not become a fresh game's file when the drive comes
+// back, and one another user controls could aim the game's writes anywhere.
+TEST_F(FileStoreTest, AnyOtherLinkIsKeptAsideAsALinkAndWhatItPointsAtIsNeverWritten) {
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        std::function<void(const std::string& folder, const std::string& target)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"dangling (a drive not mounted)", false,
+         [](const std::string& folder, const std::string&) { fs::remove_all(folder); }, "cannot be reached"},
+        {"a folder others may write to", false,
+         [](const std::string& folder, const std::string&) { chmod(folder.c_str(), 0777); },
+         "other users may write"},
+        {"another user's file", true,
+         [](const std::string&, const std::string& target) {
+             ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+         },
+         "file it leads to belongs to another user"},
+        {"a folder of another user's", true,
+         [](const std::string& folder, const std::string&) {
+             ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+         },
+         "folder it leads to belongs to another user"},
+        {"a link of another user's", true,
+         [this](const std::string&, const std::string&) {
+             ASSERT_EQ(lchown(file().c_str(), 65534, 65534), 0);
+         },
+         "link belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root) continue;  // only root can give a file away
         Log::clear();
+        const std::string folder = dir_ + "/elsewhere", target = folder + "/good.json";
+        fs::create_directories(folder);
+        chmod(folder.c_str(), 0700);
+        const std::string good = R"({"Level": 7})";
+        write(target, good);
         fs::create_symlink(target, file());
+        c.make(folder, target);
         {
             auto store = open();
             const std::string aside = store->quarantinedPath();
@@ -311,16 +382,65 @@ TEST_F(FileStoreTest, ALinkIsKeptAsideAsALinkAndWhatItPointsAtIsNeverWritten) {
             ASSERT_EQ(errs.size(), 1u);
             EXPECT_NE(errs[0].text.find(aside), std::string::npos) << errs[0].text;
             EXPECT_NE(errs[0].text.find("is a link to " + target), std::string::npos) << errs[0].text;
+            EXPECT_NE(errs[0].text.find(c.reason), std::string::npos) << errs[0].text;
             store->setInt("Level", 2);
             store->commit();
             fs::remove(aside);
         }
         EXPECT_FALSE(fs::is_symlink(file()));
         EXPECT_EQ(open()->getInt("Level"), 2);
-        EXPECT_EQ(read(elsewhere + "/good.json"), R"({"Level": 7})");
-        EXPECT_FALSE(fs::exists(elsewhere + "/unmounted"));
+        if (fs::exists(folder)) {
+            EXPECT_EQ(read(target), good);
+        } else {
+            EXPECT_FALSE(fs::exists(folder)) << "nothing made where it pointed";
+        }
         fs::remove(file());
+        fs::remove_all(folder);
     }
+}
+
+// The link may change while the game runs: a save goes where it leads at that moment,
+// and not through a link that is no longer the player's own to follow.
+TEST_F(FileStoreTest, ASaveGoesWhereTheLinkLeadsNowAndNotThroughOneNoLongerFollowed) {
+    const std::string a = dir_ + "/a", b = dir_ + "/b";
+    for (const std::string& f : {a, b}) {
+        fs::create_directories(f);
+        chmod(f.c_str(), 0700);
+        write(f + "/store.json", R"({"Level": 3})");
+    }
+    fs::create_symlink(a + "/store.json", file());
+    auto store = open();
+    EXPECT_EQ(store->getInt("Level"), 3);
+    fs::remove(file());
+    fs::create_symlink(b + "/store.json", file());
+    store->setInt("Level", 4);
+    store->commit();
+    EXPECT_NE(read(b + "/store.json").find("4"), std::string::npos);
+    EXPECT_EQ(read(a + "/store.json"), R"({"Level": 3})");
+    chmod(b.c_str(), 0777);
+    store->setInt("Level", 5);
+    store->commit();
+    EXPECT_TRUE(store->savesFailing());
+    EXPECT_NE(read(b + "/store.json").find("4"), std::string::npos);
+    auto errs = errors();
+    ASSERT_EQ(errs.size(), 1u);
+    EXPECT_NE(errs[0].text.find("other users may write"), std::string::npos) << errs[0].text;
+    chmod(b.c_str(), 0700);
+}
+
+// The lock file is private like every other: 0600 whatever the umask, and an older
+// version's 0644 one is made so.
+TEST_F(FileStoreTest, TheLockFileIsPrivate) {
+    const std::string lock = dir_ + "/store.lock";
+    for (mode_t mask : {mode_t(0), mode_t(0777)}) {
+        const mode_t saved = umask(mask);
+        open().reset();
+        umask(saved);
+        EXPECT_EQ(fs::status(lock).permissions(), fs::perms::owner_read | fs::perms::owner_write) << mask;
+        chmod(lock.c_str(), 0644);
+    }
+    open().reset();
+    EXPECT_EQ(fs::status(lock).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // Progress is the player's alone: every folder the game makes is 0700 and every file
@@ -399,7 +519,9 @@ TEST_F(FileStoreTest, ReadOnlyDirectoryWithALockFilePlaysOnAndSaysSavingFails) {
     write(file(), R"({"Level": 4})");
     open().reset();  // leaves the lock file
     chmod(dir_.c_str(), 0555);
+    // Readable as the player's own are (the files are root's when the tests run as root).
     chmod(file().c_str(), 0444);
+    chmod((dir_ + "/store.lock").c_str(), 0444);
     std::string result = asUnprivileged([&] {
         std::string e;
         auto store = FileStore::open(dir_, e);

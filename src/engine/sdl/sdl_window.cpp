@@ -404,19 +404,44 @@ std::string GlMachineKey() {
 
 namespace {
 
+// What is in the note: nothing (Missing), a note (Ok, `j` filled) or something else
+// (Refused, `why` says what).
+platform::ReadStatus readGlNote(const std::string& path, nlohmann::json& j, std::string& why) {
+    std::string text;
+    const platform::ReadStatus status =
+        platform::readSmallFile(path, 4096, text, why, {.followLinks = false});
+    if (status != platform::ReadStatus::Ok) return status;
+    j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.value("machine", nlohmann::json()).is_string() ||
+        !j.value("gl", nlohmann::json()).is_string() ||
+        !j.value("checked", nlohmann::json()).is_number_integer()) {
+        why = "is not a note of the GL found";
+        return platform::ReadStatus::Refused;
+    }
+    return platform::ReadStatus::Ok;
+}
+
 // The GL noted for this machine within the week; empty when there is none.
 std::string notedGl(const std::string& dataDir) {
     if (dataDir.empty()) return "";
     const std::string path = dataDir + kGlNoteFile;
-    std::string text, why;
-    if (platform::readSmallFile(path, 4096, text, why, {.followLinks = false}) != platform::ReadStatus::Ok)
-        return "";
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.value("machine", nlohmann::json()).is_string() ||
-        !j.value("gl", nlohmann::json()).is_string() ||
-        !j.value("checked", nlohmann::json()).is_number_integer()) {
-        Log::info(path + " is not a note of the GL found; it is checked again");
-        return "";
+    nlohmann::json j;
+    std::string why;
+    switch (readGlNote(path, j, why)) {
+        case platform::ReadStatus::Missing:
+            return "";
+        case platform::ReadStatus::Refused: {
+            // Kept aside as the store is, so the note written after the check replaces nothing.
+            std::string aside, moveError;
+            if (platform::keepAside(path, aside, moveError))
+                Log::error(path + " " + why + "; it was kept as " + aside + " and the GL is checked again");
+            else
+                Log::error(path + " " + why + " and could not be moved aside (" + moveError +
+                           "); it is left as it is and the GL is checked again at every start");
+            return "";
+        }
+        case platform::ReadStatus::Ok:
+            break;
     }
     const long long age = static_cast<long long>(std::time(nullptr)) - j["checked"].get<long long>();
     if (j["machine"].get<std::string>() != GlMachineKey() || age < 0 || age > kGlNoteSeconds) return "";
@@ -425,10 +450,15 @@ std::string notedGl(const std::string& dataDir) {
 
 void noteGl(const std::string& dataDir, const std::string& gl) {
     if (dataDir.empty() || gl.empty()) return;
+    const std::string path = dataDir + kGlNoteFile;
+    // A file that could not be moved aside at the start stays as it is (said then).
+    nlohmann::json old;
+    std::string why;
+    if (readGlNote(path, old, why) == platform::ReadStatus::Refused) return;
     const nlohmann::json j = {
         {"machine", GlMachineKey()}, {"gl", gl}, {"checked", static_cast<long long>(std::time(nullptr))}};
     std::string error;
-    if (!platform::writeFileAtomic(dataDir + kGlNoteFile, j.dump() + "\n", error))
+    if (!platform::writeFileAtomic(path, j.dump() + "\n", error))
         Log::info("cannot keep the GL found for the next start: " + error);
 }
 

@@ -84,8 +84,9 @@ protected:
 };
 
 // Each file the game reads beside the store, against each thing that is not a file
-// the game wrote: refused at once, named in an error line, left as it was; a link's
-// target is neither read nor written.
+// the game wrote: refused at once, named in one error line, left as it was (or, for the
+// window size that is written again at exit, kept aside as it was, as the store is);
+// a link's target is neither read nor written.
 TEST_F(DataFilesTest, FifosDevicesLinksAndOversizedFilesAreRefusedAndLeftAsTheyAre) {
     const fs::path victim = tmp_.path() / "victim";
     struct File {
@@ -93,6 +94,7 @@ TEST_F(DataFilesTest, FifosDevicesLinksAndOversizedFilesAreRefusedAndLeftAsTheyA
         const char* goodText;  // what the game would have written there
         // Reads the file as the game does; returns the error lines it gave.
         std::function<std::vector<std::string>(const std::string& dataDir)> use;
+        bool keptAside = false;  // moved to "<name>.corrupt-<time>" as it was
     };
     const File files[] = {
         {"device-id", "0123456789abcdef0123456789abcdef\n",
@@ -104,10 +106,15 @@ TEST_F(DataFilesTest, FifosDevicesLinksAndOversizedFilesAreRefusedAndLeftAsTheyA
          }},
         {"window.json", "{\"width\":400,\"height\":700}\n",
          [](const std::string& dataDir) {
-             std::string error;
+             std::string error, writeError;
              EXPECT_FALSE(eng::ReadWindowSize(dataDir, error));
+             // As at exit: the size is kept in a file of its own, replacing nothing.
+             EXPECT_TRUE(eng::WriteWindowSize(dataDir, {300, 500}, writeError)) << writeError;
+             std::string again;
+             EXPECT_EQ(eng::ReadWindowSize(dataDir, again), (eng::WindowSize{300, 500})) << again;
              return std::vector<std::string>{error};
-         }},
+         },
+         true},
         {"analytics/events.jsonl", "{\"event\":\"first_open\",\"time\":1}\n",
          [](const std::string& dataDir) {
              startAnalytics(dataDir);
@@ -157,9 +164,19 @@ TEST_F(DataFilesTest, FifosDevicesLinksAndOversizedFilesAreRefusedAndLeftAsTheyA
             // The analytics names what it found by its status.
             for (auto& l : lines) named |= l.find("UnavailableStorageCorrupt") != std::string::npos;
             EXPECT_TRUE(named) << joined(lines);
-            EXPECT_EQ(fs::symlink_status(file).type(), type) << "left as it was";
+            fs::path kept = file;
+            if (f.keptAside) {
+                EXPECT_EQ(lines.size(), 1u) << joined(lines);
+                kept.clear();
+                for (auto& e : fs::directory_iterator(file.parent_path()))
+                    if (e.path().filename().string().rfind(std::string(f.name) + ".corrupt-", 0) == 0)
+                        kept = e.path();
+                ASSERT_FALSE(kept.empty()) << "kept aside";
+                EXPECT_NE(lines[0].find("kept as " + kept.string()), std::string::npos) << lines[0];
+            }
+            EXPECT_EQ(fs::symlink_status(kept).type(), type) << "left as it was";
             if (type == fs::file_type::regular) {
-                EXPECT_EQ(fs::file_size(file), size);
+                EXPECT_EQ(fs::file_size(kept), size);
             }
             EXPECT_EQ(read(victim), f.goodText) << "a link's target is never written";
             EXPECT_FALSE(fs::exists(tmp_.path() / "gone")) << "nor made";
