@@ -77,9 +77,18 @@ Task FetchHandler::LoadAd(std::shared_ptr<AppAd> ad) {
         if (!kept->picture) co_return;  // turned down earlier this session; said so then
         texture = std::make_shared<Texture>(*kept->picture);
     } else {
-        auto download = Http::of(world()).getImage(ad->mediaURL, {}, online::ImageOptions());
+        // One download an address: a second card asking meanwhile waits for the first's.
+        std::shared_ptr<HttpRequest> download = online::CreativeOnItsWay(ad->mediaURL);
+        if (!download) {
+            download = Http::of(world()).getImage(ad->mediaURL, {}, online::ImageOptions());
+            online::CreativeSetOff(ad->mediaURL, download);
+        }
         co_await download->wait();
-        if (!download->ok() || !download->texture()) {
+        if (const online::Creative* kept = online::FindCreative(ad->mediaURL)) {
+            // The other asker took the answer first (and said why, if it was turned down).
+            if (!kept->picture) co_return;
+            texture = std::make_shared<Texture>(*kept->picture);
+        } else if (!download->ok() || !download->texture()) {
             // A failure on the way stays quiet, as before, and is tried again next time; a
             // picture the client's rules turned down says why, once, or a broken campaign
             // would look like a quiet network.
@@ -89,9 +98,10 @@ Task FetchHandler::LoadAd(std::shared_ptr<AppAd> ad) {
                 online::KeepCreative(ad->mediaURL, {nullptr, download->error()});
             }
             co_return;
+        } else {
+            online::KeepCreative(ad->mediaURL, {download->texture(), {}});
+            texture = std::make_shared<Texture>(*download->texture());
         }
-        online::KeepCreative(ad->mediaURL, {download->texture(), {}});
-        texture = std::make_shared<Texture>(*download->texture());
     }
     // Replaced meanwhile: nobody can show this picture any more.
     if (appAd != ad) co_return;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <random>
 
@@ -28,11 +29,15 @@ struct Remembered {
     std::string sessionId;  // when there is no data directory to keep one in
     std::atomic<bool> offlineNoted{false};
     std::deque<KeptCreative> creatives;  // main thread only, oldest first
+    // Downloads of creatives on their way, by address (main thread only).
+    std::map<std::string, std::weak_ptr<eng::HttpRequest>> onItsWay;
     HouseAdLimits limits;
 };
 Remembered& remembered() { return GameContext::current().get<Remembered>(); }
 
 std::deque<KeptCreative>& creatives() { return remembered().creatives; }
+
+std::map<std::string, std::weak_ptr<eng::HttpRequest>>& onItsWay() { return remembered().onItsWay; }
 
 size_t pictureBytes(const eng::TextureRef& t) {
     if (!t) return 0;
@@ -122,6 +127,28 @@ void KeepCreative(const std::string& url, Creative creative) {
 }
 
 size_t KeptCreatives() { return creatives().size(); }
+
+std::shared_ptr<eng::HttpRequest> CreativeOnItsWay(const std::string& url) {
+    auto& downloads = onItsWay();
+    auto it = downloads.find(url);
+    if (it == downloads.end()) return nullptr;
+    std::shared_ptr<eng::HttpRequest> download = it->second.lock();
+    if (!download || download->done()) {
+        downloads.erase(it);
+        return nullptr;
+    }
+    return download;
+}
+
+void CreativeSetOff(const std::string& url, const std::shared_ptr<eng::HttpRequest>& download) {
+    auto& downloads = onItsWay();
+    // Finished or abandoned ones go, so the map never outgrows what is on its way.
+    std::erase_if(downloads, [](const auto& d) {
+        auto r = d.second.lock();
+        return !r || r->done();
+    });
+    downloads[url] = download;
+}
 
 eng::HttpHeaders StatisticsHeaders(const std::string& publisherID, const std::string& action,
                                    const std::string& proCode) {

@@ -3,6 +3,7 @@
 // is the game's, kept in its context.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/http.h"
@@ -55,5 +56,10 @@ inline constexpr size_t kCreativeBytes = 16u << 20;
 const Creative* FindCreative(const std::string& url);
 void KeepCreative(const std::string& url, Creative creative);
 size_t KeptCreatives();
+// A creative's download on its way (null when none is): whoever asks for the same
+// address meanwhile waits for that one instead of starting another, as the pause panel's
+// card and the quit notice's do at once. Held weakly: it goes with its last waiter.
+std::shared_ptr<eng::HttpRequest> CreativeOnItsWay(const std::string& url);
+void CreativeSetOff(const std::string& url, const std::shared_ptr<eng::HttpRequest>& download);
 
 }  // namespace online

@@ -355,6 +355,41 @@ TEST_F(HouseAdTest, ACreativeTurnedDownSaysWhyAFailureOnTheWayIsSilent) {
     }
 }
 
+// Two cards asking for the same creative at once (the pause panel's and the quit
+// notice's) share one download of it, a picture turned down included, which is said once.
+TEST_F(HouseAdTest, TwoCardsAskingAtOnceShareOneDownloadOfTheCreative) {
+    struct Case {
+        const char* what;
+        json creative;
+        bool shown;
+    } cases[] = {
+        {"a picture", {{"paint", {{"width", 300}, {"height", 250}}}, {"delayMs", 300}}, true},
+        {"not a picture", {{"text", "hello"}, {"contentType", "image/png"}, {"delayMs", 300}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        Log::clear();
+        serve(config(success("{base}/creatives/ad.png", ""), {{"ad.png", c.creative}}));
+        build();
+        const ObjectRef firstRoot = root_;
+        const Handle<FetchHandler> first = client_;
+        build();
+        ASSERT_TRUE(until([&] { return server_->records("/api/app_get").size() == 2; }));
+        // Both cards' answers, then the picture's one line when it is turned down.
+        until([&] { return c.shown ? ready() && first->GetAd() : errorLines().size() >= 3; });
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(server_->records("/creatives/ad.png").size(), 1u);
+        EXPECT_EQ(ready(), c.shown);
+        EXPECT_EQ(first->GetAd() != nullptr, c.shown);
+        EXPECT_EQ(errorLines().size(), c.shown ? 4u : 3u);  // two answers, two impressions or one drop
+        world_.destroy(firstRoot.get());
+        world_.destroy(root_.get());
+        frames(1);
+        server_.reset();
+    }
+}
+
 TEST_F(HouseAdTest, ALongAnswerIsQuotedShortWithHowMuchWasLeftOut) {
     // 64 KiB of answer on one line would bury the log; a line stays short.
     std::string body = "<html>" + std::string(5000, 'x') + "</html>";
