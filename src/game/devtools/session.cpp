@@ -163,9 +163,26 @@ bool Session::autoplayIntoPlay() {
     return false;
 }
 
+bool Session::autoplayResume() {
+    // A lost focus (another window opened on the display) paused the level: a player
+    // back at it presses Resume, whether or not the window has the focus again.
+    auto* cm = world_->findComponent<CanvasManager>(true);
+    const bool paused = cm && IsShown(cm->pausepanel);
+    const double now = world_->time().realtimeSinceStartup;
+    // Not at once: a player takes in the panel first.
+    if (paused && !pauseSeen_) nextPress_ = std::max(nextPress_, now + 0.5);
+    pauseSeen_ = paused;
+    if (!paused) return false;
+    if (now + 1e-9 < nextPress_) return true;
+    nextPress_ = now + 0.5;
+    click("Canvas/pausepanel/Image/Resume");
+    return true;
+}
+
 void Session::autoplayStep() {
     if (autoplayCloseAd()) return;
     if (!autoplayIntoPlay()) return;
+    if (autoplayResume()) return;
     GameManager* gm = game();
     if (!gm) return;
     if (gm->AllObjects.empty()) return;

@@ -88,6 +88,8 @@ private:
     void autoplayStep();
     // Without --level: gets through the notices and presses Play; true once playing.
     bool autoplayIntoPlay();
+    // True while the pause panel is up, pressing its Resume after a moment.
+    bool autoplayResume();
     // A full-screen ad is up: closes it once its close button shows, as a player
     // would; true while one is up (nothing else is pressed meanwhile).
     bool autoplayCloseAd();
@@ -110,6 +112,7 @@ private:
     int autoplayLevel_ = 0;
     double nextPress_ = 0;
     bool playPressed_ = false;
+    bool pauseSeen_ = false;
     std::string autoplayResult_;
     double autoplayEndsAt_ = 0;
     eng::ObjectRef backgroundSetOn_;

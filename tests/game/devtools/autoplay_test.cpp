@@ -84,6 +84,27 @@ TEST(Autoplay, AHoldRunsOnAfterTheResultAndTheWinsStarsLight) {
     }
 }
 
+// A lost focus (another window opened on the display) pauses the level; the built-in
+// player presses Resume as a player would and plays the level out, the focus back or not.
+TEST(Autoplay, APauseByALostFocusIsResumedAsAPlayerWould) {
+    for (bool focusBack : {true, false}) {
+        SCOPED_TRACE(focusBack ? "focus back" : "focus still elsewhere");
+        HarnessOptions o = autoplay(2, false);
+        o.session.autoplayPace = 0.4;
+        Harness h(o);
+        auto* cm = h.world().findComponent<CanvasManager>(true);
+        h.advance(2.0);
+        h.backend().setFocus(false);
+        h.frames(2);
+        ASSERT_TRUE(IsShown(cm->pausepanel));
+        if (focusBack) h.backend().setFocus(true);
+        for (int i = 0; i < 120 && !h.session().finished(); ++i) h.advance(1.0);
+        EXPECT_FALSE(IsShown(cm->pausepanel));
+        EXPECT_NE(h.session().autoplayResult().find("level=2 outcome=won"), std::string::npos)
+            << h.session().autoplayResult();
+    }
+}
+
 TEST(Autoplay, PlaysLevelAfterLevelInOneProcessThroughNextAndRetry) {
     HarnessOptions o = autoplay(1, false);
     o.session.autoplayLevels = 4;
