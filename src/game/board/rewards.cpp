@@ -52,8 +52,12 @@ void GameManager::DoubleCoinsDone(RewardedAdResult result, const std::string&) {
     CanvasManager* cm = canvasmanager.get();
     const bool wonPanelUp = cm && cm->winpanel && cm->winpanel->activeInHierarchy();
     if (!wonPanelUp) TimeCountdownStart = true;
-    GainedCoins = eng::saturatingAdd(GainedCoins, GainedCoins * (kCoinFactor - 1));
+    const int32_t won = GainedCoins;  // banked at the win
+    GainedCoins = eng::saturatingAdd(won, won * (kCoinFactor - 1));
     Wallet::Add(GainedCoins);
-    if (EarnedCoinText) EarnedCoinText->text = std::to_string(GainedCoins);
+    // The panel reads as the sum the balance took: the win's coins, then the ad's.
+    if (EarnedCoinText)
+        EarnedCoinText->text = std::to_string(won) + " + " + std::to_string(GainedCoins) + " = " +
+                               std::to_string(eng::saturatingAdd(won, GainedCoins));
     if (DoubleCoinsButton) DoubleCoinsButton->setActive(false);
 }

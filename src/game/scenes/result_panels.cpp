@@ -67,7 +67,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
                .align = HAlign::Left});
     GameObject& earned = kit::text(
         winUi, "EarnedCoinText",
-        {.text = "0", .pos = {240, 35, 0}, .size = {200, 70}, .fontSize = 56, .align = HAlign::Right});
+        {.text = "0", .pos = {130, 35, 0}, .size = {420, 70}, .fontSize = 56, .align = HAlign::Right});
     kit::text(winUi, "TotalLabel",
               {.text = "Total coins",
                .pos = {-110, -55, 0},

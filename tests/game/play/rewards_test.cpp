@@ -261,7 +261,8 @@ TEST_F(Rewards, DoublingPaysOnceAndTheTotalShowsTheBalance) {
     first.fireEarned();
     first.fireClosed();
     EXPECT_EQ(h.store().getInt("TotalCoins"), 115);
-    EXPECT_EQ(gm.EarnedCoinText->text, "10");
+    EXPECT_EQ(gm.EarnedCoinText->text, "5 + 10 = 15")
+        << "the win's coins and the ad's, as the balance took them";
     EXPECT_EQ(gm.TotalCoinText->text, "115");
     EXPECT_FALSE(shown(kDouble)) << "the button goes";
     // Reached again all the same: no ad, no coins.
@@ -270,7 +271,7 @@ TEST_F(Rewards, DoublingPaysOnceAndTheTotalShowsTheBalance) {
     EXPECT_EQ(second.shows, 0);
     first.fireEarned();
     EXPECT_EQ(h.store().getInt("TotalCoins"), 115);
-    EXPECT_EQ(gm.EarnedCoinText->text, "10");
+    EXPECT_EQ(gm.EarnedCoinText->text, "5 + 10 = 15");
     // The won level's clock stays stopped under its panel.
     h.advance(60);
     EXPECT_FALSE(shown("Canvas/failpanel"));
@@ -296,7 +297,7 @@ TEST_F(Rewards, DoublingNearTheLimitStopsThere) {
     ad.fireEarned();
     EXPECT_EQ(gm.GainedCoins, kMax);
     EXPECT_EQ(h.store().getInt("TotalCoins"), kMax);
-    EXPECT_EQ(gm.EarnedCoinText->text, std::to_string(kMax));
+    EXPECT_EQ(gm.EarnedCoinText->text, "1500000000 + " + std::to_string(kMax) + " = " + std::to_string(kMax));
 }
 
 }  // namespace
