@@ -14,7 +14,7 @@ void setStar(const ObjectRef& star, const SpriteRef& sprite) {
 void GameManager::TimeCounter() {
     const float dt = static_cast<float>(world().time().deltaTime);
     if (TimeCountdownStart && GameTime > 0) {
-        if (!ClockHeld) GameTime -= dt * DropTimeSpeed;
+        if (!ClockHeld && !Relaxed) GameTime -= dt * DropTimeSpeed;
         if (TimeFillBar)
             if (auto* img = TimeFillBar->getComponent<Image>())
                 img->setFillAmount(GameTime / GameStartingTime);

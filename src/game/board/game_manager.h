@@ -25,6 +25,11 @@ public:
     bool TimeCountdownStart = false;
     // The clock stands while a tip is up (the tip's reader loses no time).
     bool ClockHeld = false;
+    // Relaxed mode: the clock never drains, so no time-out; a win earns its coins and
+    // one star. Taken from the stored setting at the level's first tap, so a level is
+    // played in one mode from start to end.
+    bool Relaxed = false;
+    bool RelaxedTaken = false;
     bool BonusTimeAddedBool = false;
     std::vector<eng::SpriteRef> Objects;
     eng::SpriteRef TempSprite;

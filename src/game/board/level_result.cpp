@@ -58,7 +58,8 @@ Task GameManager::LevelWin() {
     co_await WaitForSeconds{1.0};
     // A star that went out in the wait is lost; a clock that ran out in it lays no
     // fail over the won board (LevelFailed refuses one).
-    const int count = LitStars();
+    // A relaxed win is one star: the clock's stars keep meaning speed.
+    const int count = Relaxed ? std::min(1, LitStars()) : LitStars();
     CanvasManager* cm = canvasmanager.get();
     GameObject* win = cm ? cm->winpanel.get() : nullptr;
     GameObject* stars = nullptr;
@@ -70,6 +71,7 @@ Task GameManager::LevelWin() {
         for (int i = 0; i < count && i < 3; ++i) lightStar(stars, names[i], starfill);
     }
     sequenceStars(stars, starfill);
+    if (GameObject* note = win ? win->findPath("Image/RelaxedNote") : nullptr) note->setActive(Relaxed);
     if (!win || win->activeInHierarchy()) co_return;
     AdsManager::Instance().NoteMoment(AdMoment::LevelEnd);
     AdsManager::Instance().ShowIntersitial();

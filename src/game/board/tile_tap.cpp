@@ -70,6 +70,7 @@ void GameManager::IconTouched(int x, int y) {
     // The tapped tile still shows: one shown (and none on its way back) is the last.
     TotalElementsCounter = ShownBoardTiles;
 
+    if (!RelaxedTaken) Relaxed = prefs::GetInt(keys::Relaxed) == 1, RelaxedTaken = true;
     if (!TimeCountdownStart && boardEnd == BoardEnd::Open) TimeCountdownStart = true;
     if (TotalElementsCounter == 1 && !ReturnTarget) DecideBoardEnd();
 

@@ -23,6 +23,8 @@ inline constexpr const char* TipsSeen = "TipsSeen";
 // 1 while the first run's privacy notice waits for its Accept: a first run left there
 // asks again at the next start, before any ad; 0 once accepted (absent: accepted before).
 inline constexpr const char* PrivacyPending = "PrivacyPending";
+// 1: relaxed mode, every level played with no clock running (a setting; absent: off).
+inline constexpr const char* Relaxed = "Relaxed";
 }  // namespace keys
 
 namespace prefs {

@@ -1,5 +1,6 @@
 // Win and fail panels, drawn above play and pause.
 #include "game/board/game_manager.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/common/wallet.h"
 #include "game/play/fail_reason.h"
@@ -59,6 +60,10 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
                    {.sprite = "ui/starempty", .pos = {sx[i], sy[i], 0}, .size = {ss[i], ss[i]}});
     buildStarSequence(winStars);  // the won stars light one by one as the panel opens
     levelTag(winUi, kit::title(winUi, "Level Complete!"));
+    // What a relaxed win earns, shown only after one.
+    kit::text(winUi, "RelaxedNote",
+              {.text = texts::kRelaxedWin, .pos = {0, 96, 0}, .size = {780, 44}, .fontSize = 30})
+        .setActive(false);
     kit::text(winUi, "EarnedLabel",
               {.text = "Coins earned",
                .pos = {-110, 35, 0},

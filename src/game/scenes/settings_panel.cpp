@@ -1,6 +1,8 @@
-// Settings: the music and sound switches, the effect choices, the privacy policy, the
-// credits and the version.
+// Settings: the music and sound switches, relaxed mode, the effect choices, the privacy
+// policy, the credits and the version.
 #include "engine/platform.h"
+#include "engine/resources.h"
+#include "game/common/prefs.h"
 #include "game/common/scene_config.h"
 #include "game/common/texts.h"
 #include "game/common/ui_kit.h"
@@ -25,7 +27,8 @@ Handle<Image> switchRow(GameObject& content, const std::string& name, float y, c
         {.text = caption, .pos = {-40, 0, 0}, .size = {300, 80}, .fontSize = 58, .align = HAlign::Left});
     GameObject& sw = kit::image(
         row, "Switch", {.sprite = "ui/toggle_on", .pos = {230, 0, 0}, .size = {190, 99}, .raycast = true});
-    sw.addComponent<Button>()->addListener(std::move(onClick));
+    auto* button = sw.addComponent<Button>();
+    if (onClick) button->addListener(std::move(onClick));
     return Handle<Image>(sw.getComponent<Image>());
 }
 }  // namespace
@@ -33,7 +36,7 @@ Handle<Image> switchRow(GameObject& content, const std::string& name, float y, c
 void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, const Click& click) {
     Handle<CanvasManager> cmh(&cm);
     Handle<SoundsManager> smh(&sm);
-    GameObject& settings = kit::popup(canvas, "SettingPanel", {kMenuPanelWidth, 1400});
+    GameObject& settings = kit::popup(canvas, "SettingPanel", {kMenuPanelWidth, 1560});
     GameObject& ui = *settings.child(0);
     ui.localPosition.y = -30;  // clear of the menu's top bar
     ObjectRef self(&settings);
@@ -42,21 +45,35 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
         click();
         HidePanel(self);
     });
-    sm.MusicImage = switchRow(ui, "Music", 445, "ui/icon_music", "Music", [smh, click] {
+    sm.MusicImage = switchRow(ui, "Music", 525, "ui/icon_music", "Music", [smh, click] {
         click();
         if (smh) smh->MusicController();
     });
-    sm.SoundImage = switchRow(ui, "Sound", 260, "ui/icon_sound", "Sound", [smh, click] {
+    sm.SoundImage = switchRow(ui, "Sound", 340, "ui/icon_sound", "Sound", [smh, click] {
         click();
         if (smh) smh->SoundController();
     });
+    // Relaxed mode: every level with no clock running. The switch shows the stored
+    // setting; a level takes it at its first tap.
+    Handle<Image> relaxed = switchRow(ui, "Relaxed", 155, "ui/icon_pause", texts::kRelaxed, {});
+    auto showRelaxed = [relaxed] {
+        if (relaxed)
+            relaxed->sprite =
+                Resources::sprite(prefs::GetInt(keys::Relaxed) == 1 ? "ui/toggle_on" : "ui/toggle_off");
+    };
+    showRelaxed();
+    relaxed->gameObject().getComponent<Button>()->addListener([showRelaxed, click] {
+        click();
+        prefs::SetInt(keys::Relaxed, prefs::GetInt(keys::Relaxed) == 1 ? 0 : 1);
+        showRelaxed();
+    });
     // Room for the decorations' effect choices, with a place for the star preview
     // above them.
-    GameObject& effects = kit::empty(ui, "Effects", {0, -310, 0}, {kEffectRowWidth, kEffectRowsHeight});
+    GameObject& effects = kit::empty(ui, "Effects", {0, -415, 0}, {kEffectRowWidth, kEffectRowsHeight});
     kit::empty(effects, "Preview", {0, 340, 0}, kStarPreviewSize);
     kit::button(ui, "PrivacyPolicy",
                 {.sprite = "ui/button_blue",
-                 .pos = {-165, -562, 0},
+                 .pos = {-165, -667, 0},
                  .size = {410, 116},
                  .label = "Privacy Policy",
                  .fontSize = 42,
@@ -65,14 +82,14 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
     const Click openCredits = buildCreditsPanel(canvas, cm, click);
     kit::button(ui, "Credits",
                 {.sprite = "ui/button_blue",
-                 .pos = {220, -562, 0},
+                 .pos = {220, -667, 0},
                  .size = {300, 116},
                  .label = texts::kCredits,
                  .fontSize = 42,
                  .onClick = openCredits});
     kit::text(ui, "Version",
               {.text = texts::kVersionPrefix + platform::applicationVersion(),
-               .pos = {0, -640, 0},
+               .pos = {0, -745, 0},
                .size = {500, 34},
                .fontSize = 26,
                .color = {104, 80, 64, 255}});
