@@ -18,9 +18,10 @@ namespace {
 TEST(Relaxed, LevelsOneSixAndTheLargestAreWonWithTheClockNeverDraining) {
     for (int level : {1, 6, 449}) {
         SCOPED_TRACE(level);
-        HarnessOptions o{.level = level,
-                         .memoryStore = true,
-                         .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 9}, {"Relaxed", 1}, {"TotalCoins", 5}}};
+        HarnessOptions o{
+            .level = level,
+            .memoryStore = true,
+            .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 9}, {"Relaxed", 1}, {"TotalCoins", 5}}};
         o.session.autoplay = true;
         o.session.autoplayPace = 3.5;
         Harness h(o);
