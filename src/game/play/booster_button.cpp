@@ -52,6 +52,9 @@ bool BoosterButton::UsableWith(int stored) const {
 bool BoosterButton::OfferableWith(int stored) const {
     GameManager* gm = game.get();
     if (!gm || !offer || stored >= 1 || !gm->TutorialReady()) return false;
+    // A board decided at its last tap is over (an undo takes nothing back there): the
+    // panel would stand the won board's clock in its wait and be gone a moment later.
+    if (gm->boardEnd != GameManager::BoardEnd::Open) return false;
     return kind == Kind::Hint || !gm->TutorialActive();
 }
 

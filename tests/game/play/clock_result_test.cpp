@@ -309,6 +309,41 @@ TEST_F(ClockTest, AWonBoardTakesNoBoosterDuringTheWinsWait) {
     EXPECT_EQ(h.store().getInt("TotalStars"), 3);
 }
 
+// A booster at zero pressed between the last tap and the result panel opens no offer:
+// the panel would stop the won board's clock in its wait (keeping a star the wait
+// takes) and be snatched away a moment later by the result.
+TEST_F(ClockTest, ABoosterAtZeroOpensNoOfferWhileTheLevelEnds) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "won, its star going out in the wait" : "lost, no star lit");
+        Harness x(
+            {.level = 5,
+             .preset = {{"FirstTimeGame", 1}, {"LvlCounter", 1}, {"Undo", 0}, {"Hint", 0}, {"Shuffle", 0}}});
+        x.advance(1.1);
+        GameManager& g = x.gm();
+        g.GameStartingTime = 10;
+        g.DropTimeSpeed = 0;
+        g.TimeCountdownStart = true;
+        for (float v : {10.0f, 7.4f, 4.9f, win ? 2.7f : 2.0f}) g.GameTime = v, x.frames(1);
+        for (size_t i = 1; i < g.AllObjects.size(); ++i) g.AllObjects[i]->setActive(false);
+        auto* rec = g.AllObjects[0]->getComponent<Objectscript>();
+        ASSERT_TRUE(x.tap(rec->posx, rec->posy));
+        g.DropTimeSpeed = 0.5f;
+        x.advance(0.2);
+        for (const char* b : {"Undo", "Hint", "Shuffle"}) {
+            ASSERT_TRUE(x.session().click(std::string("Canvas/GamePlayPanel/Image/") + b)) << b;
+            x.frames(1);
+            EXPECT_FALSE(shown(g.canvasmanager->boosterOffer)) << b;
+        }
+        if (win) {
+            EXPECT_TRUE(g.TimeCountdownStart) << "the clock runs on through the win's wait";
+        }
+        x.advance(1.0);
+        CanvasManager& cm = *g.canvasmanager;
+        ASSERT_TRUE(shown(win ? cm.winpanel : cm.failpanel));
+        EXPECT_EQ(x.store().getInt("TotalStars"), 0) << "the star went out in the wait";
+    }
+}
+
 }  // namespace
 
 namespace {
