@@ -302,7 +302,7 @@ try {
     for (const link of links) {
       const r = await slowVisit(link, tile);
       figures.links.push(r);
-      // Measured, not yet held to its bound (3 s, 10 s): the page is not that quick yet.
+      // Measured, not yet held to its bound (3 s, 10 s): fast 4G reaches it with no margin, fast 3G does not.
       console.log(`info over ${link.name} the first tap is taken ${r.playableMs === undefined ? 'never' : (r.playableMs / 1000).toFixed(1) + ' s'} after loading began (bound ${link.bound / 1000} s; first frame ${(r.firstFrameMs / 1000).toFixed(1)} s)`);
       check(r.firstVisitBytes <= 2.5e6, `the first visit downloads ${(r.firstVisitBytes / 1e6).toFixed(3)} MB (at most 2.5)`);
       check(r.secondVisitBytes === 0, `a second visit downloads nothing (${r.secondVisitBytes} bytes: ${r.secondVisitRequests.join(', ') || 'no request'})`);
@@ -321,6 +321,11 @@ try {
   check(wasm && wasm.encoded < 0.5 * wasm.decoded,
         `the wasm arrives compressed (${wasm && (wasm.encoded / 1e6).toFixed(2)} MB for ${wasm && (wasm.decoded / 1e6).toFixed(2)} MB)`);
   figures.firstVisitTransferredBytes = wire.reduce((n, e) => n + e.transfer, 0);
+  // The full-screen ads' pictures come after the first frame, into the same file system.
+  const late = await page.waitForFunction(() => typeof FS != 'undefined' &&
+    ['/assets/ui/ad_creative_1.png', '/assets/ui/ad_creative_2.png'].every(f => FS.analyzePath(f).exists), {timeout: 15000})
+    .then(() => true, () => false);
+  check(late, 'the ads\' pictures arrive after the first frame');
   await sleep(4200);
   await shot(page, 'privacy');
   await page.mouse.click(270, 664, {delay: 90});  // Accept

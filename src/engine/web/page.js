@@ -77,3 +77,20 @@ if (typeof window == 'object' && typeof document == 'object') (function() {
     Module['postRun'] = (Module['postRun'] || []).concat([followTurn]);
   }
 })();
+
+// The full-screen ads' pictures are not needed before the first ad: they come in a
+// package of their own once the first frame is up, so the first screens wait for less.
+(function() {
+  if (typeof document == 'undefined') return;
+  function fetchLate() {
+    var script = document.createElement('script');
+    script.src = 'tiletrio-late.js';
+    script.onerror = function() {
+      console.warn('tiletrio: the ads\' pictures could not be downloaded; ads show without them');
+    };
+    document.body.appendChild(script);
+  }
+  Module['postRun'] = (Module['postRun'] || []).concat([function() {
+    requestAnimationFrame(function() { requestAnimationFrame(fetchLate); });
+  }]);
+})();

@@ -15,6 +15,8 @@ target_link_options(tiletrio PRIVATE
   "SHELL:--pre-js ${TT_WEB_DIR}/pre.js"
   "SHELL:--pre-js ${TT_WEB_DIR}/page.js"
   "SHELL:--preload-file ${TT_HOST_ASSETS}@/assets"
+  # The full-screen ads' pictures come after the first frame (tiletrio-late.data, scripts/web).
+  "SHELL:--exclude-file *ad_creative_*"
   -lidbfs.js -lnodefs.js
   -sENVIRONMENT=web,node
   -sALLOW_MEMORY_GROWTH=1
