@@ -12,14 +12,17 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <fstream>
@@ -436,12 +439,137 @@ void delay(const Answer& a, const httplib::Request& req) {
     }
 }
 
-// A thread for each connection, up to a cap; beyond it connections wait their turn.
-// A fixed pool of a few threads stopped answering anyone once that many requests
-// were held.
+// What a client may cost: a request (its line, headers and body) arrives whole within
+// kRequestSeconds of its first byte, its head within kMaxHeadBytes and its body within
+// kMaxBodyBytes (the game's requests are GETs with no body); a connection idle between
+// requests for kIdleSeconds is closed. A slow or idle client therefore holds its thread
+// for seconds, not for ever.
+constexpr int kRequestSeconds = 5;
+constexpr int kIdleSeconds = 5;
+constexpr size_t kMaxHeadBytes = 16 * 1024;
+constexpr size_t kMaxBodyBytes = 64 * 1024;
+
+// A connection's socket under the per-request deadline: every read and write waits at
+// most until the deadline, and a head past its cap is answered 431 at once.
+class DeadlineStream : public httplib::Stream {
+public:
+    DeadlineStream(int fd, std::chrono::steady_clock::time_point deadline) : fd_(fd), deadline_(deadline) {}
+
+    bool is_readable() const override { return waitFor(POLLIN); }
+    bool is_writable() const override { return !refused_ && waitFor(POLLOUT, writeLimit()); }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (refused_ || !waitFor(POLLIN)) {
+            cut_ = true;
+            return -1;
+        }
+        if (!headDone_) size = std::min(size, kMaxHeadBytes + 1 - headBytes_);
+        const ssize_t n = ::recv(fd_, ptr, size, 0);
+        if (n <= 0) cut_ = true;
+        if (n <= 0 || headDone_) return n;
+        for (ssize_t i = 0; i < n && !headDone_; ++i) {
+            tail_ = (tail_ << 8) | static_cast<unsigned char>(ptr[i]);
+            head_ += static_cast<char>(std::tolower(static_cast<unsigned char>(ptr[i])));
+            ++headBytes_;
+            headDone_ = (tail_ & 0xffffffffu) == 0x0d0a0d0au;
+        }
+        // A body past its cap is answered from its length, before any of it is read.
+        if (headDone_)
+            if (size_t at = head_.find("\r\ncontent-length:"); at != std::string::npos) {
+                const unsigned long long length = std::strtoull(head_.c_str() + at + 17, nullptr, 10);
+                if (length > kMaxBodyBytes) {
+                    static const char k413[] =
+                        "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                    ::send(fd_, k413, sizeof k413 - 1, MSG_NOSIGNAL);
+                    refused_ = true;
+                    return -1;
+                }
+            }
+        if (!headDone_ && headBytes_ > kMaxHeadBytes) {
+            static const char k431[] =
+                "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: "
+                "close\r\n\r\n";
+            ::send(fd_, k431, sizeof k431 - 1, MSG_NOSIGNAL);
+            refused_ = true;  // what the library would answer after this goes nowhere
+            return -1;
+        }
+        return n;
+    }
+
+    ssize_t write(const char* ptr, size_t size) override {
+        if (refused_ || !waitFor(POLLOUT, writeLimit())) return -1;
+        return ::send(fd_, ptr, size, MSG_NOSIGNAL);
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { address(false, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { address(true, ip, port); }
+    socket_t socket() const override { return fd_; }
+    // The request did not arrive whole in time (or was refused): the connection ends,
+    // whatever the library answered.
+    bool cut() const { return cut_; }
+
+private:
+    // An answer is written after whatever the config holds it for (a delay, a hold):
+    // each write gets its own time, a client that reads too slowly no more than that.
+    static std::chrono::steady_clock::time_point writeLimit() {
+        return std::chrono::steady_clock::now() + std::chrono::seconds(kRequestSeconds);
+    }
+    bool waitFor(short events) const { return waitFor(events, deadline_); }
+    bool waitFor(short events, std::chrono::steady_clock::time_point until) const {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd_, events, 0};
+        return ::poll(&p, 1, static_cast<int>(left.count())) > 0 && (p.revents & events);
+    }
+    void address(bool local, std::string& ip, int& port) const {
+        sockaddr_in a{};
+        socklen_t n = sizeof a;
+        const int rc = local ? ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n)
+                             : ::getpeername(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        char buf[INET_ADDRSTRLEN] = "";
+        if (rc == 0) ::inet_ntop(AF_INET, &a.sin_addr, buf, sizeof buf);
+        ip = buf;
+        port = rc == 0 ? ntohs(a.sin_port) : -1;
+    }
+
+    int fd_;
+    std::chrono::steady_clock::time_point deadline_;
+    size_t headBytes_ = 0;
+    std::string head_;  // lower case, for its Content-Length
+    uint32_t tail_ = 0;
+    bool headDone_ = false, refused_ = false, cut_ = false;
+};
+
+// The library's server with its connections read under DeadlineStream's rules.
+class GuardedServer : public httplib::Server {
+public:
+    GuardedServer() { set_payload_max_length(kMaxBodyBytes); }  // past it: 413
+
+private:
+    bool process_and_close_socket(socket_t sock) override {
+        for (size_t left = keep_alive_max_count_; left > 0 && !stopping; --left) {
+            pollfd p{sock, POLLIN, 0};
+            if (::poll(&p, 1, kIdleSeconds * 1000) <= 0 || !(p.revents & POLLIN)) break;
+            DeadlineStream strm(sock,
+                                std::chrono::steady_clock::now() + std::chrono::seconds(kRequestSeconds));
+            bool closed = false;
+            const bool ok = process_request(strm, left == 1, closed, nullptr);
+            if (!ok || closed || strm.cut()) break;
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return true;
+    }
+};
+
+// A thread for each connection, up to a cap far past what a test or a load script
+// holds; beyond it connections wait their turn. With every slow or idle client cut off
+// within seconds, held connections cannot starve a new one; a fixed pool of 64 threads
+// answered none of 15 probes while 300 slow clients held it.
 class ConnectionThreads : public httplib::TaskQueue {
 public:
-    static constexpr size_t kMaxThreads = 64;
+    static constexpr size_t kMaxThreads = 2048;
 
     void enqueue(std::function<void()> fn) override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -533,7 +661,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    httplib::Server srv;
+    // A thread and a socket a connection: as many as the system lets this process have.
+    if (rlimit fds{}; ::getrlimit(RLIMIT_NOFILE, &fds) == 0 && fds.rlim_cur < fds.rlim_max) {
+        fds.rlim_cur = fds.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &fds);
+    }
+    GuardedServer srv;
     srv.new_task_queue = [] { return new ConnectionThreads; };
 
     auto serveEndpoint = [&](const char* name) {
