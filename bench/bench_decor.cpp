@@ -22,16 +22,16 @@ void BM_TriggerStep(benchmark::State& state) {
     std::vector<GameObject*> movers;
     for (int i = 0; i < state.range(0); ++i) {
         GameObject& o = world.createObject("v");
-        o.size = {60, 60};
-        o.localPosition = {float(i % 20) * 50 - 500, float(i / 20) * 80, 0};
+        o.setSize({60, 60});
+        o.setLocalPosition({float(i % 20) * 50 - 500, float(i / 20) * 80, 0});
         o.addComponent<TriggerVolume>();
         movers.push_back(&o);
     }
     world.createObject("floor").addComponent<TriggerVolume>()->size = {2000, 40};
     float dy = -3;
     for (auto _ : state) {
-        for (GameObject* o : movers) o->localPosition.y += dy;
-        if (movers[0]->localPosition.y < -900 || movers[0]->localPosition.y > 900) dy = -dy;
+        for (GameObject* o : movers) o->setLocalPosition(o->localPosition() + Vec3{0, dy, 0});
+        if (movers[0]->localPosition().y < -900 || movers[0]->localPosition().y > 900) dy = -dy;
         world.step();
     }
 }

@@ -19,12 +19,13 @@ constexpr float kMargin = 1;
 
 // The rectangle a subtree covers, shown or not, in the frame `pos` and `scale` are in.
 void cover(const GameObject& o, Vec3 pos, float scale, Rect& out) {
-    const float w = o.size.x * scale, h = o.size.y * scale;
+    const float w = o.size().x * scale, h = o.size().y * scale;
     const Rect r{pos.x - w / 2, pos.y - h / 2, w, h};
     const float x0 = std::min(out.x, r.x), y0 = std::min(out.y, r.y);
     const float x1 = std::max(out.x + out.w, r.x + r.w), y1 = std::max(out.y + out.h, r.y + r.h);
     out = {x0, y0, x1 - x0, y1 - y0};
-    for (const GameObject* c : o.children()) cover(*c, pos + c->localPosition * scale, scale * c->scale, out);
+    for (const GameObject* c : o.children())
+        cover(*c, pos + c->localPosition() * scale, scale * c->scale(), out);
 }
 
 int bandOf(float y) { return static_cast<int>(std::floor(y / kBandHeight)); }
@@ -36,10 +37,10 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 void ownExtent(const GameObject& c, float& lo, float& hi) {
     lo = kInf;
     hi = -kInf;
-    if (!c.activeSelf() || c.size.y <= 0 || std::string_view(c.tag) == std::string_view("ScrollIgnore"))
+    if (!c.activeSelf() || c.size().y <= 0 || std::string_view(c.tag()) == std::string_view("ScrollIgnore"))
         return;
-    const float h = c.size.y * c.scale / 2;
-    const float l = c.localPosition.y - h, u = c.localPosition.y + h;
+    const float h = c.size().y * c.scale() / 2;
+    const float l = c.localPosition().y - h, u = c.localPosition().y + h;
     if (!std::isnan(l)) lo = l;
     if (!std::isnan(u)) hi = u;
 }
@@ -155,8 +156,8 @@ void ChildBands::unplace(GameObject& child) {
 
 void ChildBands::place(GameObject& child) {
     unplace(child);
-    Rect r{child.localPosition.x, child.localPosition.y, 0, 0};
-    cover(child, child.localPosition, child.scale, r);
+    Rect r{child.localPosition().x, child.localPosition().y, 0, 0};
+    cover(child, child.localPosition(), child.scale(), r);
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) {
         r = {-1e30f, -1e30f, 2e30f, 2e30f};  // nowhere in particular: looked at always
     }

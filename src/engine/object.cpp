@@ -31,6 +31,12 @@ GameObject::~GameObject() = default;
 
 void GameObject::markChanged() const { world_->markScreenChanged(); }
 
+void GameObject::setTag(std::string tag) {
+    if (tag_ == tag) return;
+    tag_ = std::move(tag);
+    touched();
+}
+
 void GameObject::touched() {
     for (GameObject* o = this; o->parent_; o = o->parent_) {
         ++o->parent_->descendantsVersion_;
@@ -161,39 +167,39 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPosition) {
     markChanged();
     if (keepWorldPosition) {
         float ps = parent_ ? parent_->worldScale() : 1.0f;
-        scale = ps != 0 ? ws / ps : ws;
+        setScale(ps != 0 ? ws / ps : ws);
         setWorldPosition(wp);
     }
     touched();
 }
 
 float GameObject::worldScale() const {
-    float s = scale;
-    for (const GameObject* p = parent_; p; p = p->parent_) s *= p->scale;
+    float s = scale();
+    for (const GameObject* p = parent_; p; p = p->parent_) s *= p->scale();
     return s;
 }
 
 Vec3 GameObject::worldPosition() const {
-    if (!parent_) return localPosition;
-    return parent_->worldPosition() + localPosition * parent_->worldScale();
+    if (!parent_) return localPosition();
+    return parent_->worldPosition() + localPosition() * parent_->worldScale();
 }
 
 void GameObject::setWorldPosition(Vec3 p) {
     markChanged();
     if (!parent_) {
-        localPosition = p;
+        setLocalPosition(p);
         return;
     }
     float ps = parent_->worldScale();
     Vec3 rel = p - parent_->worldPosition();
-    localPosition = ps != 0 ? rel * (1.0f / ps) : rel;
+    setLocalPosition(ps != 0 ? rel * (1.0f / ps) : rel);
     touched();
 }
 
 Rect GameObject::worldRect() const {
     Vec3 c = worldPosition();
     float s = worldScale();
-    float w = size.x * s, h = size.y * s;
+    float w = size().x * s, h = size().y * s;
     return {c.x - w / 2, c.y - h / 2, w, h};
 }
 

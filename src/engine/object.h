@@ -131,7 +131,9 @@ public:
     ObjectId id() const { return id_; }
 
     std::string name;
-    std::string tag;
+    // "ScrollIgnore" leaves the object out of its parent's measures.
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
 
     bool activeSelf() const { return active_; }
     // Kept as objects are shown, hidden and moved: asked of every updating component
@@ -156,10 +158,15 @@ public:
     void setAsLastSibling();
     void setParent(GameObject* newParent, bool keepWorldPosition = true);
 
+    // What shows and what a container measures of its children: each setter marks the
+    // screen changed and tells the containers above (touched) when the value changes.
     // Positions: y up, centre of the canvas at 0,0. Local is relative to the parent.
-    DrawnVec3 localPosition;
-    DrawnVec2 size;            // canvas units, before scale
-    Drawn<float> scale{1.0f};  // uniform local scale
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p);
+    Vec2 size() const { return size_; }  // canvas units, before scale
+    void setSize(Vec2 s);
+    float scale() const { return scale_; }  // uniform local scale
+    void setScale(float s);
     // Recomputed from the parent chain: game code may move any object at any time.
     // The render and hit-test walks carry the parents' transform down instead.
     Vec3 worldPosition() const;
@@ -167,15 +174,15 @@ public:
     float worldScale() const;
     // Canvas-space rectangle (lower-left corner, y up).
     Rect worldRect() const;
-    // Says that this object's localPosition, size, scale or tag was written directly.
-    // A tall container keeps measures of its children (a scroll view's extent, the rows
-    // a hit test looks in) and takes them again only when told: the engine's setters,
-    // tweens and layouts tell it; code that writes those fields itself calls this.
+    // Says that this object changed in a way its containers measure. A tall container
+    // keeps measures of its children (a scroll view's extent, the rows a hit test looks
+    // in) and takes them again only when told: every setter above tells it.
     void touched();
     uint64_t descendantsVersion() const { return descendantsVersion_; }
 
     // Roots draw in ascending order (ads above everything, for example).
-    Drawn<int> sortOrder{0};
+    int sortOrder() const { return sortOrder_; }
+    void setSortOrder(int order) { sortOrder_ = order; }
     bool dontDestroyOnLoad = false;
     bool destroyPending() const { return destroyPending_; }
 
@@ -210,6 +217,11 @@ private:
 
     friend class ChildBands;
     friend class ScrollView;
+    DrawnVec3 localPosition_;
+    DrawnVec2 size_;
+    Drawn<float> scale_{1.0f};
+    Drawn<int> sortOrder_{0};
+    std::string tag_;
     World* world_ = nullptr;
     ObjectId id_;
     // Counts changes below this object (touched() on a descendant), for the measures
@@ -241,6 +253,24 @@ private:
 };
 
 inline bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+
+inline void GameObject::setLocalPosition(Vec3 p) {
+    if (localPosition_ == p) return;
+    localPosition_ = p;
+    touched();
+}
+
+inline void GameObject::setSize(Vec2 s) {
+    if (size_.x == s.x && size_.y == s.y) return;
+    size_ = s;
+    touched();
+}
+
+inline void GameObject::setScale(float s) {
+    if (scale_ == s) return;
+    scale_ = s;
+    touched();
+}
 
 // The component as a T, or null. A kind of component once found not to be a T is not
 // cast again: an object's first look-up for a type would otherwise ask the type system

@@ -82,8 +82,7 @@ void PhysicsWorld::step() {
             continue;
         }
         const float s = o.worldScale();
-        Vec2 size{(v->size.x > 0 ? v->size.x : o.size.x.value()) * s,
-                  (v->size.y > 0 ? v->size.y : o.size.y.value()) * s};
+        Vec2 size{(v->size.x > 0 ? v->size.x : o.size().x) * s, (v->size.y > 0 ? v->size.y : o.size().y) * s};
         size.x = std::max(size.x, kMinSide);
         size.y = std::max(size.y, kMinSide);
         if (size.x != v->builtSize_.x || size.y != v->builtSize_.y) {

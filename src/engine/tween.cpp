@@ -68,8 +68,8 @@ void TweenAnimation::rebuild() {
 void TweenAnimation::start(Anim& a) {
     GameObject& o = gameObject();
     if (!a.built || !a.playing) {
-        a.startPos = a.originPos = o.localPosition;
-        a.startScale = o.scale;
+        a.startPos = a.originPos = o.localPosition();
+        a.startScale = o.scale();
         a.end = a.def.endValue;
         a.built = true;
     }
@@ -97,8 +97,8 @@ void TweenAnimation::finishById(const std::string& id) {
         Anim& a = anims_[i];
         if (a.def.id != id || a.playing) continue;
         if (!a.built) {
-            a.startPos = a.originPos = o.localPosition;
-            a.startScale = o.scale;
+            a.startPos = a.originPos = o.localPosition();
+            a.startScale = o.scale();
             a.end = a.def.endValue;
             a.built = true;
         }
@@ -114,9 +114,8 @@ void TweenAnimation::rewind() {
     GameObject& o = gameObject();
     for (auto& a : anims_) {
         if (!a.built) continue;
-        if (a.def.kind == TweenKind::Move || a.def.kind == TweenKind::Hop) o.localPosition = a.originPos;
-        if (a.def.kind == TweenKind::ScaleTo || a.def.kind == TweenKind::PunchScale) o.scale = a.startScale;
-        if (a.def.kind != TweenKind::FadeIn) o.touched();
+        if (a.def.kind == TweenKind::Move || a.def.kind == TweenKind::Hop) o.setLocalPosition(a.originPos);
+        if (a.def.kind == TweenKind::ScaleTo || a.def.kind == TweenKind::PunchScale) o.setScale(a.startScale);
         a.playing = false;
         a.paused = false;
         a.built = false;
@@ -139,23 +138,22 @@ void TweenAnimation::applyAt(Anim& a, float u) {
     float k = ease(a.def.ease, u);
     switch (a.def.kind) {
         case TweenKind::Move:
-            o.localPosition = a.startPos + a.end * k;
+            o.setLocalPosition(a.startPos + a.end * k);
             break;
         case TweenKind::ScaleTo:
-            o.scale = a.startScale + (a.end.x - a.startScale) * k;
+            o.setScale(a.startScale + (a.end.x - a.startScale) * k);
             break;
         case TweenKind::PunchScale:
-            o.scale = a.startScale * (1 + a.end.x * std::sin(3.14159265f * u));
+            o.setScale(a.startScale * (1 + a.end.x * std::sin(3.14159265f * u)));
             break;
         case TweenKind::Hop:
-            o.localPosition = a.startPos + Vec3{0, a.end.y * std::sin(3.14159265f * k), 0};
+            o.setLocalPosition(a.startPos + Vec3{0, a.end.y * std::sin(3.14159265f * k), 0});
             break;
         case TweenKind::FadeIn:
             if (auto* g = o.getComponent<Graphic>())
                 g->color.a = static_cast<uint8_t>(255 * std::clamp(u, 0.0f, 1.0f));
             return;
     }
-    o.touched();
 }
 
 bool TweenAnimation::step(float dt) {
@@ -176,7 +174,7 @@ bool TweenAnimation::step(float dt) {
             // The next round carries on from here with the time left over.
             a.round += 1;
             a.t -= a.def.duration;
-            if (a.def.kind == TweenKind::Move) a.startPos = gameObject().localPosition;
+            if (a.def.kind == TweenKind::Move) a.startPos = gameObject().localPosition();
             any = true;
         } else if (u >= 1.0f) {
             a.playing = false;

@@ -54,12 +54,10 @@ namespace {
 // Puts a laid-out child in its place, telling the measures kept of its parent only
 // when that moves it.
 void putChild(GameObject& c, float x, float y, Vec2 cellSize) {
-    const Vec2 size = cellSize.x > 0 ? cellSize : c.size.value();
-    if (c.localPosition.x == x && c.localPosition.y == y && c.size.x == size.x && c.size.y == size.y) return;
-    c.localPosition.x = x;
-    c.localPosition.y = y;
-    c.size = size;
-    c.touched();
+    const Vec2 size = cellSize.x > 0 ? cellSize : c.size();
+    const Vec3 p = c.localPosition();
+    c.setLocalPosition({x, y, p.z});
+    c.setSize(size);
 }
 }  // namespace
 
@@ -95,19 +93,19 @@ void ScrollView::scrollBy(float dy) {
 // Lowest and highest edge of the content's shown children, in the content's local frame.
 static void extent(const GameObject& o, float& lo, float& hi) {
     for (const GameObject* c : o.children()) {
-        if (!c->activeSelf() || c->size.y <= 0 ||
-            std::string_view(c->tag) == std::string_view("ScrollIgnore"))
+        if (!c->activeSelf() || c->size().y <= 0 ||
+            std::string_view(c->tag()) == std::string_view("ScrollIgnore"))
             continue;
-        float h = c->size.y * c->scale / 2;
-        lo = std::min(lo, c->localPosition.y - h);
-        hi = std::max(hi, c->localPosition.y + h);
+        float h = c->size().y * c->scale() / 2;
+        lo = std::min(lo, c->localPosition().y - h);
+        hi = std::max(hi, c->localPosition().y + h);
     }
 }
 
 void ScrollView::apply() {
     GameObject* c = content.get();
     if (!c) return;
-    float view = gameObject().size.y;
+    float view = gameObject().size().y;
     if (c->bands_ || c->children().size() >= ChildBands::kMinChildren) {
         // Many children: the content keeps its extent child by child as they change.
         if (!c->bands_) c->bands_ = std::make_unique<ChildBands>(*c);
@@ -130,16 +128,14 @@ void ScrollView::apply() {
     hi += padding;
     // Offset 0 puts the lowest content at the bottom edge of the view.
     // The content sits in the view's frame at the view's centre when its offset is 0.
-    float bottomAligned = -view / 2 - lo * c->scale;
+    float bottomAligned = -view / 2 - lo * c->scale();
     maxOffset_ = std::max(0.0f, (hi - lo) - view);
     if (!userScrolled_ && stickToBottom) offset_ = 0;
     offset_ = std::clamp(offset_, 0.0f, maxOffset_);
     const float y = maxOffset_ == 0 ? -(lo + hi) / 2  // content that fits is centred in the view
                                     : bottomAligned - offset_;
-    if (c->localPosition.y != y) {
-        c->localPosition.y = y;
-        c->touched();
-    }
+    const Vec3 p = c->localPosition();
+    c->setLocalPosition({p.x, y, p.z});
 }
 
 }  // namespace eng

@@ -160,7 +160,7 @@ GameObject* World::find(const std::string& name) const {
 
 static void collectTagged(GameObject* o, const std::string& tag, std::vector<GameObject*>& out) {
     if (!o->activeSelf() || o->destroyPending()) return;
-    if (o->tag == tag) out.push_back(o);
+    if (o->tag() == tag) out.push_back(o);
     for (auto* c : o->children()) collectTagged(c, tag, out);
 }
 
@@ -674,7 +674,7 @@ Vec2 World::pixelsToCanvas(float px, float py) const { return CanvasMap::of(outp
 static std::vector<GameObject*> sortedRoots(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> v = roots;
     std::stable_sort(v.begin(), v.end(),
-                     [](GameObject* a, GameObject* b) { return a->sortOrder < b->sortOrder; });
+                     [](GameObject* a, GameObject* b) { return a->sortOrder() < b->sortOrder(); });
     return v;
 }
 
@@ -702,9 +702,9 @@ struct Placement {
 };
 Placement place(const GameObject& o, Vec3 parentPos, float parentScale) {
     const bool root = o.parent() == nullptr;
-    const Vec3 pos = root ? o.localPosition.value() : parentPos + o.localPosition * parentScale;
-    const float scale = root ? o.scale.value() : o.scale * parentScale;
-    const float w = o.size.x * scale, h = o.size.y * scale;
+    const Vec3 pos = root ? o.localPosition() : parentPos + o.localPosition() * parentScale;
+    const float scale = root ? o.scale() : o.scale() * parentScale;
+    const float w = o.size().x * scale, h = o.size().y * scale;
     return {pos, scale, Rect{pos.x - w / 2, pos.y - h / 2, w, h}};
 }
 // A scroll view or a clip clips its subtree to its rectangle, within the clip around it.

@@ -22,8 +22,8 @@ struct PhysicsTest : ::testing::Test {
 
     GameObject& volume(const std::string& name, Vec3 pos, Vec2 size) {
         GameObject& o = world.createObject(name);
-        o.localPosition = pos;
-        o.size = size;
+        o.setLocalPosition(pos);
+        o.setSize(size);
         o.addComponent<TriggerVolume>();
         o.addComponent<Toucher>();
         return o;
@@ -37,7 +37,7 @@ TEST_F(PhysicsTest, MovingIntoAVolumeCallsBothSidesOnceUntilTheyPartAndMeetAgain
     world.step();
     EXPECT_TRUE(hooks(leaf).touched.empty());
 
-    leaf.localPosition = {0, -470, 0};
+    leaf.setLocalPosition({0, -470, 0});
     world.step();
     EXPECT_EQ(hooks(leaf).touched, std::vector<std::string>{"floor"});
     EXPECT_EQ(hooks(floor).touched, std::vector<std::string>{"leaf"});
@@ -45,9 +45,9 @@ TEST_F(PhysicsTest, MovingIntoAVolumeCallsBothSidesOnceUntilTheyPartAndMeetAgain
     world.step();
     EXPECT_EQ(hooks(leaf).touched.size(), 1u);
 
-    leaf.localPosition = {0, 500, 0};
+    leaf.setLocalPosition({0, 500, 0});
     world.step();
-    leaf.localPosition = {0, -500, 0};
+    leaf.setLocalPosition({0, -500, 0});
     world.step();
     EXPECT_EQ(hooks(leaf).touched.size(), 2u);
 }
@@ -70,10 +70,10 @@ TEST_F(PhysicsTest, AHiddenObjectsVolumeIsOffAndShowingItAgainIsANewTouch) {
 
 TEST_F(PhysicsTest, VolumesFollowTweensAndParentsAndLeaveWithTheirObjects) {
     GameObject& parent = world.createObject("parent");
-    parent.localPosition = {300, 0, 0};
+    parent.setLocalPosition({300, 0, 0});
     GameObject& leaf = world.createObject("leaf", &parent);
-    leaf.size = {80, 80};
-    leaf.localPosition = {0, 800, 0};
+    leaf.setSize({80, 80});
+    leaf.setLocalPosition({0, 800, 0});
     leaf.addComponent<TriggerVolume>();
     auto* hook = leaf.addComponent<Toucher>();
     auto* tw = leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Fall",
@@ -100,13 +100,13 @@ TEST_F(PhysicsTest, AVolumeThatGrowsOrShrinksInPlaceMeetsAnew) {
     volume("floor", {0, -200, 0}, {1000, 100});
     for (int i = 0; i < 3; ++i) world.step();
     EXPECT_TRUE(hooks(leaf).touched.empty());
-    leaf.size = {100, 320};
+    leaf.setSize({100, 320});
     world.step();
     world.step();
     EXPECT_EQ(hooks(leaf).touched.size(), 1u);
-    leaf.scale = 0.5f;
+    leaf.setScale(0.5f);
     world.step();
-    leaf.scale = 1.0f;
+    leaf.setScale(1.0f);
     world.step();
     EXPECT_EQ(hooks(leaf).touched.size(), 2u);
 }
@@ -130,7 +130,7 @@ TEST_F(PhysicsTest, AHookMayDestroyWhatItTouched) {
         void OnTriggerEnter(GameObject& other) override { world().destroy(&other); }
     };
     GameObject& a = world.createObject("a");
-    a.size = {100, 100};
+    a.setSize({100, 100});
     a.addComponent<TriggerVolume>();
     a.addComponent<Eater>();
     GameObject& b = volume("b", {}, {100, 100});

@@ -45,7 +45,7 @@ struct RedrawTest : ::testing::Test {
 
     void SetUp() override {
         GameObject& o = world.createObject("o");
-        o.size = {100, 100};
+        o.setSize({100, 100});
         image = o.addComponent<Image>();
         world.createObject("label").addComponent<Text>("Hello");
         world.step();
@@ -65,7 +65,7 @@ TEST_F(RedrawTest, IdleWorldPresentsNothingForTenSecondsWhileAMovingOnePresentsE
     EXPECT_EQ(presentedOver(10), 0);
     // Moved by a direct field write every frame, as game code does.
     auto* mover = world.find("o")->addComponent<EveryFrame>();
-    mover->fn = [](GameObject& o) { o.localPosition.x += 1; };
+    mover->fn = [](GameObject& o) { o.setLocalPosition(o.localPosition() + Vec3{1, 0, 0}); };
     world.step();
     EXPECT_EQ(presentedOver(10), 600);
     mover->fn = [](GameObject&) {};
@@ -79,20 +79,26 @@ TEST_F(RedrawTest, EachKindOfChangeIsDrawnOnceThenTheScreenRestsAgain) {
     auto other = std::make_shared<Sprite>(Sprite{.name = "other"});
     const std::vector<std::pair<std::string, std::function<void()>>> changes = {
         {"sprite", [&] { image->sprite = other; }},
-        {"position", [&] { o.localPosition.y -= 3; }},
+        {"position",
+         [&] {
+             o.setLocalPosition(o.localPosition() - Vec3{0, 3, 0});
+         }},
         {"whole position",
          [&] {
-             o.localPosition = {1, 2, 3};
+             o.setLocalPosition({1, 2, 3});
          }},
-        {"root order", [&] { o.sortOrder = 5; }},
+        {"root order", [&] { o.setSortOrder(5); }},
         {"aspect", [&] { image->preserveAspect = true; }},
         {"text size", [&] { label.style.size = 20; }},
         {"whole style", [&] { label.style = TextStyle{.align = HAlign::Left}; }},
         {"clear colour", [&] { world.clearColor.b = 0; }},
         {"colour", [&] { image->color.g = 10; }},
         {"fill", [&] { image->setFillAmount(0.5f); }},
-        {"size", [&] { o.size.x = 50; }},
-        {"scale", [&] { o.scale = 2; }},
+        {"size",
+         [&] {
+             o.setSize({50, o.size().y});
+         }},
+        {"scale", [&] { o.setScale(2); }},
         {"text", [&] { label.text = "Bye"; }},
         {"text colour", [&] { label.style.color.r = 1; }},
         {"hidden", [&] { o.setActive(false); }},
@@ -108,8 +114,8 @@ TEST_F(RedrawTest, EachKindOfChangeIsDrawnOnceThenTheScreenRestsAgain) {
         EXPECT_EQ(presentedOver(1), 1) << what;
     }
     // A write that leaves the value as it was changes nothing on screen.
-    o.scale = 2;
-    o.localPosition = {1, 2, 3};
+    o.setScale(2);
+    o.setLocalPosition({1, 2, 3});
     label.text = "Bye";
     image->sprite = other;
     image->setFillAmount(0.5f);
@@ -188,7 +194,9 @@ TEST_F(RedrawTest, TimeToTheNextStepFollowsWhatIsPending) {
     EXPECT_NEAR(world.idleWait(kFrame, 5), kFrame, 1e-9);
     for (int i = 0; i < 10; ++i) world.step();
     EXPECT_NEAR(world.idleWait(kFrame, 5), 0.1, 1e-9);
-    poller->fn = [](GameObject& o) { o.localPosition.x += 1; };  // it shows something again
+    poller->fn = [](GameObject& o) {
+        o.setLocalPosition(o.localPosition() + Vec3{1, 0, 0});
+    };  // it shows something again
     world.step();
     EXPECT_NEAR(world.idleWait(kFrame, 5), kFrame, 1e-9);
 }
@@ -207,7 +215,7 @@ TEST_F(RedrawTest, AmbientMotionIsShownAtItsOwnRateAndAnyOtherChangeAtOnce) {
         GameObject& o = w.createObject("leaf");
         o.addComponent<Image>();
         auto* mover = o.addComponent<EveryFrame>();
-        mover->fn = [](GameObject& g) { g.localPosition.x += 1; };
+        mover->fn = [](GameObject& g) { g.setLocalPosition(g.localPosition() + Vec3{1, 0, 0}); };
         mover->setAmbient(c.ambient);
         w.setAmbientFrameRate(c.fps);
         w.step();
@@ -215,14 +223,14 @@ TEST_F(RedrawTest, AmbientMotionIsShownAtItsOwnRateAndAnyOtherChangeAtOnce) {
         for (int i = 0; i < 60; ++i) w.step();
         EXPECT_EQ(drawn, c.presented);
         // It moved on every frame, shown or not.
-        EXPECT_FLOAT_EQ(o.localPosition.x, 61);
+        EXPECT_FLOAT_EQ(o.localPosition().x, 61);
     }
 
     // Between two ambient frames a change of anything else is drawn in its own frame,
     // and the ambient frames count their period from it.
     GameObject& o = *world.find("o");
     auto* mover = o.addComponent<EveryFrame>();
-    mover->fn = [](GameObject& g) { g.localPosition.x += 1; };
+    mover->fn = [](GameObject& g) { g.setLocalPosition(g.localPosition() + Vec3{1, 0, 0}); };
     mover->setAmbient(true);
     world.setAmbientFrameRate(30);
     for (int i = 0; i < 10; ++i) world.step();
@@ -252,7 +260,7 @@ TEST_F(RedrawTest, AmbientMotionAloneWakesTheLoopForItsFramesOnly) {
     // second, which must not slow the ambient motion down.
     world.createObject("poller").addComponent<EveryFrame>()->fn = [](GameObject&) {};
     auto* mover = world.find("o")->addComponent<EveryFrame>();
-    mover->fn = [](GameObject& g) { g.localPosition.x += 1; };
+    mover->fn = [](GameObject& g) { g.setLocalPosition(g.localPosition() + Vec3{1, 0, 0}); };
     mover->setAmbient(true);
     world.step();  // their arrival, drawn at once
     for (int i = 0; i < 40; ++i) world.step();

@@ -30,15 +30,15 @@ struct TallContainer : ::testing::Test {
     std::vector<GameObject*> tiles;
 
     void SetUp() override {
-        board.localPosition = {-300, -2000, 0};
+        board.setLocalPosition({-300, -2000, 0});
         for (int i = 0; i < 140; ++i) {
             GameObject& t = world.createObject("tile", &board);
-            t.size = {100, 120};  // rows 110 apart: neighbours overlap
-            t.localPosition = {static_cast<float>(i % 7) * 100, static_cast<float>(i / 7) * 110, 0};
+            t.setSize({100, 120});  // rows 110 apart: neighbours overlap
+            t.setLocalPosition({static_cast<float>(i % 7) * 100, static_cast<float>(i / 7) * 110, 0});
             t.addComponent<Image>();
             t.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move", .endValue = {0, -110, 0}}});
             GameObject& icon = world.createObject("icon", &t);
-            icon.size = {60, 60};
+            icon.setSize({60, 60});
             icon.addComponent<Image>();
             tiles.push_back(&t);
         }
@@ -73,13 +73,10 @@ TEST_F(TallContainer, HitTestsAnswerAsAWalkOfEveryChildWhateverMovesComesOrGoes)
     tiles[10]->setActive(false);
     tiles[11]->setAsLastSibling();
     tiles[12]->setSiblingIndex(0);
-    tiles[13]->localPosition = {150, 300, 0};
-    tiles[13]->touched();
-    tiles[14]->child(0)->size = {900, 900};
-    tiles[14]->child(0)->touched();
+    tiles[13]->setLocalPosition({150, 300, 0});
+    tiles[14]->child(0)->setSize({900, 900});
     expectSameHits("hidden, reordered, moved, grown");
-    tiles[15]->localPosition = {0, 1e8f, 0};  // beyond the reach of the rows kept
-    tiles[15]->touched();
+    tiles[15]->setLocalPosition({0, 1e8f, 0});  // beyond the reach of the rows kept
     const Vec3 farAway = tiles[15]->worldPosition();
     EXPECT_EQ(world.raycast({farAway.x, farAway.y}), tiles[15]->child(0));  // its icon, on top
     expectSameHits("one far away");
@@ -90,13 +87,13 @@ TEST_F(TallContainer, HitTestsAnswerAsAWalkOfEveryChildWhateverMovesComesOrGoes)
     expectSameHits("one left, one destroyed (still there this frame)");
     world.step();
     GameObject& late = world.createObject("late", &board);
-    late.size = {300, 50};
-    late.localPosition = {300, 1000, 0};
+    late.setSize({300, 50});
+    late.setLocalPosition({300, 1000, 0});
     late.addComponent<Image>();
     tiles[30]->setParent(&board);  // back at the end of the sibling order
     expectSameHits("after the frame, one new, one back");
     // A scaled board.
-    board.scale = 0.5f;
+    board.setScale(0.5f);
     expectSameHits("scaled");
 }
 
@@ -131,7 +128,7 @@ TEST_F(TallContainer, SiblingIndexIsEveryChildsTruePlaceAfterAnyMoves) {
 
 TEST_F(TallContainer, ScrollExtentFollowsChildrenMovedByTweensLayoutsAndTouchedWrites) {
     GameObject& area = world.createObject("Area");
-    area.size = {800, 1000};
+    area.setSize({800, 1000});
     board.setParent(&area, false);
     auto* scroll = area.addComponent<ScrollView>();
     scroll->content = ObjectRef(&board);
@@ -144,9 +141,8 @@ TEST_F(TallContainer, ScrollExtentFollowsChildrenMovedByTweensLayoutsAndTouchedW
         tiles[static_cast<size_t>(i)]->getComponent<TweenAnimation>()->playById("Move");
     for (int i = 0; i < 6; ++i) world.step();
     EXPECT_FLOAT_EQ(scroll->maxOffset(), 18 * 110 + 120 - 1000);
-    // A tile written higher by hand, and said so.
-    tiles[0]->localPosition.y = 3000;
-    tiles[0]->touched();
+    // A tile written higher by hand: the setter tells the scroll view.
+    tiles[0]->setLocalPosition({tiles[0]->localPosition().x, 3000, tiles[0]->localPosition().z});
     world.step();
     EXPECT_FLOAT_EQ(scroll->maxOffset(), 3000 + 60 - (-60) - 1000);
     // Hidden, it no longer counts; a layout puts the rest in one row.
@@ -158,9 +154,8 @@ TEST_F(TallContainer, ScrollExtentFollowsChildrenMovedByTweensLayoutsAndTouchedW
     GameObject& elsewhere = world.createObject("elsewhere");
     for (size_t i = 1; i < 6; ++i) tiles[i]->setParent(&elsewhere);
     world.destroy(tiles[6]);
-    tiles[7]->tag = "ScrollIgnore";
-    tiles[7]->localPosition.y = -5000;
-    tiles[7]->touched();
+    tiles[7]->setTag("ScrollIgnore");
+    tiles[7]->setLocalPosition({tiles[7]->localPosition().x, -5000, tiles[7]->localPosition().z});
     world.step();  // the destroyed one goes at the frame's end, and counts until then
     world.step();
     EXPECT_FLOAT_EQ(scroll->maxOffset(), 17 * 110 + 120 - 1000);

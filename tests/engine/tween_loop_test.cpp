@@ -24,23 +24,23 @@ TEST(TweenLoop, AnEndlessDriftRestsWhileItsParentIsHiddenAndGoesOnWhenShown) {
                                                                         .loops = -1}});
     tw->play();
     for (int i = 0; i < 25; ++i) world.step();
-    EXPECT_NEAR(leaf.localPosition.y, -250, 1e-3);  // past the end of one round: rounds carry on
+    EXPECT_NEAR(leaf.localPosition().y, -250, 1e-3);  // past the end of one round: rounds carry on
     tw->endValue() = {0, -1000, 0};
     for (int i = 0; i < 5; ++i) world.step();
-    EXPECT_NEAR(leaf.localPosition.y, -300, 1e-3);  // built with -100: the new value waits
+    EXPECT_NEAR(leaf.localPosition().y, -300, 1e-3);  // built with -100: the new value waits
 
     layer.setActive(false);
     for (int i = 0; i < 20; ++i) world.step();
-    EXPECT_NEAR(leaf.localPosition.y, -300, 1e-3);
+    EXPECT_NEAR(leaf.localPosition().y, -300, 1e-3);
     EXPECT_FALSE(tw->isPlaying());
     layer.setActive(true);
     for (int i = 0; i < 5; ++i) world.step();
-    EXPECT_NEAR(leaf.localPosition.y, -350, 1e-3);
+    EXPECT_NEAR(leaf.localPosition().y, -350, 1e-3);
 
     tw->restart();  // back to the first round's start, built with the new end value
-    EXPECT_NEAR(leaf.localPosition.y, 0, 1e-3);
+    EXPECT_NEAR(leaf.localPosition().y, 0, 1e-3);
     for (int i = 0; i < 5; ++i) world.step();
-    EXPECT_NEAR(leaf.localPosition.y, -500, 1e-3);
+    EXPECT_NEAR(leaf.localPosition().y, -500, 1e-3);
 }
 
 }  // namespace

@@ -127,14 +127,14 @@ TEST_F(WorldTest, SiblingIndexClampsAndLayoutsFollowSiblingOrder) {
     a.setSiblingIndex(99);
     EXPECT_EQ(a.siblingIndex(), 2);
     world.step();
-    EXPECT_FLOAT_EQ(c.localPosition.x, -100);
-    EXPECT_FLOAT_EQ(b.localPosition.x, -50);
-    EXPECT_FLOAT_EQ(a.localPosition.x, 0);
+    EXPECT_FLOAT_EQ(c.localPosition().x, -100);
+    EXPECT_FLOAT_EQ(b.localPosition().x, -50);
+    EXPECT_FLOAT_EQ(a.localPosition().x, 0);
     // Switched off, the layout leaves its children where they are.
     layout->setEnabled(false);
     a.setSiblingIndex(0);
     world.step();
-    EXPECT_FLOAT_EQ(a.localPosition.x, 0);
+    EXPECT_FLOAT_EQ(a.localPosition().x, 0);
 }
 
 TEST_F(WorldTest, ShownWithAllParentsFollowsEveryShowHideAndMove) {
@@ -257,27 +257,27 @@ TEST_F(WorldTest, FrameRunsUpdatesThenTimersThenTweensThenLayoutThenEndOfFrame) 
 
 TEST_F(WorldTest, TweenMoveIsRelativeAndRewindReturnsToItsStart) {
     GameObject& o = make("tile");
-    o.localPosition = {0, 100, 0};
+    o.setLocalPosition({0, 100, 0});
     auto* tw = o.addComponent<TweenAnimation>(
         std::vector<TweenDef>{{.id = "Move", .endValue = {0, -50, 0}, .duration = 0.3f}});
     tw->rebuild();
     tw->playById("Move");
     world.step();
-    EXPECT_LT(o.localPosition.y, 100);
+    EXPECT_LT(o.localPosition().y, 100);
     tw->rewind();
-    EXPECT_FLOAT_EQ(o.localPosition.y, 100);
+    EXPECT_FLOAT_EQ(o.localPosition().y, 100);
     tw->endValue() = tw->endValue() + Vec3{0, -50, 0};
     tw->rebuild();
     tw->playById("Move");
     for (int i = 0; i < 4; ++i) world.step();
-    EXPECT_FLOAT_EQ(o.localPosition.y, 0);  // two steps down from where the first move began
+    EXPECT_FLOAT_EQ(o.localPosition().y, 0);  // two steps down from where the first move began
 }
 
 TEST_F(WorldTest, ClickNeedsPressAndReleaseOnTheSameButtonAndTopmostWins) {
     // The headless output is 540 x 960: canvas (0,0) is pixel (270, 480).
     auto makeButton = [&](const std::string& n, int* hits) {
         GameObject& o = make(n);
-        o.size = {200, 200};
+        o.setSize({200, 200});
         o.addComponent<Image>();
         o.addComponent<Button>()->addListener([hits] { ++*hits; });
         return &o;
@@ -313,11 +313,11 @@ TEST(WorldClip, AClipKeepsItsSubtreesPicturesAndPressesInsideItsRectangle) {
     MemoryStore store;
     World world{backend, store};
     GameObject& card = world.createObject("card");
-    card.size = {200, 100};
+    card.setSize({200, 100});
     card.addComponent<RectClip>();
     GameObject& star = world.createObject("star", &card);
-    star.size = {150, 150};
-    star.localPosition = {0, 60, 0};  // reaches 135 up, the card 50
+    star.setSize({150, 150});
+    star.setLocalPosition({0, 60, 0});  // reaches 135 up, the card 50
     star.addComponent<Image>();
     int clicks = 0;
     star.addComponent<Button>()->addListener([&] { ++clicks; });
@@ -346,7 +346,7 @@ TEST(WorldClip, AClipKeepsItsSubtreesPicturesAndPressesInsideItsRectangle) {
 // point follows the pointer's rules now, without touching a press in progress.
 TEST_F(WorldTest, RefusedClicksAndTapsAtAPointFollowThePointersRules) {
     GameObject& o = make("button");
-    o.size = {200, 200};
+    o.setSize({200, 200});
     o.addComponent<Image>();
     Button* b = o.addComponent<Button>();
     int clicks = 0, refusals = 0;
@@ -409,7 +409,7 @@ TEST_F(WorldTest, KeysPassThroughForOneFrame) {
 
 TEST_F(WorldTest, EndPressDropsThePressInProgressAndTheNextPressClicks) {
     GameObject& o = make("button");
-    o.size = {200, 200};
+    o.setSize({200, 200});
     o.addComponent<Image>();
     int hits = 0;
     Button* b = o.addComponent<Button>();

@@ -16,27 +16,27 @@ constexpr float kTrackWidth = 8, kTrackInset = 40;
 
 void BoardScrollHint::Awake() {
     GameObject& area = gameObject();
-    const float top = area.size.y / 2;
+    const float top = area.size().y / 2;
     for (int i = 0; i < kFadeBands; ++i) {
         GameObject& band = world().createObject("TopFade", &area);
         const float h = kFadeHeight / kFadeBands;
-        band.size = {area.size.x, h + 1};
-        band.localPosition = {0, top - h * (static_cast<float>(i) + 0.5f), 0};
+        band.setSize({area.size().x, h + 1});
+        band.setLocalPosition({0, top - h * (static_cast<float>(i) + 0.5f), 0});
         auto* img = band.addComponent<Image>();
         img->raycastTarget = false;
         band.setActive(false);
         fade_.emplace_back(&band);
     }
     GameObject& track = world().createObject("ScrollTrack", &area);
-    track.size = {kTrackWidth, area.size.y - 2 * kTrackInset};
-    track.localPosition = {area.size.x / 2 - 12, 0, 0};  // in the frame margin, right of the tiles
+    track.setSize({kTrackWidth, area.size().y - 2 * kTrackInset});
+    track.setLocalPosition({area.size().x / 2 - 12, 0, 0});  // in the frame margin, right of the tiles
     auto* t = track.addComponent<Image>();
     t->raycastTarget = false;
     t->color = {40, 60, 90, 60};
     track.setActive(false);
     track_ = ObjectRef(&track);
     GameObject& thumb = world().createObject("ScrollThumb", &track);
-    thumb.size = {kTrackWidth, 0};
+    thumb.setSize({kTrackWidth, 0});
     auto* th = thumb.addComponent<Image>();
     th->raycastTarget = false;
     th->color = {52, 84, 128, 220};
@@ -47,7 +47,7 @@ void BoardScrollHint::Update() {
     auto* scroll = gameObject().getComponent<ScrollView>();
     if (!scroll) return;
     const float max = scroll->maxOffset(), off = scroll->offset();
-    const float viewHeight = gameObject().size.y, trackLength = track_ ? track_->size.y.value() : 0;
+    const float viewHeight = gameObject().size().y, trackLength = track_ ? track_->size().y : 0;
     if (max == shownMax_ && off == shownOffset_ && viewHeight == shownView_ && trackLength == shownTrack_)
         return;
     shownMax_ = max;
@@ -71,12 +71,13 @@ void BoardScrollHint::Update() {
     if (!track || !thumb) return;
     track->setActive(max > 0);
     if (max <= 0) return;
-    const float view = gameObject().size.y;
-    const float len = track->size.y;
+    const float view = gameObject().size().y;
+    const float len = track->size().y;
     const float thumbLen = std::max(40.0f, len * view / (view + max));
-    thumb->size.y = thumbLen;
+    thumb->setSize({thumb->size().x, thumbLen});
     // Offset 0 shows the bottom rows: the thumb sits at the bottom of its track.
-    thumb->localPosition.y = -len / 2 + thumbLen / 2 + (len - thumbLen) * (off / max);
+    const Vec3 p = thumb->localPosition();
+    thumb->setLocalPosition({p.x, -len / 2 + thumbLen / 2 + (len - thumbLen) * (off / max), p.z});
 }
 
 bool BoardScrollHint::fadeShown() const { return !fade_.empty() && fade_[0] && fade_[0]->activeSelf(); }

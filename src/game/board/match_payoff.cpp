@@ -21,7 +21,7 @@ GameObject* layerOf(GameObject& counterGroup) { return counterGroup.parent(); }
 
 GameObject& spark(GameObject& layer, const std::string& name, Vec3 at, Vec2 size) {
     GameObject& o = layer.world().createObject(name, &layer);
-    o.size = size;
+    o.setSize(size);
     o.setWorldPosition(at);
     return o;
 }
@@ -36,7 +36,7 @@ void caption(GameObject& layer, const std::string& name, Vec3 at, Vec2 size, con
     auto* back = pill.addComponent<Image>(Resources::sprite("ui/bar_back"));
     back->raycastTarget = false;
     GameObject& label = layer.world().createObject("Text", &pill);
-    label.size = size;
+    label.setSize(size);
     label.addComponent<Text>(text, TextStyle{.size = fontSize, .color = colour});
     auto* s = pill.addComponent<Spark>();
     s->velocity = velocity;
@@ -132,7 +132,7 @@ void FlyingCoin::Update() {
     Vec3 p = from + (to - from) * e;
     p.x += std::sin(kPi * k) * -120.0f;
     gameObject().setWorldPosition(p);
-    gameObject().scale = 1.15f - 0.35f * k;
+    gameObject().setScale(1.15f - 0.35f * k);
     if (k >= 1) {
         arrived_ = true;
         if (counter) counter->arrive(true);
@@ -152,8 +152,8 @@ void Spark::Update() {
     const float dt = static_cast<float>(world().time().deltaTime);
     age_ += dt;
     GameObject& o = gameObject();
-    o.localPosition = o.localPosition + velocity * dt;
-    o.scale = std::max(0.05f, o.scale + growth * dt);
+    o.setLocalPosition(o.localPosition() + velocity * dt);
+    o.setScale(std::max(0.05f, o.scale() + growth * dt));
     // Fades out over the second half of its life, with what it carries.
     const float k = std::min(1.0f, std::clamp(1 - age_ / life, 0.0f, 1.0f) * 2);
     auto fade = [k](GameObject& g) {

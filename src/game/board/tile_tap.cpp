@@ -155,8 +155,8 @@ GameManager::DropSight GameManager::DropSightFor(int x, int y) {
 bool GameManager::DropSight::slides(const GameObject& t, const Objectscript& rec) const {
     if (!on || rec.tweening || &t == top || t.parent() != grid) return true;
     if (!t.activeSelf()) return false;  // hidden: nothing to see
-    const Vec3 p = gridPos + t.localPosition * gridScale;
-    const float w = t.size.x * t.scale * gridScale, h = t.size.y * t.scale * gridScale;
+    const Vec3 p = gridPos + t.localPosition() * gridScale;
+    const float w = t.size().x * t.scale() * gridScale, h = t.size().y * t.scale() * gridScale;
     // Where it rests now and where it comes to rest, and the way between.
     const Rect path{p.x - w / 2, p.y - h / 2 - drop, w, h + drop};
     return path.overlaps(sight);
@@ -210,8 +210,8 @@ void GameManager::Update() {
     TimeCounter();
     const float dt = static_cast<float>(world().time().deltaTime);
     if (GameObject* d = Dummytest.get(); d && AnimationPoint)
-        d->localPosition =
-            moveTowards(d->localPosition, AnimationPoint->localPosition, scene::kFlySpeed * dt);
+        d->setLocalPosition(
+            moveTowards(d->localPosition(), AnimationPoint->localPosition(), scene::kFlySpeed * dt));
     if (GameObject* d = DummytestBack.get(); d && ReturnTarget)
         d->setWorldPosition(
             moveTowards(d->worldPosition(), ReturnTarget->worldPosition(), scene::kFlySpeed * dt));

@@ -56,7 +56,7 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
 
     if (AnimationPoint && !TouchedObject->destroyPending()) {
         int s = TouchedObject->siblingIndex();
-        AnimationPoint->localPosition = {static_cast<float>(150 * s - 439), 27.0f, 0.0f};
+        AnimationPoint->setLocalPosition({static_cast<float>(150 * s - 439), 27.0f, 0.0f});
     }
 
     if (group.size() >= 3) {

@@ -18,7 +18,7 @@ constexpr int kLastSlot = scene::kTrayCapacity - 1;
 void tint(const ObjectRef& o, Color c, float scale) {
     if (!o) return;
     if (auto* img = o->getComponent<Image>()) img->color = c;
-    o->scale = scale;
+    o->setScale(scale);
 }
 }  // namespace
 

@@ -17,7 +17,7 @@ void setButtonEnabled(GameObject& t, bool on) {
 // when the board area has no room above, centred on the board and inside the area.
 void placeCaption(GameObject& desc, GameObject& board, GameObject* area) {
     const Rect b = board.worldRect();
-    const float halfH = desc.size.y / 2;
+    const float halfH = desc.size().y / 2;
     float y = b.y + b.h + scene::kCaptionGap + halfH;
     if (area) {
         const Rect r = area->worldRect();

@@ -53,8 +53,8 @@ void addClick(Button& b, std::function<void()> onClick) {
 
 GameObject& empty(GameObject& parent, const std::string& name, Vec3 pos, Vec2 size) {
     GameObject& o = parent.world().createObject(name, &parent);
-    o.localPosition = pos;
-    o.size = size;
+    o.setLocalPosition(pos);
+    o.setSize(size);
     return o;
 }
 
@@ -100,7 +100,7 @@ GameObject& button(GameObject& parent, const std::string& name, const ButtonDef&
 }
 
 GameObject& closeButton(GameObject& content, std::function<void()> onClick) {
-    const Vec3 corner{content.size.x / 2 - 40, content.size.y / 2 - 40, 0};
+    const Vec3 corner{content.size().x / 2 - 40, content.size().y / 2 - 40, 0};
     GameObject& b = image(content, "Close",
                           {.sprite = "ui/button_red", .pos = corner, .size = {124, 124}, .raycast = true});
     addClick(*b.addComponent<Button>(), std::move(onClick));
@@ -143,8 +143,8 @@ GameObject& popup(GameObject& parent, const std::string& name, Vec2 panelSize) {
 GameObject& title(GameObject& content, const std::string& caption) {
     return text(content, "Title",
                 {.text = caption,
-                 .pos = {0, content.size.y / 2 - 105, 0},
-                 .size = {content.size.x - 100, 110},
+                 .pos = {0, content.size().y / 2 - 105, 0},
+                 .size = {content.size().x - 100, 110},
                  .fontSize = 80});
 }
 

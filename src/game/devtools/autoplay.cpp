@@ -82,7 +82,7 @@ AutoplayMove ChooseAutoplayMove(GameManager& gm, bool useBoosters, int shufflesD
             if (parent) parentPos = parent->worldPosition(), parentScale = parent->worldScale();
         }
         if (!parentShown) return false;
-        p = parent ? parentPos + t->localPosition * parentScale : t->localPosition.value();
+        p = parent ? parentPos + t->localPosition() * parentScale : t->localPosition();
         return true;
     };
     auto takesTap = [](GameObject& t) {

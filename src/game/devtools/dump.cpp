@@ -60,8 +60,8 @@ json Session::dump() const {
         d["tray"] = {{"StackObjects", names(gm->StackObjects)},
                      {"sortedObjects", names(gm->sortedObjects)},
                      {"children", trayChildren},
-                     {"AnimationPoint", gm->AnimationPoint ? json{gm->AnimationPoint->localPosition.x.value(),
-                                                                  gm->AnimationPoint->localPosition.y.value()}
+                     {"AnimationPoint", gm->AnimationPoint ? json{gm->AnimationPoint->localPosition().x,
+                                                                  gm->AnimationPoint->localPosition().y}
                                                            : json(nullptr)}};
         float fill = 0;
         if (gm->TimeFillBar)

@@ -16,5 +16,5 @@ void HouseAdCard::apply() {
     const Sprite* s = v->iconImage()->sprite.get();
     if (!s || s->rect.w <= 0 || s->rect.h <= 0) return;
     const float k = std::min(maxCreativeSize.x / s->rect.w, maxCreativeSize.y / s->rect.h);
-    v->gameObject().size = {s->rect.w * k, s->rect.h * k};
+    v->gameObject().setSize({s->rect.w * k, s->rect.h * k});
 }

@@ -73,8 +73,8 @@ void BoosterButton::fitBadge(Text& label) {
     if (!img) return;
     if (!roundBadge_) {
         roundBadge_ = img->sprite;
-        roundSize_ = face->size;
-        labelSize_ = text.size;
+        roundSize_ = face->size();
+        labelSize_ = text.size();
     }
     // About a digit's width at the badge's type size; past six digits the count shrinks.
     constexpr float kDigit = 26;
@@ -84,10 +84,8 @@ void BoosterButton::fitBadge(Text& label) {
     const float extra = digits > kRound ? kDigit * static_cast<float>(digits - kRound) : 0;
     const SpriteRef wide = extra > 0 ? Resources::sprite("ui/badge_wide") : nullptr;
     img->sprite = extra > 0 && wide ? wide : roundBadge_;
-    face->size = {roundSize_.x + extra, roundSize_.y};
-    text.size = {labelSize_.x + extra, labelSize_.y};
-    face->touched();
-    text.touched();
+    face->setSize({roundSize_.x + extra, roundSize_.y});
+    text.setSize({labelSize_.x + extra, labelSize_.y});
 }
 
 void BoosterButton::Update() {

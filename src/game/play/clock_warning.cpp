@@ -41,19 +41,19 @@ void ClockWarning::Update() {
             face(calmFill);
             if (bar) bar->color = kCalm;
             if (star) star->color = kCalm;
-            if (lastStar) lastStar->scale = 1;
+            if (lastStar) lastStar->setScale(1);
             break;
         case State::LastStarGoing:
             face(goingFill);
             if (bar) bar->color = mix(kCalm, kPulseLow, beat);
             if (star) star->color = kCalm;
-            if (lastStar) lastStar->scale = 1 + 0.22f * beat;
+            if (lastStar) lastStar->setScale(1 + 0.22f * beat);
             break;
         case State::NoStarLeft:
             face(goneFill);
             if (bar) bar->color = kCalm;
             if (star) star->color = kStarGone;
-            if (lastStar) lastStar->scale = 0.85f;
+            if (lastStar) lastStar->setScale(0.85f);
             break;
     }
 }

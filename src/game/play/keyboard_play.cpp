@@ -73,7 +73,7 @@ GameObject* KeyboardPlay::next(GameManager& gm, GameObject& from, Key arrow) {
     const Vec3 a = from.worldPosition();
     const float dirX = arrow == Key::Right ? 1.0f : arrow == Key::Left ? -1.0f : 0.0f;
     const float dirY = arrow == Key::Up ? 1.0f : arrow == Key::Down ? -1.0f : 0.0f;
-    const float step = from.size.x * from.worldScale() * 0.3f;
+    const float step = from.size().x * from.worldScale() * 0.3f;
     GameObject* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
     for (auto& t : gm.AllObjects) {
@@ -104,8 +104,8 @@ void KeyboardPlay::mark(GameObject* tile) {
     // over its icon.
     if (h->parent() != tile) h->setParent(tile, false);
     h->setAsLastSibling();
-    h->localPosition = Vec3{};
-    h->size = tile->size;
+    h->setLocalPosition(Vec3{});
+    h->setSize(tile->size());
     h->setActive(true);
     lastAt_ = tile->worldPosition();
 }

@@ -96,8 +96,8 @@ void CoinBalanceTicker::Update() {
             // The spent coins rise off the balance and fade.
             GameObject& o = t->gameObject();
             GameObject& gone = world().createObject("Spent", &o);
-            gone.localPosition = {0, 50, 0};
-            gone.size = {o.size.x, o.size.y};
+            gone.setLocalPosition({0, 50, 0});
+            gone.setSize({o.size().x, o.size().y});
             gone.addComponent<Text>("-" + std::to_string(spent), TextStyle{.size = t->style.size * 0.8f,
                                                                            .color = {200, 60, 40, 255},
                                                                            .align = t->style.align});

@@ -216,7 +216,7 @@ void Tips::show(Tip tip) {
     if (up) up->setActive(false);
     if (ring) ring->setActive(false);
 
-    const float halfH = c->size.y / 2;
+    const float halfH = c->size().y / 2;
     // Where the tail points: the tray's top edge, a booster (through the tray's top
     // edge, its ring round the booster), the stars' lower edge; the keys' card sits mid-board.
     GameObject* tail = nullptr;
@@ -224,7 +224,7 @@ void Tips::show(Tip tip) {
     if ((tip == Tray || tip >= Undo) && tray) {
         const Rect r = tray->worldRect();
         tail = down;
-        cardY = r.y + r.h + kTailGap + (tail ? float(tail->size.y) : 0.0f) + halfH;
+        cardY = r.y + r.h + kTailGap + (tail ? float(tail->size().y) : 0.0f) + halfH;
         pointX = r.x + r.w / 2;
         if (tip >= Undo && boosters[tip - Undo]) {
             GameObject& b = *boosters[tip - Undo];
@@ -237,7 +237,7 @@ void Tips::show(Tip tip) {
     } else if (tip == Stars && stars) {
         const Rect r = stars->worldRect();
         tail = up;
-        cardY = r.y - kTailGap - (tail ? float(tail->size.y) : 0.0f) - halfH;
+        cardY = r.y - kTailGap - (tail ? float(tail->size().y) : 0.0f) - halfH;
         pointX = r.x + r.w / 2;
     } else if (GameManager* gm = game(); gm && gm->Gridobjectparent && gm->Gridobjectparent->parent()) {
         const Rect r = gm->Gridobjectparent->parent()->worldRect();
@@ -262,9 +262,9 @@ void Tips::show(Tip tip) {
     }
     if (tail) {
         tail->setActive(true);
-        const float ty = tail == down ? -halfH - tail->size.y / 2 + 4 : halfH + tail->size.y / 2 - 4;
-        const float reach = c->size.x / 2 - 70;
-        tail->localPosition = {std::clamp(pointX - c->worldPosition().x, -reach, reach), ty, 0};
+        const float ty = tail == down ? -halfH - tail->size().y / 2 + 4 : halfH + tail->size().y / 2 - 4;
+        const float reach = c->size().x / 2 - 70;
+        tail->setLocalPosition({std::clamp(pointX - c->worldPosition().x, -reach, reach), ty, 0});
     }
     if (GameManager* gm = game()) gm->ClockHeld = true;
 }

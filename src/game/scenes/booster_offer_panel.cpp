@@ -16,7 +16,7 @@ void buildBoosterOffer(GameObject& canvas, CanvasManager& cm, const Click& click
     // Clear of the booster row, so a double click on a booster lands on the dim layer.
     GameObject& root = kit::popup(canvas, "BoosterOffer", {880, 1000});
     GameObject& card = *root.child(0);
-    card.localPosition = {0, 110, 0};
+    card.setLocalPosition({0, 110, 0});
     auto* offer = root.addComponent<BoosterOffer>();
     // Opened by a press on the booster: the second click of a double click lands on
     // the dim layer, not on the panel's buttons.

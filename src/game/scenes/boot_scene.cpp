@@ -13,7 +13,7 @@ namespace scene {
 
 void BuildBootScene(World& world) {
     GameObject& splash = world.createObject("Splash");
-    splash.size = {kCanvasWidth, kCanvasHeight};
+    splash.setSize({kCanvasWidth, kCanvasHeight});
     kit::image(splash, "Background",
                {.sprite = kBackgroundSprite, .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
     buildTitleCard(splash).addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});

@@ -44,18 +44,22 @@ private:
         int lines = 1 + static_cast<int>(std::count(t->text.begin(), t->text.end(), '\n'));
         float messageH = 70.0f * lines;
         float h = messageH + (button ? 330.0f : 250.0f);
-        p->size.y = h;
-        if (GameObject* b = button.get()) b->localPosition.y = -h / 2 + 120;
+        p->setSize({p->size().x, h});
+        if (GameObject* b = button.get()) {
+            const Vec3 at = b->localPosition();
+            b->setLocalPosition({at.x, -h / 2 + 120, at.z});
+        }
         if (GameObject* m = p->findChild("Message")) {
-            m->size.y = messageH;
-            m->localPosition.y = button ? 70.0f : 45.0f;
+            const Vec3 at = m->localPosition();
+            m->setSize({m->size().x, messageH});
+            m->setLocalPosition({at.x, button ? 70.0f : 45.0f, at.z});
         }
     }
 };
 
 GameObject& dialogFrame(GameObject& root, Handle<Text>& resizer, Handle<Text>& display) {
-    root.sortOrder = kDialogSortOrder;
-    root.size = {kCanvasWidth * 2, kCanvasHeight * 2};
+    root.setSortOrder(kDialogSortOrder);
+    root.setSize({kCanvasWidth * 2, kCanvasHeight * 2});
     root.addComponent<Image>()->color = kit::kDim;  // catches every tap below it
     GameObject& panel =
         kit::image(root, "Panel", {.sprite = "ui/panel", .size = {840, 420}, .raycast = true});
@@ -159,7 +163,7 @@ TweenDef starEntrance(int effect) {
 
 // A lit star: its picture, a sparkle child and the pop.
 void decorateStar(GameObject& star, int effect, const ClipRef& chime) {
-    GameObject& sparkle = kit::image(star, "Sparkle", {.sprite = "fx/sparkle", .size = star.size});
+    GameObject& sparkle = kit::image(star, "Sparkle", {.sprite = "fx/sparkle", .size = star.size()});
     sparkle.setActive(false);
     star.addComponent<TweenAnimation>(std::vector<TweenDef>{starEntrance(effect)});
     auto* pop = star.addComponent<StarPop>();
@@ -231,8 +235,9 @@ void buildStarSequence(GameObject& stars) {
         if (GameObject* s = stars.findChild("Star" + std::to_string(i))) lit.push_back(s);
     for (GameObject* s : lit) {
         // An empty slot under each star shows until the star lights.
-        GameObject& slot = kit::image(stars, "Slot" + s->name.substr(4),
-                                      {.sprite = "ui/starempty", .pos = s->localPosition, .size = s->size});
+        GameObject& slot =
+            kit::image(stars, "Slot" + s->name.substr(4),
+                       {.sprite = "ui/starempty", .pos = s->localPosition(), .size = s->size()});
         slot.setSiblingIndex(0);
         decorateStar(*s, 0, chime);
         s->setActive(false);  // hidden until its turn: no flash of lit stars as the panel opens
@@ -245,12 +250,12 @@ Template StarEffectTemplate(int style, int effect, std::function<bool()> shown, 
     ClipRef chime = Resources::clip("fx/star_chime");
     return {"StarFx" + std::to_string(style + 1) + "_" + std::to_string(effect + 1),
             [st, effect, chime, shown, at](GameObject& root) {
-                root.tag = vfxController::kEffectsTag;
-                root.localPosition = at;
-                root.size = kStarPreviewSize;
+                root.setTag(vfxController::kEffectsTag);
+                root.setLocalPosition(at);
+                root.setSize(kStarPreviewSize);
                 // A card of its own, so the preview reads apart from the screen behind it;
                 // a star's bounce and sparkle stay inside it.
-                GameObject& content = kit::empty(root, "Stars", {}, root.size);
+                GameObject& content = kit::empty(root, "Stars", {}, root.size());
                 content.addComponent<RectClip>();
                 const float size = st.size * kPreviewStarScale;
                 previewCard(content, size);
@@ -275,10 +280,10 @@ Template StarEffectTemplate(int style, int effect, std::function<bool()> shown, 
 Template BackgroundEffectTemplate(int effect, std::function<bool()> shown) {
     const Particles p = kParticles[std::clamp(effect, 0, kBackgroundEffects - 1)];
     return {"BgFx" + std::to_string(effect), [p, shown](GameObject& root) {
-                root.tag = vfxController::kEffectsTag;
-                root.sortOrder = kBackgroundEffectSortOrder;  // behind the canvas: never over a word
-                root.size = {kCanvasWidth, kCanvasHeight};
-                GameObject& content = kit::empty(root, "Particles", {}, root.size);
+                root.setTag(vfxController::kEffectsTag);
+                root.setSortOrder(kBackgroundEffectSortOrder);  // behind the canvas: never over a word
+                root.setSize({kCanvasWidth, kCanvasHeight});
+                GameObject& content = kit::empty(root, "Particles", {}, root.size());
                 for (int i = 0; i < p.count; ++i) {
                     // Spread evenly with a little jitter, so every effect fills the screen at once.
                     float x = -540.0f + (1080.0f / p.count) * (i + 0.5f) +
@@ -349,7 +354,7 @@ vfxController& buildEffectControls(GameObject& room, std::function<void()> click
     // Until a choice brings the first preview, its place shows the card with empty slots.
     if (place) previewCard(*place, kStyles[0].size * kPreviewStarScale);
     const Vec3 at = place ? place->worldPosition()
-                          : room.worldPosition() + Vec3{0, room.size.y / 2 + kStarPreviewSize.y / 2, 0};
+                          : room.worldPosition() + Vec3{0, room.size().y / 2 + kStarPreviewSize.y / 2, 0};
     for (int s = 0; s < kStarStyles; ++s)
         for (int e = 0; e < kStarEffects; ++e)
             arrays[s]->push_back(StarEffectTemplate(s, e, previewShown, at));

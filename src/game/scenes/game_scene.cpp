@@ -129,12 +129,12 @@ void BuildGameScene(World& world) {
     // The backdrop is a root of its own below the canvas: the background effects
     // drift between the two, behind every panel and every word.
     GameObject& backdrop = world.createObject("Backdrop");
-    backdrop.size = {kCanvasWidth, kCanvasHeight};
-    backdrop.sortOrder = kBackdropSortOrder;
+    backdrop.setSize({kCanvasWidth, kCanvasHeight});
+    backdrop.setSortOrder(kBackdropSortOrder);
     kit::image(backdrop, "Background",
                {.sprite = kBackgroundSprite, .size = {kCanvasWidth * 1.6f, kCanvasHeight * 1.6f}});
     GameObject& canvas = world.createObject("Canvas");
-    canvas.size = {kCanvasWidth, kCanvasHeight};
+    canvas.setSize({kCanvasWidth, kCanvasHeight});
     auto* cm = canvas.addComponent<CanvasManager>();
     // The coin balance's labels, told of every change.
     canvas.addComponent<Wallet>();

@@ -157,7 +157,7 @@ void buildQuitPanel(GameObject& canvas, CanvasManager& cm, const Click& click) {
                  .icon = "ui/icon_close",
                  .onClick = flow(cmh, click, &CanvasManager::Quit)});
     kit::closeButton(ui, close);
-    buildHouseAdCard(ui, PlacementID::Exit, {0, -ui.size.y / 2 - 190, 0});
+    buildHouseAdCard(ui, PlacementID::Exit, {0, -ui.size().y / 2 - 190, 0});
     cm.QuitPanel = ObjectRef(&quit);
 }
 

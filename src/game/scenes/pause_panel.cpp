@@ -56,7 +56,7 @@ void buildPausePanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, c
         if (smh) smh->SoundController();
     });
     // Under the panel, clear of the banner strip.
-    buildHouseAdCard(ui, PlacementID::Pause, {0, -ui.size.y / 2 - 175, 0});
+    buildHouseAdCard(ui, PlacementID::Pause, {0, -ui.size().y / 2 - 175, 0});
     cm.pausepanel = ObjectRef(&pause);
 }
 

@@ -29,7 +29,7 @@ void buildBoard(GameObject& ui, Refs& refs) {
     // The wheel and a drag work over the gaps between tiles too, not only on a tile.
     area.addComponent<Image>()->color = {255, 255, 255, 0};
     GameObject& borderL = kit::image(area, "BorderL", {.sprite = "ui/board_border", .size = {1072, boardH}});
-    borderL.tag = "ScrollIgnore";
+    borderL.setTag("ScrollIgnore");
     for (const SmallBoard& b : kSmallBoards) {
         int rows = (b.tiles + b.columns - 1) / b.columns;
         GameObject& border = kit::image(
@@ -269,7 +269,7 @@ void buildGuide(GameObject& ui, Refs& refs) {
     // The keyboard's highlight, parked hidden on the board until a key marks a tile.
     GameObject* area = refs.grid ? refs.grid->parent() : nullptr;
     GameObject& highlight = kit::image(area ? *area : ui, "KeyHighlight", {.sprite = "ui/focus"});
-    highlight.tag = "ScrollIgnore";
+    highlight.setTag("ScrollIgnore");
     highlight.setActive(false);
     refs.highlight = ObjectRef(&highlight);
 }

@@ -20,10 +20,10 @@ namespace {
 // so the two read as two lines, and the caption keeps clear of the panel's rim.
 void levelTag(GameObject& content, GameObject& title) {
     constexpr float kTitleDrop = 22;
-    title.localPosition -= Vec3{0, kTitleDrop, 0};
+    title.setLocalPosition(title.localPosition() - Vec3{0, kTitleDrop, 0});
     GameObject& tag = kit::text(
         content, "LevelNumber",
-        {.pos = {0, content.size.y / 2 - 44, 0}, .size = {content.size.x - 100, 56}, .fontSize = 40});
+        {.pos = {0, content.size().y / 2 - 44, 0}, .size = {content.size().x - 100, 56}, .fontSize = 40});
     tag.addComponent<LevelCaption>();
 }
 

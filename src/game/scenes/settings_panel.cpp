@@ -38,7 +38,7 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
     Handle<SoundsManager> smh(&sm);
     GameObject& settings = kit::popup(canvas, "SettingPanel", {kMenuPanelWidth, 1560});
     GameObject& ui = *settings.child(0);
-    ui.localPosition.y = -30;  // clear of the menu's top bar
+    ui.setLocalPosition({ui.localPosition().x, -30, ui.localPosition().z});  // clear of the menu's top bar
     ObjectRef self(&settings);
     kit::title(ui, "Settings");
     kit::closeButton(ui, [self, click] {

@@ -24,7 +24,7 @@ bool boardTakesPresses(const Objectscript& tile) {
 Template GridObjectTemplate() {
     SpriteRef face = Resources::sprite("ui/tile");
     return {"GridObject", [face](GameObject& root) {
-                root.size = {kTileWidth, kTileHeight};
+                root.setSize({kTileWidth, kTileHeight});
                 root.addComponent<Image>(face);
                 auto* rec = root.addComponent<Objectscript>();
                 auto* button = root.addComponent<Button>();
@@ -55,8 +55,8 @@ Template GridObjectTemplate() {
                     if (h) h->tweeningcompleted();
                 };
                 GameObject& icon = root.world().createObject("Icon", &root);
-                icon.localPosition = {0, 7, 0};
-                icon.size = {kIconSize, kIconSize};
+                icon.setLocalPosition({0, 7, 0});
+                icon.setSize({kIconSize, kIconSize});
                 auto* img = icon.addComponent<Image>();
                 img->raycastTarget = false;
                 img->preserveAspect = true;
@@ -72,7 +72,7 @@ Template GridObjectTemplate() {
 Template FlyingCopyTemplate(const std::string& name) {
     SpriteRef face = Resources::sprite("ui/tile");
     return {name, [face](GameObject& root) {
-                root.size = {kTileWidth, kTileHeight};
+                root.setSize({kTileWidth, kTileHeight});
                 root.addComponent<Image>(face)->raycastTarget = false;
                 kit::image(root, "Icon",
                            {.pos = {0, 7, 0}, .size = {kIconSize, kIconSize}, .preserveAspect = true});
@@ -82,7 +82,7 @@ Template FlyingCopyTemplate(const std::string& name) {
 Template CoinTemplate() {
     // The level's coin carries no picture: the counter tosses the one the player sees.
     return {"Coin", [](GameObject& root) {
-                root.size = {84, 84};
+                root.setSize({84, 84});
                 root.addComponent<CoinFlight>();
             }};
 }

@@ -16,7 +16,9 @@ constexpr float kScreenHalfH = 1060;
 
 void LeafSway::Update() {
     t_ += static_cast<float>(world().time().deltaTime);
-    gameObject().localPosition.x = baseX_ + amplitude * std::sin(kTwoPi * (t_ / period) + phase);
+    GameObject& o = gameObject();
+    const Vec3 p = o.localPosition();
+    o.setLocalPosition({baseX_ + amplitude * std::sin(kTwoPi * (t_ / period) + phase), p.y, p.z});
 }
 
 void StarPop::OnEnable() {
@@ -40,7 +42,7 @@ void StarPop::Update() {
     if (!s || t_ < 0) return;
     t_ += static_cast<float>(world().time().unscaledDeltaTime);
     float u = std::min(1.0f, t_ / sparkleTime);
-    s->scale = 0.5f + 1.1f * u;
+    s->setScale(0.5f + 1.1f * u);
     if (auto* img = s->getComponent<Image>()) img->color.a = static_cast<uint8_t>(255 * (1 - u));
     if (u >= 1) {
         s->setActive(false);
@@ -53,12 +55,14 @@ void Drift::Update() {
     t_ += dt;
     GameObject& o = gameObject();
     baseX_ += velocity.x * dt;
-    o.localPosition.y += velocity.y * dt;
-    if (o.localPosition.y < -kScreenHalfH) o.localPosition.y += 2 * kScreenHalfH;
-    if (o.localPosition.y > kScreenHalfH) o.localPosition.y -= 2 * kScreenHalfH;
+    Vec3 p = o.localPosition();
+    p.y += velocity.y * dt;
+    if (p.y < -kScreenHalfH) p.y += 2 * kScreenHalfH;
+    if (p.y > kScreenHalfH) p.y -= 2 * kScreenHalfH;
     if (baseX_ < -kScreenHalfW) baseX_ += 2 * kScreenHalfW;
     if (baseX_ > kScreenHalfW) baseX_ -= 2 * kScreenHalfW;
-    o.localPosition.x = baseX_ + sway * std::sin(kTwoPi * t_ / swayPeriod);
+    p.x = baseX_ + sway * std::sin(kTwoPi * t_ / swayPeriod);
+    o.setLocalPosition(p);
 }
 
 void LoadingDots::Update() {
@@ -67,7 +71,7 @@ void LoadingDots::Update() {
     for (GameObject* dot : gameObject().children()) {
         float u = static_cast<float>(std::fmod(t * 1.6 - i * 0.22, 1.0));
         if (u < 0) u += 1;
-        dot->scale = 0.7f + 0.5f * std::max(0.0f, std::sin(3.14159f * u));
+        dot->setScale(0.7f + 0.5f * std::max(0.0f, std::sin(3.14159f * u)));
         ++i;
     }
 }

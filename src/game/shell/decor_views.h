@@ -16,7 +16,7 @@ public:
     float amplitude = 60;  // canvas units
     float period = 2.4f;   // seconds per swing
     float phase = 0;
-    void Awake() override { baseX_ = gameObject().localPosition.x; }
+    void Awake() override { baseX_ = gameObject().localPosition().x; }
     void Update() override;
 
 private:
@@ -45,7 +45,7 @@ public:
     eng::Vec2 velocity{0, -120};
     float sway = 40;
     float swayPeriod = 3;
-    void Awake() override { baseX_ = gameObject().localPosition.x; }
+    void Awake() override { baseX_ = gameObject().localPosition().x; }
     void Update() override;
 
 private:

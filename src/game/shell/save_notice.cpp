@@ -4,7 +4,7 @@
 #include "engine/world.h"
 
 void SaveNotice::Awake() {
-    homeY_ = gameObject().localPosition.y;
+    homeY_ = gameObject().localPosition().y;
     Update();
 }
 
@@ -18,12 +18,11 @@ void SaveNotice::Update() {
     float y = homeY_;
     if (keepClearOf) {
         const eng::Rect banner = keepClearOf();
-        const float bottom = homeY_ - holder.size.y / 2;
-        if (banner.w > 0 && banner.h > 0 && banner.y < bottom + holder.size.y && banner.y + banner.h > bottom)
-            y = banner.y + banner.h + kGap + holder.size.y / 2;
+        const float bottom = homeY_ - holder.size().y / 2;
+        if (banner.w > 0 && banner.h > 0 && banner.y < bottom + holder.size().y &&
+            banner.y + banner.h > bottom)
+            y = banner.y + banner.h + kGap + holder.size().y / 2;
     }
-    if (holder.localPosition.y != y) {
-        holder.localPosition.y = y;
-        holder.touched();
-    }
+    const eng::Vec3 p = holder.localPosition();
+    holder.setLocalPosition({p.x, y, p.z});
 }

@@ -73,7 +73,7 @@ TEST(BoardView, ATapInTheFirstSecondMovesNoOtherTile) {
         h.advance(level == 1 ? 0.55 : 0.2);
         GameManager& gm = h.gm();
         std::vector<Vec3> before;
-        for (auto& t : gm.AllObjects) before.push_back(t->localPosition);  // the panel may still pop in
+        for (auto& t : gm.AllObjects) before.push_back(t->localPosition());  // the panel may still pop in
         GameObject* first = level == 1 ? gm.TrainingObjectsList[0].get() : gm.AllObjects.back().get();
         auto* rec = first->getComponent<Objectscript>();
         ASSERT_TRUE(h.tap(rec->posx, rec->posy));
@@ -81,7 +81,7 @@ TEST(BoardView, ATapInTheFirstSecondMovesNoOtherTile) {
         for (size_t i = 0; i < gm.AllObjects.size(); ++i) {
             auto* r = gm.AllObjects[i]->getComponent<Objectscript>();
             if (r->posx == rec->posx && gm.AllObjects[i].get() != first && level >= 6) continue;  // dropped
-            EXPECT_EQ(gm.AllObjects[i]->localPosition, before[i]) << "tile " << i;
+            EXPECT_EQ(gm.AllObjects[i]->localPosition(), before[i]) << "tile " << i;
         }
     }
 }
@@ -101,18 +101,18 @@ TEST(BoardView, AColumnDropSlidesWhatShowsAndEndsEveryTileRowsLower) {
     const int bottom = column.rbegin()->first;
     GameObject *next = column[bottom - 1], *top = column.begin()->second, *far = column[bottom - 60];
     std::map<GameObject*, float> before;
-    for (auto& [row, t] : column) before[t] = t->localPosition.y;
+    for (auto& [row, t] : column) before[t] = t->localPosition().y;
 
     ASSERT_TRUE(h.tap(3, bottom));
     EXPECT_TRUE(rec(next)->tweening);
     EXPECT_TRUE(rec(top)->tweening);
     EXPECT_FALSE(rec(far)->tweening);
-    EXPECT_EQ(far->localPosition.y, before[far] - 149.5f);
-    EXPECT_GT(next->localPosition.y, before[next] - 149.5f);
+    EXPECT_EQ(far->localPosition().y, before[far] - 149.5f);
+    EXPECT_GT(next->localPosition().y, before[next] - 149.5f);
     h.advance(0.5);
     for (auto& [row, t] : column) {
         if (row == bottom) continue;
-        EXPECT_EQ(t->localPosition.y, before[t] - 149.5f) << "row " << row;
+        EXPECT_EQ(t->localPosition().y, before[t] - 149.5f) << "row " << row;
         EXPECT_FALSE(rec(t)->tweening) << "row " << row;
     }
 
@@ -124,7 +124,7 @@ TEST(BoardView, AColumnDropSlidesWhatShowsAndEndsEveryTileRowsLower) {
     h.advance(0.5);
     for (auto& [row, t] : column) {
         if (row >= bottom - 2) continue;
-        EXPECT_EQ(t->localPosition.y, before[t] - 3 * 149.5f) << "row " << row;
+        EXPECT_EQ(t->localPosition().y, before[t] - 3 * 149.5f) << "row " << row;
     }
 }
 

@@ -143,8 +143,8 @@ TEST(Generation, GridLayoutTurnsOffOneSecondAfterTheLastTile) {
     // Laid out seven to a row with the row pitch.
     eng::GameObject& t0 = *h.gm().AllObjects[0];
     eng::GameObject& t7 = *h.gm().AllObjects[7];
-    EXPECT_FLOAT_EQ(t0.localPosition.y - t7.localPosition.y, 149.5f);
-    EXPECT_FLOAT_EQ(t0.localPosition.x, t7.localPosition.x);
+    EXPECT_FLOAT_EQ(t0.localPosition().y - t7.localPosition().y, 149.5f);
+    EXPECT_FLOAT_EQ(t0.localPosition().x, t7.localPosition().x);
     h.advance(0.1);
     EXPECT_FALSE(layout->enabled());
 }

@@ -45,8 +45,8 @@ TEST_F(TrayTest, SortKeepsEqualIconsTogetherAndMarksTheLandedSlot) {
     // Landing order is kept in the list; only the display is sorted.
     ASSERT_EQ(gm().StackObjects.size(), 3u);
     EXPECT_EQ(tile::iconName(*gm().StackObjects[1]), name(1));
-    EXPECT_FLOAT_EQ(gm().AnimationPoint->localPosition.x, -289);
-    EXPECT_FLOAT_EQ(gm().AnimationPoint->localPosition.y, 27);
+    EXPECT_FLOAT_EQ(gm().AnimationPoint->localPosition().x, -289);
+    EXPECT_FLOAT_EQ(gm().AnimationPoint->localPosition().y, 27);
 }
 
 TEST_F(TrayTest, ATripleLeavesWithACoinAndTheRestStays) {
@@ -132,9 +132,9 @@ TEST_F(TrayTest, TwoQuickTapsLandInOrderAndTheFirstFlightHalts) {
     h.tap(2, 6);
     ObjectRef second = gm().Dummytest;
     ASSERT_TRUE(first && second && first != second);
-    Vec3 halted = first->localPosition;
+    Vec3 halted = first->localPosition();
     h.frames(3);
-    EXPECT_EQ(first->localPosition, halted);
+    EXPECT_EQ(first->localPosition(), halted);
     // The first copy vanishes 0.3 s after its own tap (one frame of its lifetime is
     // already behind it), the second lands after it.
     h.advance(0.3 - 0.1 - 4.0 / 60 + 0.01);
@@ -163,13 +163,13 @@ TEST_F(TrayTest, NamesThatDifferOnlyInCaseNeverMatch) {
 
 TEST_F(TrayTest, NoColumnDropBelowLevelSix) {
     std::vector<Vec3> before;
-    for (auto& t : gm().AllObjects) before.push_back(t->localPosition);
+    for (auto& t : gm().AllObjects) before.push_back(t->localPosition());
     h.advance(1.0);  // past the layout's switch-off
     before.clear();
-    for (auto& t : gm().AllObjects) before.push_back(t->localPosition);
+    for (auto& t : gm().AllObjects) before.push_back(t->localPosition());
     h.tap(3, 6);
     h.advance(0.5);
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(gm().AllObjects[i]->localPosition, before[i]);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(gm().AllObjects[i]->localPosition(), before[i]);
     EXPECT_EQ(tileAt(3, 5).getComponent<Objectscript>()->posy, 5);
 }
 
@@ -180,7 +180,7 @@ TEST(ColumnDrop, TilesAboveDropOneRowAndAMovingTileEndsTwoRowsDown) {
     auto at = [&](int k) -> GameObject& { return *gm.AllObjects[k]; };
     // Column 3 is tiles 2, 9, 16, ..., 58 (rows 1..9).
     std::vector<float> y0;
-    for (auto& t : gm.AllObjects) y0.push_back(t->localPosition.y);
+    for (auto& t : gm.AllObjects) y0.push_back(t->localPosition().y);
     ASSERT_TRUE(h.tap(3, 9));
     EXPECT_FALSE(at(58).activeSelf());
     EXPECT_EQ(at(58).siblingIndex(), 62);  // the taken tile goes last
@@ -191,11 +191,11 @@ TEST(ColumnDrop, TilesAboveDropOneRowAndAMovingTileEndsTwoRowsDown) {
     h.advance(0.6);
     for (int row = 1; row <= 7; ++row) {
         int k = (row - 1) * 7 + 2;
-        EXPECT_FLOAT_EQ(at(k).localPosition.y, y0[k] - 2 * 149.5f) << "row " << row;
+        EXPECT_FLOAT_EQ(at(k).localPosition().y, y0[k] - 2 * 149.5f) << "row " << row;
         EXPECT_EQ(at(k).getComponent<Objectscript>()->posy, row + 2);
         EXPECT_FALSE(at(k).getComponent<Objectscript>()->tweening);
     }
-    for (int k : {0, 1, 3, 55, 57, 60}) EXPECT_FLOAT_EQ(at(k).localPosition.y, y0[k]);
+    for (int k : {0, 1, 3, 55, 57, 60}) EXPECT_FLOAT_EQ(at(k).localPosition().y, y0[k]);
 }
 
 TEST(ShownTiles, TheTapsCountIsTheBoardsShownTilesThroughTapsBoostersAndAHiddenBoard) {

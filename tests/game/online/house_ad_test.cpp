@@ -89,7 +89,7 @@ protected:
     void build(PlacementID placement = PlacementID::Exit, bool setPlacement = false) {
         Template t{"HouseAd", [&](GameObject& root) {
                        GameObject& viewObj = world_.createObject("View", &root);
-                       viewObj.size = {300, 250};
+                       viewObj.setSize({300, 250});
                        viewObj.addComponent<Image>();
                        NativeAd* view = viewObj.addComponent<NativeAd>();
                        if (setPlacement) view->placementID = placement;

@@ -66,7 +66,7 @@ void walkTo(Guide& g, GameObject& to) {
             continue;
         }
         const Vec3 d = to.worldPosition() - at->worldPosition();
-        if (std::abs(d.y) > at->size.y * at->worldScale() / 2)
+        if (std::abs(d.y) > at->size().y * at->worldScale() / 2)
             g.press(d.y > 0 ? "up" : "down");
         else
             g.press(d.x > 0 ? "right" : "left");
@@ -347,7 +347,7 @@ TEST(Keys, ATileTheTutorialHoldsBackNudgesTheHand) {
     GameObject* first = g.keys().target();
     ASSERT_EQ(first, g.gm().TrainingObjectsList[0].get());
     GameObject* pointer = g.gm().Hand->child(0);
-    const float restY = pointer->localPosition.y;
+    const float restY = pointer->localPosition().y;
     // A held tile next to the hand's, by the keys.
     for (const char* k : {"right", "left", "down", "up"}) {
         g.press(k);
@@ -358,15 +358,15 @@ TEST(Keys, ATileTheTutorialHoldsBackNudgesTheHand) {
     ASSERT_FALSE(held->getComponent<Button>()->enabled());
     g.press("enter");
     g.h.advance(0.15);
-    EXPECT_GT(pointer->localPosition.y, restY + 10) << "the hand bobs";
+    EXPECT_GT(pointer->localPosition().y, restY + 10) << "the hand bobs";
     g.h.advance(0.3);
-    EXPECT_FLOAT_EQ(pointer->localPosition.y, restY);
+    EXPECT_FLOAT_EQ(pointer->localPosition().y, restY);
     EXPECT_TRUE(held->activeSelf());
     EXPECT_EQ(g.gm().Stackobjectparent->childCount(), 0);
     // The mouse's tap on a held tile nudges too.
     ASSERT_TRUE(g.tapTile(*held));
     g.h.advance(0.15);
-    EXPECT_GT(pointer->localPosition.y, restY + 10);
+    EXPECT_GT(pointer->localPosition().y, restY + 10);
 }
 
 // A whole level by the keyboard alone: the arrows walk the highlight (the tall

@@ -76,7 +76,7 @@ TEST_F(FeedbackTest, TheTrayCalmsDownOnceATripleMakesRoomAgain) {
     ASSERT_NE(tray, nullptr);
     GameObject& lastSlot = *tray->slots[6];
     auto pulsing = [&] {
-        return lastSlot.scale > 1.001f || lastSlot.getComponent<Image>()->color.value().g < 255;
+        return lastSlot.scale() > 1.001f || lastSlot.getComponent<Image>()->color.value().g < 255;
     };
     bool pulsed = false;
     for (int i = 0; i < 40 && !pulsed; ++i) {
@@ -90,7 +90,7 @@ TEST_F(FeedbackTest, TheTrayCalmsDownOnceATripleMakesRoomAgain) {
     h.advance(1.5);
     ASSERT_EQ(tray->state(), TrayWarning::State::Calm);
     EXPECT_FALSE(pulsing());
-    EXPECT_FLOAT_EQ(lastSlot.scale, 1.0f);
+    EXPECT_FLOAT_EQ(lastSlot.scale(), 1.0f);
     EXPECT_EQ(tray->frame->getComponent<Image>()->color.value().g, 255);
 }
 

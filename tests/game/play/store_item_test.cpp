@@ -28,9 +28,9 @@ protected:
         GameObject* canvas = h->session().findPath("Canvas");
         GameObject& panel = w.createObject("TestStore", canvas);
         GameObject& shop = w.createObject("Shop", &panel);
-        shop.localPosition = {0, 450, 0};
+        shop.setLocalPosition({0, 450, 0});
         GameObject& gold = w.createObject("Gold", &panel);
-        gold.localPosition = {0, -400, 0};
+        gold.setLocalPosition({0, -400, 0});
         scene::buildStoreEntries(shop, gold, [] {});
         // A coin label like the menu's, told by the wallet of every change.
         GameObject& label = w.createObject("CoinLabel", &panel);

@@ -108,7 +108,7 @@ TEST(Undo, LiftsTheColumnOnLevelSixAndUp) {
     std::vector<std::pair<Vec3, int>> before;
     std::vector<int> index;
     for (auto& o : gm.AllObjects) {
-        before.push_back({o->localPosition, rec(o)->posy});
+        before.push_back({o->localPosition(), rec(o)->posy});
         index.push_back(o->siblingIndex());
     }
     tapAndLand(h, t);
@@ -117,7 +117,7 @@ TEST(Undo, LiftsTheColumnOnLevelSixAndUp) {
     for (size_t i = 0; i < gm.AllObjects.size(); ++i)
         if (gm.AllObjects[i].get() != t && rec(gm.AllObjects[i])->posx == x && before[i].second < y) {
             ++dropped;
-            EXPECT_FLOAT_EQ(gm.AllObjects[i]->localPosition.y, before[i].first.y - 149.5f);
+            EXPECT_FLOAT_EQ(gm.AllObjects[i]->localPosition().y, before[i].first.y - 149.5f);
         }
     ASSERT_GT(dropped, 0);
 
@@ -125,7 +125,7 @@ TEST(Undo, LiftsTheColumnOnLevelSixAndUp) {
     h.advance(0.7);
     for (size_t i = 0; i < gm.AllObjects.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(gm.AllObjects[i]->localPosition.y, before[i].first.y, 0.01f);
+        EXPECT_NEAR(gm.AllObjects[i]->localPosition().y, before[i].first.y, 0.01f);
         EXPECT_EQ(rec(gm.AllObjects[i])->posy, before[i].second);
     }
     EXPECT_TRUE(t->activeSelf());

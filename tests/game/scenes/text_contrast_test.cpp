@@ -37,7 +37,7 @@ void collect(GameObject& o, std::vector<Text*>& out) {
 
 float worldScale(const GameObject& o) {
     float s = 1;
-    for (const GameObject* p = &o; p; p = p->parent()) s *= p->scale;
+    for (const GameObject* p = &o; p; p = p->parent()) s *= p->scale();
     return s;
 }
 
@@ -74,7 +74,7 @@ std::vector<Reading> measure(Harness& h, GameObject& screen) {
         const float s = worldScale(o) * h.world().canvasScale();
         const Vec2 c = h.world().canvasToPixels(o.worldPosition());
         // The middle of the box, where the glyphs are.
-        const float hw = o.size.x * s * 0.3f, hh = o.size.y * s * 0.25f;
+        const float hw = o.size().x * s * 0.3f, hh = o.size().y * s * 0.25f;
         std::vector<double> values;
         for (int y = int(c.y - hh); y <= int(c.y + hh); ++y)
             for (int x = int(c.x - hw); x <= int(c.x + hw); ++x)

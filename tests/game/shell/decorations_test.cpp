@@ -38,11 +38,11 @@ struct DecorTest : ::testing::Test {
     // A spawner over `n` leaves that drift down by 100 units a second, as a scene would build them.
     LeafsManager& spawner(int n) {
         GameObject& m = world.createObject("Leafs");
-        m.localPosition = {0, 1000, 0};
+        m.setLocalPosition({0, 1000, 0});
         for (int i = 0; i < n; ++i) {
             GameObject& leaf = world.createObject("Leaf" + std::to_string(i + 1), &m);
-            leaf.size = {60, 60};
-            leaf.localPosition = {-300.0f + 200 * i, 0, 0};
+            leaf.setSize({60, 60});
+            leaf.setLocalPosition({-300.0f + 200 * i, 0, 0});
             leaf.setActive(false);
             leaf.addComponent<LeafsScript>();
             leaf.addComponent<TweenAnimation>(std::vector<TweenDef>{{.id = "Move",
@@ -91,8 +91,8 @@ TEST_F(DecorTest, LeavesStartOneAtATimeAfterOneSecondThenEveryThreeAndLeaveLeave
 TEST_F(DecorTest, ALeafThatMeetsAVolumeHidesAtOnceAndALaterCallStartsItAgainFromTheTop) {
     LeafsManager& m = spawner(1);
     GameObject& catcher = world.createObject("Catcher");
-    catcher.localPosition = {0, 640, 0};
-    catcher.size = {2000, 40};
+    catcher.setLocalPosition({0, 640, 0});
+    catcher.setSize({2000, 40});
     catcher.addComponent<TriggerVolume>();
     GameObject& leaf = *m.Leafs[0];
     advance(1.0);
@@ -120,15 +120,15 @@ TEST_F(DecorTest, ALeafsNewEndValueTakesEffectAtItsNextStartNotDuringThisFall) {
     const float drawn = tw->endValue().y;
     EXPECT_GE(drawn, -350);
     EXPECT_LE(drawn, -50);
-    float y0 = leaf.localPosition.y;
+    float y0 = leaf.localPosition().y;
     advance(1.0);
-    EXPECT_NEAR(leaf.localPosition.y - y0, -100, 1e-3);  // this fall still runs at the built -100 a second
+    EXPECT_NEAR(leaf.localPosition().y - y0, -100, 1e-3);  // this fall still runs at the built -100 a second
     leaf.setActive(false);
     advance(2.0);  // the call at 4 s starts it again
     ASSERT_TRUE(leaf.activeSelf());
-    y0 = leaf.localPosition.y;
+    y0 = leaf.localPosition().y;
     advance(1.0);
-    EXPECT_NEAR(leaf.localPosition.y - y0, drawn, 1e-3);
+    EXPECT_NEAR(leaf.localPosition().y - y0, drawn, 1e-3);
 }
 
 TEST_F(DecorTest, LeafDrawsCoverTheRangeBetweenItsBoundsGivenFirstMinusFiftyThenMinusThreeFifty) {

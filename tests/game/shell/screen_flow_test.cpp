@@ -324,8 +324,8 @@ TEST_F(Flow, ATapInTheBoardsFirstSecondKeepsEveryTileInItsCell) {
     for (auto& t : gm.AllObjects) {
         if (!t->activeSelf()) continue;
         auto* rec = t->getComponent<Objectscript>();
-        EXPECT_NEAR(t->localPosition.x, grid->startX + (rec->posx - 1) * grid->pitchX, 0.01f) << rec->posx;
-        EXPECT_NEAR(t->localPosition.y, grid->startY - (rec->posy - 1) * grid->pitchY, 0.01f) << rec->posy;
+        EXPECT_NEAR(t->localPosition().x, grid->startX + (rec->posx - 1) * grid->pitchX, 0.01f) << rec->posx;
+        EXPECT_NEAR(t->localPosition().y, grid->startY - (rec->posy - 1) * grid->pitchY, 0.01f) << rec->posy;
     }
 }
 
@@ -338,8 +338,8 @@ TEST_F(Flow, ABoardBuiltUnderTheMenuIsInPlaceWhenPlayOpensIt) {
     ASSERT_FALSE(grid->enabled());
     for (auto& t : gm.AllObjects) {
         auto* rec = t->getComponent<Objectscript>();
-        EXPECT_NEAR(t->localPosition.x, grid->startX + (rec->posx - 1) * grid->pitchX, 0.01f);
-        EXPECT_NEAR(t->localPosition.y, grid->startY - (rec->posy - 1) * grid->pitchY, 0.01f);
+        EXPECT_NEAR(t->localPosition().x, grid->startX + (rec->posx - 1) * grid->pitchX, 0.01f);
+        EXPECT_NEAR(t->localPosition().y, grid->startY - (rec->posy - 1) * grid->pitchY, 0.01f);
     }
     EXPECT_EQ(sm().BG->lastPlayed(), sm().GameBG);
 }

@@ -29,9 +29,9 @@ LocalAdHost* LocalAdHost::Ensure() {
     eng::World* world = eng::World::currentOrNull();
     if (!world) return nullptr;
     eng::GameObject& root = world->createObject(kObjectName);
-    root.sortOrder = kSortOrder;
+    root.setSortOrder(kSortOrder);
     root.dontDestroyOnLoad = true;
-    root.size = {eng::kCanvasWidth, eng::kCanvasHeight};
+    root.setSize({eng::kCanvasWidth, eng::kCanvasHeight});
     // Registered here, not in Awake: inside a scene build Awake waits for the
     // build to end, and the caller needs the host now.
     LocalAdHost* host = root.addComponent<LocalAdHost>();

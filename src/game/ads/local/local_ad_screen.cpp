@@ -40,7 +40,7 @@ TweenDef popIn() {
 
 // Grows from 90 % with a small overshoot.
 void playPopIn(GameObject& o) {
-    o.scale = 0.9f;
+    o.setScale(0.9f);
     o.addComponent<TweenAnimation>(std::vector<TweenDef>{popIn()})->play();
 }
 

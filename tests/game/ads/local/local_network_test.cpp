@@ -108,7 +108,7 @@ protected:
         store_.setInt("Level", level_);
         if (!firstSession_) store_.setInt("FirstTimeGame", 1);
         eng::GameObject& game = world_->createObject("GameButton");
-        game.size = {eng::kCanvasWidth, eng::kCanvasHeight};
+        game.setSize({eng::kCanvasWidth, eng::kCanvasHeight});
         game.addComponent<eng::Image>()->color = {90, 170, 120, 255};
         game.addComponent<eng::Button>()->addListener([this] { ++gameClicks_; });
         gameButton_ = &game;
@@ -144,7 +144,7 @@ protected:
 
     static bool underLocalAds(const eng::GameObject* o) {
         while (o && o->parent()) o = o->parent();
-        return o && o->name == LocalAdHost::kObjectName && o->sortOrder == LocalAdHost::kSortOrder;
+        return o && o->name == LocalAdHost::kObjectName && o->sortOrder() == LocalAdHost::kSortOrder;
     }
 
     LocalAdScreen* screen() const {
