@@ -6,6 +6,7 @@
 #include "game/common/scene_config.h"
 #include "game/common/small_boards.h"
 #include "game/common/ui_kit.h"
+#include "game/common/wallet.h"
 #include "game/play/booster_button.h"
 #include "game/play/clock_warning.h"
 #include "game/play/store_item.h"
@@ -83,26 +84,36 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
                                                                   .endValue = {0.18f, 0, 0},
                                                                   .duration = 0.3f,
                                                                   .ease = Ease::Linear}});
+    // The pill is the player's balance, as on the menu and in the store: it hears every
+    // change from the wallet, and a purchase runs it down.
     GameObject& coinBox =
         kit::image(coinGroup, "CoinBox", {.sprite = "ui/bar_back", .pos = {20, 0, 0}, .size = {220, 84}});
-    GameObject& coinText =
-        kit::text(coinBox, "CoinText",
+    GameObject& balance =
+        kit::text(coinBox, "CoinBalance",
                   {.text = "0", .pos = {24, 2, 0}, .size = {150, 70}, .fontSize = 54, .color = kit::kWhite});
+    balance.addComponent<CoinBalanceTicker>()->label = labelOf(balance);
+    Wallet::Show(labelOf(balance));
     kit::image(coinGroup, "CoinIcon", {.sprite = "ui/coin", .pos = {-95, 0, 0}, .size = {96, 96}});
     kit::empty(coinGroup, "CoinDropPoint", {-95, 0, 0});
+    // This level's coins are a gain, not yet banked: "+N" in green under the pill, right
+    // of the clock bar. The win adds them to the balance.
+    const Color gainGreen{10, 92, 30, 255};
+    GameObject& gain = kit::empty(coinGroup, "CoinGain", {40, -78, 0}, {200, 48});
+    kit::text(gain, "Plus",
+              {.text = "+",
+               .pos = {-40, 0, 0},
+               .size = {40, 48},
+               .fontSize = 40,
+               .color = gainGreen,
+               .align = HAlign::Right});
+    GameObject& coinText = kit::text(gain, "CoinText",
+                                     {.text = "0",
+                                      .pos = {40, 0, 0},
+                                      .size = {120, 48},
+                                      .fontSize = 40,
+                                      .color = gainGreen,
+                                      .align = HAlign::Left});
     coinGroup.addComponent<CoinCounter>()->label = labelOf(coinText);
-    // The counter holds this level's coins; the player's balance stands under it, right
-    // of the clock bar, so the coins of earlier levels never look lost.
-    GameObject& total = kit::text(ui, "CoinTotal",
-                                  {.text = "",
-                                   .pos = {410, kHudY - 78, 0},
-                                   .size = {200, 44},
-                                   .fontSize = 34,
-                                   .color = kit::kInk,
-                                   .align = HAlign::Right});
-    auto* ticker = total.addComponent<CoinBalanceTicker>();
-    ticker->label = labelOf(total);
-    ticker->prefix = "Total ";
 
     const float barW = 720, barY = kHudY - 110;
     GameObject& clockBack =

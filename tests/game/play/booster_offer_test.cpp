@@ -120,8 +120,8 @@ TEST_F(BoosterOfferTest, AtZeroTheButtonPromisesMoreAndItsPressOpensTheStoreEntr
     click(kPlayOn);
     EXPECT_FALSE(shown(kOffer));
     EXPECT_TRUE(h->gm().TimeCountdownStart);
-    EXPECT_EQ(text("Canvas/GamePlayPanel/Image/CoinGroup/CoinBox/CoinText"), "0") << "the level's own coins";
-    EXPECT_EQ(text("Canvas/GamePlayPanel/Image/CoinTotal"), "Total 2");
+    EXPECT_EQ(text("Canvas/GamePlayPanel/Image/CoinGroup/CoinGain/CoinText"), "0") << "the level's own coins";
+    EXPECT_EQ(text("Canvas/GamePlayPanel/Image/CoinGroup/CoinBox/CoinBalance"), "2") << "the balance";
     EXPECT_FALSE(shown(std::string(kUndo) + "/Plus"));
     // And the booster itself is one press away.
     click(kUndo);

@@ -7,7 +7,9 @@
 #include "game/board/board_scroll_hint.h"
 #include "game/board/match_payoff.h"
 #include "game/board/tray_warning.h"
+#include "game/common/wallet.h"
 #include "game/play/clock_warning.h"
+#include "game/play/store_item.h"
 #include "support/harness.h"
 
 using testing_support::Harness;
@@ -211,6 +213,44 @@ TEST_F(FeedbackTest, TheCounterTicksWhenTheCoinArrivesNotBefore) {
     h.advance(1);
     EXPECT_EQ(gm().CoinText->text, "2");
     EXPECT_EQ(counter->inFlight(), 0);
+}
+
+// The coin pill is the balance on every screen; the level's coins stand apart as a
+// gain until the win banks them.
+TEST_F(FeedbackTest, TheCoinPillIsTheBalanceAndTheLevelsCoinsAGainBesideIt) {
+    Wallet::Add(25);  // coins from earlier levels
+    h.frames(1);
+    GameObject* pillObject = h.session().findPath("Canvas/GamePlayPanel/Image/CoinGroup/CoinBox/CoinBalance");
+    ASSERT_NE(pillObject, nullptr);
+    Text* pill = pillObject->getComponent<Text>();
+    CanvasManager& cm = *gm().canvasmanager;
+    auto everyPillReads = [&](const std::string& balance) {
+        EXPECT_EQ(pill->text, balance) << "in the level";
+        EXPECT_EQ(cm.TotalCoins->text, balance) << "on the menu";
+        EXPECT_EQ(cm.TotalCoinsStore->text, balance) << "in the store";
+        EXPECT_EQ(std::to_string(Wallet::Balance()), balance);
+    };
+    everyPillReads("25");
+    EXPECT_EQ(gm().CoinText->text, "0");
+    EXPECT_EQ(gm().CoinText->gameObject().parent()->name, "CoinGain") << "apart from the pill";
+
+    // A triple: the coin lands on the gain; the balance is what it was.
+    for (int i = 0; i < 3; ++i) tile::icon(tileAt(i + 1, 6))->sprite = gm().Objects[0];
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.tap(i + 1, 6));
+    h.advance(1.5);
+    ASSERT_EQ(gm().GainedCoins, 1);
+    EXPECT_EQ(gm().CoinText->text, "1");
+    EXPECT_EQ(h.world().findComponent<CoinCounter>()->inFlight(), 0);
+    everyPillReads("25");
+
+    // A purchase during the level: the pill runs down to the new balance.
+    auto* entry = h.world().findComponent<StoreItem>(true);
+    ASSERT_TRUE(entry && entry->cost > 0 && entry->cost <= 25);
+    const int32_t cost = entry->cost;
+    entry->Purchase();
+    h.advance(1.0);
+    everyPillReads(std::to_string(25 - cost));
+    EXPECT_EQ(gm().CoinText->text, "1") << "the level's coins are not spent";
 }
 
 TEST_F(FeedbackTest, ATallBoardShowsRowsAreHiddenAbove) {
