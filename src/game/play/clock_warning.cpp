@@ -5,6 +5,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
+#include "game/common/prefs.h"
 
 using namespace eng;
 
@@ -12,6 +13,7 @@ namespace {
 constexpr Color kCalm{255, 255, 255, 255};
 constexpr Color kPulseLow{255, 225, 205, 255};
 constexpr Color kStarGone{140, 140, 150, 200};
+constexpr Color kStanding{170, 170, 180, 160};
 
 }  // namespace
 
@@ -55,5 +57,15 @@ void ClockWarning::Update() {
             if (star) star->color = kStarGone;
             if (lastStar) lastStar->setScale(0.85f);
             break;
+    }
+    // Before its first tap a level shows the setting it will take.
+    const bool relaxed = gm->RelaxedTaken ? gm->Relaxed : prefs::GetInt(keys::Relaxed) == 1;
+    if (relaxed && bar) bar->color = kStanding;
+    if (relaxed != relaxedShown_) {
+        relaxedShown_ = relaxed;
+        if (relaxedNote) relaxedNote->setActive(relaxedShown_);
+        for (const ObjectRef& o : {secondStar, thirdStar})
+            if (Image* img = o ? o->getComponent<Image>() : nullptr)
+                img->color = relaxedShown_ ? kStarGone : kCalm;
     }
 }

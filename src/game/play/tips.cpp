@@ -187,7 +187,8 @@ void Tips::Update() {
     if (tripleTipAt_ >= 0 && world().time().time >= tripleTipAt_) {
         tripleTipAt_ = -1;
         for (Tip t : {Tray, Stars, Keys})
-            if (!Seen(t) && (t != Keys || platform::keyboardExpected())) {
+            // A relaxed level has no clock for the stars to follow: that tip waits.
+            if (!Seen(t) && (t != Keys || platform::keyboardExpected()) && (t != Stars || !gm->Relaxed)) {
                 show(t);
                 return;
             }

@@ -5,6 +5,7 @@
 #include "game/board/tray_warning.h"
 #include "game/common/scene_config.h"
 #include "game/common/small_boards.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/common/wallet.h"
 #include "game/play/booster_button.h"
@@ -130,6 +131,17 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
     auto* warning = clockBack.addComponent<ClockWarning>();
     warning->fill = ObjectRef(&fill);
     warning->lastStar = ObjectRef(stars[0]);
+    warning->secondStar = ObjectRef(stars[1]);
+    warning->thirdStar = ObjectRef(stars[2]);
+    GameObject& relaxedNote = kit::text(ui, "RelaxedClock",
+                                        {.text = texts::kRelaxed,
+                                         .pos = {-410, kHudY - 78, 0},
+                                         .size = {200, 44},
+                                         .fontSize = 34,
+                                         .color = kit::kInk,
+                                         .align = HAlign::Left});
+    relaxedNote.setActive(false);
+    warning->relaxedNote = ObjectRef(&relaxedNote);
     warning->calmFill = Resources::sprite("ui/bar_fill");
     warning->goingFill = Resources::sprite("ui/bar_fill_warn");
     warning->goneFill = Resources::sprite("ui/bar_fill_out");

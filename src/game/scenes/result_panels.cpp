@@ -62,7 +62,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
     levelTag(winUi, kit::title(winUi, "Level Complete!"));
     // What a relaxed win earns, shown only after one.
     kit::text(winUi, "RelaxedNote",
-              {.text = texts::kRelaxedWin, .pos = {0, 96, 0}, .size = {780, 44}, .fontSize = 30})
+              {.text = texts::kRelaxedWin, .pos = {0, 96, 0}, .size = {660, 40}, .fontSize = 25})
         .setActive(false);
     kit::text(winUi, "EarnedLabel",
               {.text = "Coins earned",

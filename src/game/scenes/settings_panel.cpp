@@ -73,8 +73,8 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
     kit::empty(effects, "Preview", {0, 340, 0}, kStarPreviewSize);
     kit::button(ui, "PrivacyPolicy",
                 {.sprite = "ui/button_blue",
-                 .pos = {-165, -667, 0},
-                 .size = {410, 116},
+                 .pos = {-165, -650, 0},
+                 .size = {410, 100},
                  .label = "Privacy Policy",
                  .fontSize = 42,
                  .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
@@ -82,15 +82,15 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
     const Click openCredits = buildCreditsPanel(canvas, cm, click);
     kit::button(ui, "Credits",
                 {.sprite = "ui/button_blue",
-                 .pos = {220, -667, 0},
-                 .size = {300, 116},
+                 .pos = {220, -650, 0},
+                 .size = {300, 100},
                  .label = texts::kCredits,
                  .fontSize = 42,
                  .onClick = openCredits});
     kit::text(ui, "Version",
               {.text = texts::kVersionPrefix + platform::applicationVersion(),
-               .pos = {0, -745, 0},
-               .size = {500, 34},
+               .pos = {0, -712, 0},
+               .size = {500, 30},
                .fontSize = 26,
                .color = {104, 80, 64, 255}});
     cm.SettingPanel = ObjectRef(&settings);

@@ -1,5 +1,5 @@
-// The mute key's note: a dark strip low on the screen, above the panels, that takes
-// no taps.
+// The mute key's note: a dark strip at the foot of the screen, under the tallest
+// panel's edge and above the panels, that takes no taps.
 #include "game/common/scene_config.h"
 #include "game/common/ui_kit.h"
 #include "game/scenes/scene_parts.h"
@@ -11,7 +11,7 @@ using namespace eng;
 namespace scene {
 
 void buildSoundNote(GameObject& canvas, SoundsManager& sm) {
-    GameObject& holder = kit::empty(canvas, "SoundNote", {0, -kCanvasHeight / 2 + 230, 0}, {720, 84});
+    GameObject& holder = kit::empty(canvas, "SoundNote", {0, -kCanvasHeight / 2 + 95, 0}, {720, 84});
     auto* key = holder.addComponent<MuteKey>();
     key->audio = Handle<SoundsManager>(&sm);
     GameObject& strip =

@@ -134,6 +134,25 @@ TEST(Tips, ReadTipsNeverShowAgainAfterARestart) {
     EXPECT_EQ(g.showing(), Tips::Stars) << "the next unread one comes instead";
 }
 
+// A relaxed level has no clock for the stars to follow: its tip is not shown there and
+// stays unread for a level played with the clock.
+TEST(Tips, TheStarsTipWaitsOutARelaxedLevel) {
+    Guide g({.level = 1,
+             .preset = {{"FirstTimeGame", 1},
+                        {"Level", 1},
+                        {"LvlCounter", 1},
+                        {"Relaxed", 1},
+                        {"TipsSeen", 1 << Tips::Tray}}});
+    g.tutorialByKeys();
+    g.stop();
+    ASSERT_TRUE(g.gm().Relaxed);
+    EXPECT_EQ(g.gm().GainedCoins, 1);
+    EXPECT_NE(g.showing(), Tips::Stars);
+    g.read();
+    g.press("enter");
+    EXPECT_EQ(g.seen() & (1 << Tips::Stars), 0);
+}
+
 // Each booster's tip waits for the moment it can help, beside it; its key reads it
 // without pressing the booster.
 TEST(Tips, BoosterTipsComeWhenTheyCanHelp) {
