@@ -592,12 +592,16 @@ TEST_F(FileStoreTest, KillAtAnyMomentLeavesACommittedValue) {
             _exit(5);  // never reached unless the parent is gone
         }
         close(pipeFd[1]);
+        // Odd rounds time the kill from the writer's first commit, so a slow child
+        // (sanitizers, a loaded machine) is still killed mid-write; even rounds may
+        // kill it before it commits at all.
+        int32_t last = known, v = 0;
+        if (round % 2 == 1 && ::read(pipeFd[0], &v, sizeof v) == sizeof v) last = v;
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 8000));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
-        int32_t last = known, v = 0;
         while (::read(pipeFd[0], &v, sizeof v) == sizeof v) last = v;
         close(pipeFd[0]);
 
