@@ -549,7 +549,7 @@ std::shared_ptr<HttpRequest> Http::start(const std::string& url, HttpHeaders hea
             return req;
         }
     if (!impl_->transport->ready()) {
-        req->finish("could not start the request");
+        req->finish(impl_->transport->unready());
         return req;
     }
 

@@ -66,6 +66,8 @@ public:
     virtual ~Transport() = default;
     // False when the transport could not be set up: every request is then refused.
     virtual bool ready() const = 0;
+    // Why it is not ready, for the request it refuses.
+    virtual std::string unready() const { return "could not start the request"; }
     virtual std::unique_ptr<Transfer> newTransfer() = 0;
     // Starts `t`; empty on success, else why not, with nothing of it left behind.
     virtual std::string begin(Transfer& t, const std::string& caFile) = 0;
@@ -79,5 +81,13 @@ public:
 };
 
 std::unique_ptr<Transport> makeTransport();
+
+#ifndef __EMSCRIPTEN__
+// The shared library the desktop's transport opens on its first request.
+inline constexpr const char* kCurlLibrary = "libcurl.so.4";
+// Opens `library` instead on the next request (the tests' missing library); a
+// transport already started keeps the one it has.
+void useCurlLibrary(const std::string& library);
+#endif
 
 }  // namespace eng::net

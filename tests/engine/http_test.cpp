@@ -14,6 +14,7 @@
 
 #include "engine/headless/headless_backend.h"
 #include "engine/http.h"
+#include "engine/http_transport.h"
 #include "engine/json_record.h"
 #include "engine/store.h"
 #include "engine/task.h"
@@ -129,6 +130,34 @@ TEST(HttpRefusal, AnOptionCurlRefusesFailsTheRequestNamingIt) {
     EXPECT_NE(req->error().find("could not set up the request: CAINFO refused"), std::string::npos)
         << req->error();
     EXPECT_EQ(http.inFlight(), 0u);
+}
+
+TEST(HttpRefusal, WithoutTheCurlLibraryEveryRequestSaysSoAndTheWorldGoesOn) {
+    struct Restore {
+        ~Restore() { net::useCurlLibrary(net::kCurlLibrary); }
+    } restore;
+    net::useCurlLibrary("libtiletrio-no-such-curl.so.0");
+    {
+        TestWorld tw;
+        Http& http = Http::of(tw.world);
+        for (bool image : {false, true}) {
+            auto req = image ? http.getImage("https://example.com/a.png") : http.get("http://127.0.0.1:1/");
+            EXPECT_TRUE(req->done());
+            EXPECT_FALSE(req->ok());
+            EXPECT_NE(req->error().find("cannot load libtiletrio-no-such-curl.so.0"), std::string::npos)
+                << req->error();
+            EXPECT_EQ(http.inFlight(), 0u);
+        }
+        for (int i = 0; i < 3; ++i) tw.world.step();
+    }
+    // The real library is opened again by the next request.
+    net::useCurlLibrary(net::kCurlLibrary);
+    TestWorld tw;
+    Http& http = Http::of(tw.world);
+    auto req = http.get("http://127.0.0.1:1/", {}, {.connectTimeoutSeconds = 0.2, .timeoutSeconds = 0.2});
+    EXPECT_EQ(req->error().find("cannot load"), std::string::npos) << req->error();
+    EXPECT_EQ(http.inFlight(), 1u);
+    req->cancel();
 }
 
 // ---------------------------------------------------------------- JSON records
