@@ -56,6 +56,10 @@ enum class InputType {
     Wheel,
     BackKeyUp,
     KeyDown,
+    // Typed text (UTF-8), as the platform's keyboard layout and input method made it.
+    TextInput,
+    // Text the platform pasted by itself (a page's paste event), put in as a paste is.
+    TextPasted,
     FocusGained,
     FocusLost,
     Quit
@@ -64,6 +68,7 @@ enum class InputType {
 // A key by what it means, not by a platform's code: letters and digits by their
 // lower-case character ('a', '7'), the others by name.
 // F11 is the desktop's full-screen key (the window backend sends Alt+Enter as F11 too).
+// Paste is the platform's paste chord (Ctrl+V, Cmd+V, Shift+Insert).
 enum class Key : uint16_t {
     None = 0,
     Enter = 256,
@@ -75,7 +80,11 @@ enum class Key : uint16_t {
     Down,
     Left,
     Right,
-    F11
+    F11,
+    Delete,
+    Home,
+    End,
+    Paste
 };
 // 'a'..'z' (either case) and '0'..'9'; Key::None for anything else.
 constexpr Key keyOfChar(char c) {
@@ -83,7 +92,8 @@ constexpr Key keyOfChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? static_cast<Key>(c) : Key::None;
 }
 // Names as scripts write them: "enter", "escape", "space", "tab", "backspace", "up",
-// "down", "left", "right", "f11", or one letter or digit. Key::None for an unknown name.
+// "down", "left", "right", "f11", "delete", "home", "end", "paste", or one letter or digit. Key::None for an
+// unknown name.
 Key keyNamed(const std::string& name);
 
 struct InputEvent {
@@ -92,6 +102,7 @@ struct InputEvent {
     float wheel = 0;      // positive: away from the user (scroll up)
     Key key = Key::None;  // KeyDown
     bool repeat = false;  // KeyDown: the platform's repeat of a key held down
+    std::string text;     // TextInput, TextPasted
 };
 
 class Backend {
@@ -107,6 +118,15 @@ public:
     virtual PlatformResultPtr copyText(const std::string& text) {
         return PlatformResult::settledAs(PlatformResult::Status::Unavailable, "there is no clipboard here");
     }
+    // Reads the text on the system clipboard: Done with it in the result's text(), Failed
+    // when the platform refused (a browser's permission), Unavailable where there is no
+    // clipboard. May settle in a later frame; never null.
+    virtual PlatformResultPtr readText() {
+        return PlatformResult::settledAs(PlatformResult::Status::Unavailable, "there is no clipboard here");
+    }
+    // A text field has the keyboard (true) or none has (false): where the platform has an
+    // on-screen keyboard or an input method, it is shown only then.
+    virtual void setTextInput(bool on) {}
     // Opens the platform's share sheet for a text (Android, the browser's Web Share).
     // Done once the sheet took it, Cancelled when the player closed it, Unavailable
     // where there is none (the caller may copy the text instead). Never null.

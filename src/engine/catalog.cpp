@@ -64,19 +64,40 @@ std::optional<std::string> quoted(std::string_view line, size_t at, std::string&
         }
         char e = line[i++];
         switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'a': out += '\a'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'v': out += '\v'; break;
-            case '"': case '\\': case '\'': case '?': out += e; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'a':
+                out += '\a';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'v':
+                out += '\v';
+                break;
+            case '"':
+            case '\\':
+            case '\'':
+            case '?':
+                out += e;
+                break;
             case 'x': {
                 int value = 0, digits = 0;
                 while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])) && digits < 2) {
                     char h = line[i++];
-                    value = value * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+                    value = value * 16 + (std::isdigit(static_cast<unsigned char>(h))
+                                              ? h - '0'
+                                              : (std::tolower(h) - 'a' + 10));
                     ++digits;
                 }
                 if (digits == 0) {
@@ -130,8 +151,10 @@ std::string headerField(std::string_view header, std::string_view name) {
         std::string_view line = header.substr(start, end - start);
         if (line.size() > name.size() && line.substr(0, name.size()) == name && line[name.size()] == ':') {
             std::string_view value = line.substr(name.size() + 1);
-            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
-            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.remove_suffix(1);
+            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front())))
+                value.remove_prefix(1);
+            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+                value.remove_suffix(1);
             return std::string(value);
         }
         start = end + 1;
@@ -200,7 +223,8 @@ bool Catalog::parse(std::string_view text, std::string& error, std::vector<std::
             // A comment begins the next entry; "#~" lines are obsolete entries, kept
             // by the tools for history and never shown.
             if (!current.forms.empty()) finish();
-            if (line.substr(0, 2) == "#," && line.find("fuzzy") != std::string_view::npos) pendingFuzzy = true;
+            if (line.substr(0, 2) == "#," && line.find("fuzzy") != std::string_view::npos)
+                pendingFuzzy = true;
             continue;
         }
         if (line.front() == '"') {
@@ -213,24 +237,25 @@ bool Catalog::parse(std::string_view text, std::string& error, std::vector<std::
         }
 
         size_t word = 0;
-        while (word < line.size() && (std::isalnum(static_cast<unsigned char>(line[word])) || line[word] == '_' ||
-                                      line[word] == '[' || line[word] == ']'))
+        while (word < line.size() && (std::isalnum(static_cast<unsigned char>(line[word])) ||
+                                      line[word] == '_' || line[word] == '[' || line[word] == ']'))
             ++word;
         std::string_view keyword = line.substr(0, word);
         size_t quote = word;
         while (quote < line.size() && (line[quote] == ' ' || line[quote] == '\t')) ++quote;
         std::string why;
         auto value = quoted(line, quote, why);
-        if (keyword != "msgctxt" && keyword != "msgid" && keyword != "msgid_plural" && keyword.substr(0, 6) != "msgstr")
+        if (keyword != "msgctxt" && keyword != "msgid" && keyword != "msgid_plural" &&
+            keyword.substr(0, 6) != "msgstr")
             return fail(lineNumber, "cannot read \"" + std::string(line.substr(0, 24)) + "\"");
         if (!value) return fail(lineNumber, why);
 
         if (keyword == "msgctxt" || keyword == "msgid") {
             if (current.hasForms) finish();
             if (keyword == "msgctxt" && current.any())
-                return fail(lineNumber, "msgctxt inside an entry (the one from line " + std::to_string(current.line) + ")");
-            if (keyword == "msgid" && current.original)
-                return fail(current.line, "msgid without a msgstr");
+                return fail(lineNumber, "msgctxt inside an entry (the one from line " +
+                                            std::to_string(current.line) + ")");
+            if (keyword == "msgid" && current.original) return fail(current.line, "msgid without a msgstr");
             if (!current.any()) {
                 current.line = lineNumber;
                 current.fuzzy = pendingFuzzy;
@@ -256,7 +281,8 @@ bool Catalog::parse(std::string_view text, std::string& error, std::vector<std::
             if (!current.original || !current.plural)
                 return fail(lineNumber, keyword.size() > 6 ? "msgstr[n] belongs to an entry with msgid_plural"
                                                            : "cannot read \"" + std::string(keyword) + "\"");
-            if (keyword != expected) return fail(lineNumber, "expected " + expected + ", found " + std::string(keyword));
+            if (keyword != expected)
+                return fail(lineNumber, "expected " + expected + ", found " + std::string(keyword));
             if (current.forms.size() >= kMaxForms) return fail(lineNumber, "more than 16 plural forms");
             current.forms.push_back(std::move(*value));
             current.hasForms = true;
@@ -283,9 +309,11 @@ bool Catalog::parse(std::string_view text, std::string& error, std::vector<std::
             size_t charset = type.find("charset=");
             if (charset != std::string::npos) {
                 std::string name = type.substr(charset + 8);
-                std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
                 if (name != "utf-8" && name != "charset") {
-                    error = "line " + std::to_string(entry.line) + ": the charset is " + name + "; only UTF-8 is read";
+                    error = "line " + std::to_string(entry.line) + ": the charset is " + name +
+                            "; only UTF-8 is read";
                     return false;
                 }
             }
@@ -299,9 +327,9 @@ bool Catalog::parse(std::string_view text, std::string& error, std::vector<std::
         }
         if (entry.plural) sawPluralEntry = true;
     }
-    if (!pluralsUsable && sawPluralEntry && warnings && std::none_of(warnings->begin(), warnings->end(), [](auto& w) {
-            return w.find("Plural-Forms") != std::string::npos;
-        }))
+    if (!pluralsUsable && sawPluralEntry && warnings &&
+        std::none_of(warnings->begin(), warnings->end(),
+                     [](auto& w) { return w.find("Plural-Forms") != std::string::npos; }))
         warnings->push_back("the header gives no Plural-Forms; the plural texts stay in English");
 
     for (Entry& entry : entries) {
@@ -331,7 +359,8 @@ bool Catalog::parse(std::string_view text, std::string& error, std::vector<std::
                             "\" does not keep its {placeholders}; left out");
             continue;
         }
-        kept[keyOf(entry.context.value_or(""), *entry.original)] = Texts{entry.plural.has_value(), std::move(entry.forms)};
+        kept[keyOf(entry.context.value_or(""), *entry.original)] =
+            Texts{entry.plural.has_value(), std::move(entry.forms)};
     }
 
     entries_ = std::move(kept);

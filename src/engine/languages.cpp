@@ -23,9 +23,9 @@ struct Grouping {
 constexpr std::string_view kNarrowSpace = "\u202F";
 constexpr std::string_view kNoBreakSpace = "\u00A0";
 constexpr Grouping kGroupings[] = {
-    {"de", ".", 4},           {"fr", kNarrowSpace, 4}, {"es", ".", 5},  {"pt", ".", 4},
-    {"it", ".", 4},           {"pl", kNoBreakSpace, 5}, {"tr", ".", 4}, {"ru", kNoBreakSpace, 4},
-    {"ja", ",", 4},           {"ko", ",", 4},          {"zh", ",", 4},
+    {"de", ".", 4}, {"fr", kNarrowSpace, 4},  {"es", ".", 5}, {"pt", ".", 4},
+    {"it", ".", 4}, {"pl", kNoBreakSpace, 5}, {"tr", ".", 4}, {"ru", kNoBreakSpace, 4},
+    {"ja", ",", 4}, {"ko", ",", 4},           {"zh", ",", 4},
 };
 
 }  // namespace

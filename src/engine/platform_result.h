@@ -1,4 +1,4 @@
-// What became of a share or a copy to the clipboard, which a platform may know only
+// What became of a share, a copy to the clipboard or a read from it, which a platform may know only
 // later: the browser's clipboard and share sheet answer from a promise.
 #pragma once
 #include <memory>
@@ -35,15 +35,25 @@ public:
         *done_ = true;
     }
 
+    // Done with a text read from the platform (the clipboard's).
+    void settleWithText(std::string text) {
+        if (status_ != Status::Pending) return;
+        text_ = std::move(text);
+        settle(Status::Done);
+    }
+
     Status status() const { return status_; }
     bool isPending() const { return status_ == Status::Pending; }
     const std::string& why() const { return why_; }
+    // What a read gave (empty for anything else).
+    const std::string& text() const { return text_; }
     // `co_await result->settled();` in a sequence: returns once the result is known.
     WaitUntilDone settled() const { return {done_}; }
 
 private:
     Status status_ = Status::Pending;
     std::string why_;
+    std::string text_;
     std::shared_ptr<bool> done_ = std::make_shared<bool>(false);
 };
 

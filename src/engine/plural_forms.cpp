@@ -24,8 +24,9 @@ public:
         int root = ternary(0);
         skipSpace();
         if (root < 0 || pos_ != s_.size()) {
-            error = error_.empty() ? "unexpected \"" + std::string(s_.substr(pos_, 12)) + "\" in the plural expression"
-                                   : error_;
+            error = error_.empty()
+                        ? "unexpected \"" + std::string(s_.substr(pos_, 12)) + "\" in the plural expression"
+                        : error_;
             return -1;
         }
         return root;
@@ -149,11 +150,16 @@ uint64_t evaluate(const std::vector<Node>& nodes, int at, uint64_t n) {
     auto a = [&] { return evaluate(nodes, node.a, n); };
     auto b = [&] { return evaluate(nodes, node.b, n); };
     switch (node.op) {
-        case Op::Num: return node.value;
-        case Op::N: return n;
-        case Op::Not: return a() == 0;
-        case Op::Neg: return 0 - a();
-        case Op::Mul: return a() * b();
+        case Op::Num:
+            return node.value;
+        case Op::N:
+            return n;
+        case Op::Not:
+            return a() == 0;
+        case Op::Neg:
+            return 0 - a();
+        case Op::Mul:
+            return a() * b();
         case Op::Div: {
             uint64_t d = b();
             return d == 0 ? 0 : a() / d;
@@ -162,17 +168,28 @@ uint64_t evaluate(const std::vector<Node>& nodes, int at, uint64_t n) {
             uint64_t d = b();
             return d == 0 ? 0 : a() % d;
         }
-        case Op::Add: return a() + b();
-        case Op::Sub: return a() - b();
-        case Op::Lt: return a() < b();
-        case Op::Le: return a() <= b();
-        case Op::Gt: return a() > b();
-        case Op::Ge: return a() >= b();
-        case Op::Eq: return a() == b();
-        case Op::Ne: return a() != b();
-        case Op::And: return a() != 0 && b() != 0;
-        case Op::Or: return a() != 0 || b() != 0;
-        case Op::Cond: return a() != 0 ? b() : evaluate(nodes, node.c, n);
+        case Op::Add:
+            return a() + b();
+        case Op::Sub:
+            return a() - b();
+        case Op::Lt:
+            return a() < b();
+        case Op::Le:
+            return a() <= b();
+        case Op::Gt:
+            return a() > b();
+        case Op::Ge:
+            return a() >= b();
+        case Op::Eq:
+            return a() == b();
+        case Op::Ne:
+            return a() != b();
+        case Op::And:
+            return a() != 0 && b() != 0;
+        case Op::Or:
+            return a() != 0 || b() != 0;
+        case Op::Cond:
+            return a() != 0 ? b() : evaluate(nodes, node.c, n);
     }
     return 0;
 }
@@ -181,14 +198,18 @@ uint64_t evaluate(const std::vector<Node>& nodes, int at, uint64_t n) {
 bool field(std::string_view header, std::string_view name, std::string_view& value) {
     size_t at = 0;
     while ((at = header.find(name, at)) != std::string_view::npos) {
-        bool startsWord = at == 0 || header[at - 1] == ';' || std::isspace(static_cast<unsigned char>(header[at - 1]));
+        bool startsWord =
+            at == 0 || header[at - 1] == ';' || std::isspace(static_cast<unsigned char>(header[at - 1]));
         size_t after = at + name.size();
         while (after < header.size() && header[after] == ' ') ++after;
         if (startsWord && after < header.size() && header[after] == '=') {
             size_t end = header.find(';', after + 1);
-            value = header.substr(after + 1, end == std::string_view::npos ? std::string_view::npos : end - after - 1);
-            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) value.remove_prefix(1);
-            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.remove_suffix(1);
+            value = header.substr(after + 1,
+                                  end == std::string_view::npos ? std::string_view::npos : end - after - 1);
+            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front())))
+                value.remove_prefix(1);
+            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+                value.remove_suffix(1);
             return true;
         }
         at = after;

@@ -32,7 +32,26 @@ private:
 };
 
 struct PluralRule::Node {
-    enum class Op : uint8_t { Num, N, Not, Neg, Mul, Div, Mod, Add, Sub, Lt, Le, Gt, Ge, Eq, Ne, And, Or, Cond };
+    enum class Op : uint8_t {
+        Num,
+        N,
+        Not,
+        Neg,
+        Mul,
+        Div,
+        Mod,
+        Add,
+        Sub,
+        Lt,
+        Le,
+        Gt,
+        Ge,
+        Eq,
+        Ne,
+        And,
+        Or,
+        Cond
+    };
     Op op = Op::Num;
     uint64_t value = 0;
     int a = -1, b = -1, c = -1;  // operands, as indexes into the rule's nodes

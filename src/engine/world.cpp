@@ -10,6 +10,7 @@
 #include "engine/child_bands.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/text_field.h"
 #include "engine/tween.h"
 #include "engine/ui.h"
 
@@ -827,6 +828,8 @@ Button* World::tapAt(Vec2 canvasPoint) {
 void World::processInput() {
     backUp_ = false;
     keys_.clear();
+    // A field destroyed or hidden since the last frame gives the keyboard back.
+    syncTextInput();
     std::vector<InputEvent> events = backend_.pollEvents();
     events.insert(events.end(), injected_.begin(), injected_.end());
     injected_.clear();
@@ -840,9 +843,11 @@ void World::processInput() {
     for (const InputEvent& e : events) {
         const std::optional<Hit> press = lastPress;
         lastPress.reset();
-        // A pointer merely passing over the window changes nothing on screen.
+        // A pointer merely passing over the window changes nothing on screen, nor does
+        // text typed with no field to take it.
         if (!(e.type == InputType::PointerMove && !pointerDown_) && e.type != InputType::FocusGained &&
-            e.type != InputType::FocusLost)
+            e.type != InputType::FocusLost &&
+            !((e.type == InputType::TextInput || e.type == InputType::TextPasted) && !textFocus()))
             screenChanged_ = true;
         switch (e.type) {
             case InputType::PointerDown: {
@@ -894,15 +899,25 @@ void World::processInput() {
             case InputType::BackKeyUp:
                 backUp_ = true;
                 break;
-            case InputType::KeyDown:
+            case InputType::TextInput:
+                if (TextField* field = textFocus()) field->insert(e.text);
+                break;
+            case InputType::TextPasted:
+                if (TextField* field = textFocus()) field->insertPasted(e.text);
+                break;
+            case InputType::KeyDown: {
                 // The full-screen key is the window's own, in every scene; a held key
                 // toggles once.
+                TextField* field = textFocus();
                 if (e.key == Key::F11) {
                     if (!e.repeat) toggleFullscreen();
+                } else if (field && field->handleKey(e.key)) {
+                    // the field's: typing a letter must not also press a game's key
                 } else if (e.key != Key::None) {
                     keys_.push_back({e.key, e.repeat});
                 }
                 break;
+            }
             case InputType::Quit:
                 quit_ = true;
                 break;
@@ -911,6 +926,25 @@ void World::processInput() {
                 break;
         }
     }
+}
+
+void World::setTextFocus(TextField* field) {
+    if (field == textFocus_.get()) return;
+    textFocus_ = Handle<TextField>(field);
+    markScreenChanged();  // the caret moves between fields
+    syncTextInput();
+}
+
+void World::syncTextInput() {
+    const bool on = textFocus() != nullptr;
+    if (on == textInputOn_) return;
+    textInputOn_ = on;
+    backend_.setTextInput(on);
+}
+
+TextField* World::textFocus() const {
+    TextField* f = textFocus_.get();
+    return f && f->isActiveAndEnabled() && !f->gameObject().destroyPending() ? f : nullptr;
 }
 
 void World::toggleFullscreen() {
@@ -922,9 +956,11 @@ void World::toggleFullscreen() {
 
 Key keyNamed(const std::string& name) {
     static const std::pair<const char*, Key> named[] = {
-        {"enter", Key::Enter},         {"escape", Key::Escape}, {"space", Key::Space}, {"tab", Key::Tab},
-        {"backspace", Key::Backspace}, {"up", Key::Up},         {"down", Key::Down},   {"left", Key::Left},
-        {"right", Key::Right},         {"f11", Key::F11}};
+        {"enter", Key::Enter}, {"escape", Key::Escape},       {"space", Key::Space},
+        {"tab", Key::Tab},     {"backspace", Key::Backspace}, {"up", Key::Up},
+        {"down", Key::Down},   {"left", Key::Left},           {"right", Key::Right},
+        {"f11", Key::F11},     {"delete", Key::Delete},       {"home", Key::Home},
+        {"end", Key::End},     {"paste", Key::Paste}};
     for (const auto& [n, k] : named)
         if (name == n) return k;
     return name.size() == 1 ? keyOfChar(name[0]) : Key::None;

@@ -24,6 +24,7 @@ class Button;
 class ScrollView;
 class Layout;
 class PhysicsWorld;
+class TextField;
 
 // A named factory that builds an object tree under the root it is given.
 struct Template {
@@ -126,6 +127,17 @@ public:
     };
     const std::vector<KeyPress>& keyPresses() const { return keys_; }
     bool keyPressed(Key k, bool withRepeats = false) const;
+    // The text field that has the keyboard, null when none. While one has it, typed text
+    // and its editing keys (letters, digits, Space, Backspace, Delete, Left, Right, Home,
+    // End, Paste) go to it and not to keyPresses(); Enter, Escape, Tab, Up and Down still
+    // arrive there (Enter goes to the field instead when it has submit listeners). A
+    // field that is hidden, disabled or destroyed loses the keyboard.
+    void setTextFocus(TextField* field);
+    TextField* textFocus() const;
+    // Drops the keyboard if `field` holds it (even hidden, as it is being hidden).
+    void releaseTextFocus(TextField* field) {
+        if (textFocus_.get() == field) setTextFocus(nullptr);
+    }
     // A press and a release at a canvas point, now, as the pointer's would be: the
     // topmost raycast target's button clicks, or refuses when it takes no click. The
     // pointer's own press in progress is left as it is. Returns the button hit (null
@@ -300,6 +312,9 @@ private:
     // Pointer state: the button pressed, the scroll view being dragged.
     Handle<Button> pressed_;
     Handle<ScrollView> dragScroll_;
+    Handle<TextField> textFocus_;
+    bool textInputOn_ = false;  // what the backend was last told
+    void syncTextInput();
     Vec2 pressPoint_{}, lastPointer_{};
     long pointerPresses_ = 0;
     bool pointerDown_ = false;

@@ -73,9 +73,9 @@ msgstr[2] "Осталось {n} ходов"
     struct Case {
         uint64_t n;
         const char* text;
-    } cases[] = {{1, "Остался {n} ход"},   {2, "Осталось {n} хода"},  {5, "Осталось {n} ходов"},
-                 {11, "Осталось {n} ходов"}, {21, "Остался {n} ход"}, {22, "Осталось {n} хода"},
-                 {0, "Осталось {n} ходов"}, {111, "Осталось {n} ходов"}};
+    } cases[] = {{1, "Остался {n} ход"},     {2, "Осталось {n} хода"},   {5, "Осталось {n} ходов"},
+                 {11, "Осталось {n} ходов"}, {21, "Остался {n} ход"},    {22, "Осталось {n} хода"},
+                 {0, "Осталось {n} ходов"},  {111, "Осталось {n} ходов"}};
     for (const Case& c : cases) {
         const std::string* text = catalog.findPlural("{n} move left", c.n);
         ASSERT_NE(text, nullptr) << c.n;
@@ -98,8 +98,10 @@ TEST(Catalog, RefusesBrokenFilesWithTheLine) {
         {"msgid \"a\\q\"\nmsgstr \"b\"\n", "line 1: an unknown escape \\q"},
         {"msgid \"a\"\nmsgstr \"b\"\n\"c\" \"d\"\n", "line 3: text after the closing quote"},
         {"\"orphan\"\n", "line 1: a quoted text that follows no keyword"},
-        {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr \"b\"\n", "line 3: a plural entry needs msgstr[0], msgstr[1]..."},
-        {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"b\"\n", "line 3: expected msgstr[0], found msgstr[1]"},
+        {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr \"b\"\n",
+         "line 3: a plural entry needs msgstr[0], msgstr[1]..."},
+        {"msgid \"a\"\nmsgid_plural \"as\"\nmsgstr[1] \"b\"\n",
+         "line 3: expected msgstr[0], found msgstr[1]"},
         {"msgid \"a\"\nmsgstr[0] \"b\"\n", "line 2: msgstr[n] belongs to an entry with msgid_plural"},
         {"msgid \"a\"\nmsgstr \"b\"\nmsgctxt \"c\"\n", "line 3: msgid without a msgstr"},
         {"hello\n", "line 1: cannot read \"hello\""},
@@ -162,10 +164,11 @@ msgstr "Играть"
     Catalog noRule;
     std::string error;
     warnings.clear();
-    ASSERT_TRUE(noRule.parse("msgid \"\"\nmsgstr \"Plural-Forms: nplurals=2; plural=n >;\\n\"\n"
-                             "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n"
-                             "msgid \"Play\"\nmsgstr \"Spielen\"\n",
-                             error, &warnings))
+    ASSERT_TRUE(
+        noRule.parse("msgid \"\"\nmsgstr \"Plural-Forms: nplurals=2; plural=n >;\\n\"\n"
+                     "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n"
+                     "msgid \"Play\"\nmsgstr \"Spielen\"\n",
+                     error, &warnings))
         << error;
     EXPECT_EQ(noRule.findPlural("a", 1), nullptr);
     EXPECT_NE(noRule.find("Play"), nullptr);
@@ -194,7 +197,8 @@ TEST(PluralRule, TheRulesOfTheShippedLanguages) {
          "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
          {2, 0, 1, 1, 2, 2, 2, 2, 1, 2, 2, 2}},
         {"ru",
-         "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
+         "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : "
+         "2);",
          {2, 0, 1, 1, 2, 2, 2, 0, 1, 2, 0, 2}},
     };
     for (const Case& c : cases) {
@@ -226,7 +230,8 @@ TEST(PluralRule, RefusesWhatIsNotARuleAndStaysBounded) {
     // Deep nesting is refused, not a stack overflow.
     PluralRule rule;
     std::string error;
-    EXPECT_FALSE(rule.parse("nplurals=2; plural=" + std::string(500, '(') + "n" + std::string(500, ')') + ";", error));
+    EXPECT_FALSE(
+        rule.parse("nplurals=2; plural=" + std::string(500, '(') + "n" + std::string(500, ')') + ";", error));
     // A division by zero or a form out of range picks the first form.
     std::vector<int> forms;
     formsOf("nplurals=2; plural=n / (n - n) + 7 % 0 + (n > 5 ? 9 : 1);", {1, 9}, forms);
@@ -238,18 +243,27 @@ TEST(Languages, NamesPicksAndEnvironments) {
     struct Norm {
         const char* raw;
         const char* name;
-    } names[] = {{"pt-BR", "pt_BR"}, {"pt_BR.UTF-8", "pt_BR"}, {"de_DE@euro", "de_DE"}, {"de", "de"},
-                 {"zh-Hant-TW", "zh_Hant"}, {"C", ""}, {"POSIX", ""}, {"C.UTF-8", ""}, {"", ""}, {"x", ""},
-                 {"../etc", ""}, {"EN-us", "en_US"}};
+    } names[] = {{"pt-BR", "pt_BR"},
+                 {"pt_BR.UTF-8", "pt_BR"},
+                 {"de_DE@euro", "de_DE"},
+                 {"de", "de"},
+                 {"zh-Hant-TW", "zh_Hant"},
+                 {"C", ""},
+                 {"POSIX", ""},
+                 {"C.UTF-8", ""},
+                 {"", ""},
+                 {"x", ""},
+                 {"../etc", ""},
+                 {"EN-us", "en_US"}};
     for (const Norm& n : names) EXPECT_EQ(normalize(n.raw), n.name) << n.raw;
 
     std::vector<std::string> shipped = {"en", "de", "pt_BR", "zh_CN", "fr"};
     struct Pick {
         std::vector<std::string> preferred;
         const char* chosen;
-    } picks[] = {{{"de_AT.UTF-8"}, "de"},     {{"pt"}, "pt_BR"},          {{"pt_PT"}, "pt_BR"},
-                 {{"zh_TW", "fr"}, "fr"},     {{"zh-Hans-CN"}, "zh_CN"},  {{"sv", "nb"}, ""},
-                 {{"en_GB", "de"}, "en"},     {{"xx", "fr_CA"}, "fr"},    {{}, ""}};
+    } picks[] = {{{"de_AT.UTF-8"}, "de"}, {{"pt"}, "pt_BR"},         {{"pt_PT"}, "pt_BR"},
+                 {{"zh_TW", "fr"}, "fr"}, {{"zh-Hans-CN"}, "zh_CN"}, {{"sv", "nb"}, ""},
+                 {{"en_GB", "de"}, "en"}, {{"xx", "fr_CA"}, "fr"},   {{}, ""}};
     for (const Pick& p : picks) EXPECT_EQ(pick(p.preferred, shipped), p.chosen);
 
     struct Env {

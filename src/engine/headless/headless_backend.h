@@ -51,6 +51,18 @@ public:
         return PlatformResult::settledAs(PlatformResult::Status::Done);
     }
     const std::string& clipboardText() const { return clipboard_; }
+    // Reads its own clipboard; a test makes the read fail as a browser's refusal would.
+    PlatformResultPtr readText() override {
+        if (refuseReads_)
+            return PlatformResult::settledAs(PlatformResult::Status::Failed, "refused by the test");
+        auto r = PlatformResult::pending();
+        r->settleWithText(clipboard_);
+        return r;
+    }
+    void refuseClipboardReads(bool refuse) { refuseReads_ = refuse; }
+    // Whether a text field has the keyboard, as the backend was last told.
+    void setTextInput(bool on) override { textInput_ = on; }
+    bool textInput() const { return textInput_; }
     // A window state of its own, so the full-screen key plays out without a display.
     bool fullscreen() const override { return fullscreen_; }
     bool setFullscreen(bool on) override {
@@ -70,6 +82,8 @@ private:
     bool focus_ = true;
     bool fullscreen_ = false;
     std::string clipboard_;
+    bool refuseReads_ = false;
+    bool textInput_ = false;
     std::unique_ptr<Renderer> renderer_;
     NullAudio audio_;
 };

@@ -52,11 +52,28 @@ Key keyOf(SDL_Keycode sym) {
             return Key::Left;
         case SDLK_RIGHT:
             return Key::Right;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
         default:
             break;
     }
     // SDL's key codes of letters and digits are their lower-case characters.
     return sym >= 0 && sym < 128 ? keyOfChar(static_cast<char>(sym)) : Key::None;
+}
+
+// Ctrl+V (Cmd+V on a Mac) and Shift+Insert. In the browser the page's own paste event
+// brings the text instead (it needs no permission), so the chord is left to it there.
+bool pasteChord(const SDL_Keysym& k) {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    const bool chord = (k.mod & (KMOD_CTRL | KMOD_GUI)) && !(k.mod & KMOD_ALT);
+    return (k.sym == SDLK_v && chord) || (k.sym == SDLK_INSERT && (k.mod & KMOD_SHIFT));
+#endif
 }
 
 class WindowBackend final : public Backend {
@@ -128,6 +145,32 @@ public:
         }
         return PlatformResult::settledAs(PlatformResult::Status::Done);
 #endif
+    }
+    PlatformResultPtr readText() override {
+#ifdef __EMSCRIPTEN__
+        return web::readClipboard();
+#else
+        // SDL answers an empty text both for an empty clipboard and for a failure, which
+        // it tells only through its error.
+        SDL_ClearError();
+        char* text = SDL_GetClipboardText();
+        std::string got = text ? text : "";
+        if (text) SDL_free(text);
+        const std::string why = SDL_GetError();
+        if (got.empty() && !why.empty()) {
+            Log::error("Could not read the clipboard: " + why);
+            return PlatformResult::settledAs(PlatformResult::Status::Failed, why);
+        }
+        auto r = PlatformResult::pending();
+        r->settleWithText(std::move(got));
+        return r;
+#endif
+    }
+    void setTextInput(bool on) override {
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     }
 #if defined(__ANDROID__)
     PlatformResultPtr shareText(const std::string& subject, const std::string& text,
@@ -216,6 +259,13 @@ public:
         while (SDL_PollEvent(&e)) {
             if (std::optional<InputEvent> ev = translate(e)) out.push_back(*ev);
         }
+#ifdef __EMSCRIPTEN__
+        for (std::string& text : web::takePastes()) {
+            InputEvent ev{InputType::TextPasted};
+            ev.text = std::move(text);
+            out.push_back(std::move(ev));
+        }
+#endif
         return out;
     }
 
@@ -295,11 +345,19 @@ private:
                 const SDL_Keycode sym = e.key.keysym.sym;
                 const bool altEnter =
                     (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
-                const Key key = sym == SDLK_F11 || altEnter ? Key::F11 : keyOf(sym);
+                const Key key = sym == SDLK_F11 || altEnter ? Key::F11
+                                : pasteChord(e.key.keysym)  ? Key::Paste
+                                                            : keyOf(sym);
                 if (key == Key::None) return std::nullopt;
                 InputEvent ev{InputType::KeyDown};
                 ev.key = key;
                 ev.repeat = e.key.repeat != 0;
+                return ev;
+            }
+
+            case SDL_TEXTINPUT: {
+                InputEvent ev{InputType::TextInput};
+                ev.text = e.text.text;
                 return ev;
             }
 

@@ -111,6 +111,33 @@ mergeInto(LibraryManager.library, {
     } catch (e) { setTimeout(function() { ttSettle(id, 3, e && e.name || e); }, 0); }
     return 1;
   },
+  // A read of the clipboard asks the browser's permission; a refusal is a failure the
+  // player is told of (Ctrl+V on the page, a paste event, needs none).
+  tt_web_read_text__deps: ['$ttSettle'],
+  tt_web_read_text: function(id) {
+    if (typeof navigator == 'undefined' || !navigator.clipboard || !navigator.clipboard.readText) return 0;
+    try {
+      navigator.clipboard.readText().then(function(t) { ttSettle(id, 5, t); },
+                                          function(e) { ttSettle(id, 3, e && e.name || e); });
+    } catch (e) { setTimeout(function() { ttSettle(id, 3, e && e.name || e); }, 0); }
+    return 1;
+  },
+  // Ctrl+V on the page: SDL lets the key through while a text field has the keyboard,
+  // and the paste event's text is handed over as it is.
+  tt_web_listen_paste__deps: ['tt_web_pasted', 'malloc', 'free', '$ttRest'],
+  tt_web_listen_paste: function() {
+    if (typeof window == 'undefined') return;
+    window.addEventListener('paste', function(e) {
+      var t = e.clipboardData && e.clipboardData.getData('text/plain');
+      if (!t) return;
+      e.preventDefault();
+      var n = lengthBytesUTF8(t) + 1, p = _malloc(n);
+      stringToUTF8(t, p, n);
+      _tt_web_pasted(p);
+      _free(p);
+      if (ttRest.wake) ttRest.wake();
+    });
+  },
   tt_web_share_text__deps: ['$ttSettle'],
   tt_web_share_text: function(id, subject, text, title) {
     if (typeof navigator == 'undefined' || typeof navigator.share != 'function') return 0;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -13,6 +14,8 @@ void tt_web_persist();
 int tt_web_persist_failing();
 int tt_web_open_url(const char* url);
 int tt_web_copy_text(int id, const char* text);
+int tt_web_read_text(int id);
+void tt_web_listen_paste();
 int tt_web_share_text(int id, const char* subject, const char* text, const char* title);
 void tt_web_end(int exitCode);
 int tt_web_fullscreen_available();
@@ -56,6 +59,20 @@ PlatformResultPtr copyToClipboard(const std::string& text) {
     return startResult([&](int id) { return tt_web_copy_text(id, text.c_str()); }, "copy to the clipboard");
 }
 
+PlatformResultPtr readClipboard() {
+    return startResult([](int id) { return tt_web_read_text(id); }, "read the clipboard");
+}
+
+namespace {
+std::vector<std::string> pastes;
+}  // namespace
+
+std::vector<std::string> takePastes() {
+    static const bool listening = (tt_web_listen_paste(), true);
+    (void)listening;
+    return std::exchange(pastes, {});
+}
+
 PlatformResultPtr shareText(const std::string& subject, const std::string& text, const std::string& title) {
     return startResult(
         [&](int id) { return tt_web_share_text(id, subject.c_str(), text.c_str(), title.c_str()); }, nullptr);
@@ -97,7 +114,8 @@ void runFrameLoop(std::function<bool()> step, std::function<void()> done) {
 
 }  // namespace eng::web
 
-// The page settles a result: 1 done, 2 cancelled, 3 failed (`why` in words), 4 unavailable.
+// The page settles a result: 1 done, 2 cancelled, 3 failed (`why` in words), 4 unavailable,
+// 5 done with a text read (in `why`).
 extern "C" EMSCRIPTEN_KEEPALIVE void tt_web_settle(int id, int status, const char* why) {
     using eng::PlatformResult;
     auto it = eng::web::unsettled.find(id);
@@ -108,6 +126,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tt_web_settle(int id, int status, const cha
     switch (status) {
         case 1:
             result->settle(PlatformResult::Status::Done);
+            break;
+        case 5:  // done, and `why` carries the text read
+            result->settleWithText(reason);
             break;
         case 2:
             result->settle(PlatformResult::Status::Cancelled);
@@ -120,4 +141,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tt_web_settle(int id, int status, const cha
             result->settle(PlatformResult::Status::Failed, reason);
             break;
     }
+}
+
+// The page's paste event: its text joins the next frame's input. Bounded here too, so a
+// huge clipboard cannot fill the heap; a text field refuses a long paste anyway.
+extern "C" EMSCRIPTEN_KEEPALIVE void tt_web_pasted(const char* text) {
+    constexpr size_t kMaxPaste = 64 * 1024;
+    constexpr size_t kMaxQueued = 8;
+    if (!text || eng::web::pastes.size() >= kMaxQueued) return;
+    std::string t(text);
+    if (t.size() > kMaxPaste) t.resize(kMaxPaste);
+    eng::web::pastes.push_back(std::move(t));
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/platform_result.h"
 
@@ -23,6 +24,13 @@ bool openInNewTab(const std::string& url);
 // Writes `text` to the system clipboard. Pending until the page's clipboard answers
 // (navigator.clipboard.writeText is a promise); Unavailable where the page has none.
 PlatformResultPtr copyToClipboard(const std::string& text);
+// Reads the system clipboard's text (navigator.clipboard.readText): Done with the text,
+// Failed when the browser refused (the player said no, or the page may not ask),
+// Unavailable where the page has no such reader.
+PlatformResultPtr readClipboard();
+// Text the page's paste events brought since the last call (Ctrl+V on the page), oldest
+// first: a paste event needs no permission, unlike a read.
+std::vector<std::string> takePastes();
 // The browser's share sheet (Web Share): Done once it took the text, Cancelled when the
 // player closed it, Unavailable where the browser has none.
 PlatformResultPtr shareText(const std::string& subject, const std::string& text, const std::string& title);

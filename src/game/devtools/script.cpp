@@ -67,14 +67,14 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
             as >> a >> b >> extra;
             if (!parseInt(a, line.x) || !parseInt(b, line.y) || !extra.empty())
                 return fail("tap-tile takes two whole numbers, the column and the row");
-        } else if (action == "click" || action == "dump" || action == "screenshot") {
+        } else if (action == "click" || action == "dump" || action == "screenshot" || action == "type") {
             if (rest.empty()) return fail(action + " needs an argument");
             line.arg = rest;
         } else if (action == "key") {
             if (rest != "back" && eng::keyNamed(rest) == eng::Key::None)
                 return fail(
-                    "key takes back, a key's name (enter, space, escape, tab, backspace, up, down, left, "
-                    "right) or one letter or digit");
+                    "key takes back, a key's name (enter, space, escape, tab, backspace, delete, up, down, "
+                    "left, right, home, end, paste) or one letter or digit");
             line.arg = rest;
         } else if (action == "quit") {
             if (!rest.empty()) return fail("quit takes no argument");

@@ -108,6 +108,12 @@ bool Session::key(const std::string& name) {
     return true;
 }
 
+void Session::type(const std::string& text) {
+    InputEvent e{InputType::TextInput};
+    e.text = text;
+    world_->injectInput(e);
+}
+
 void Session::runScript() {
     const double now = world_->time().realtimeSinceStartup;
     while (nextLine_ < options_.script.size() && options_.script[nextLine_].at <= now + 1e-9) {
@@ -121,6 +127,8 @@ void Session::runScript() {
                 Log::error("script line " + std::to_string(l.lineNumber) + ": no object " + l.arg);
         } else if (l.action == "key") {
             key(l.arg);
+        } else if (l.action == "type") {
+            type(l.arg);
         } else if (l.action == "dump") {
             writeDump(l.arg);
         } else if (l.action == "screenshot") {

@@ -73,6 +73,8 @@ public:
     // "back" (the back key's release, as Escape's) or a key's press by its name
     // (eng::keyNamed); false for an unknown name.
     bool key(const std::string& name);
+    // Text typed on the keyboard (UTF-8), as the platform's text input would bring it.
+    void type(const std::string& text);
 
     nlohmann::json dump() const;
     bool writeDump(const std::string& path) const;

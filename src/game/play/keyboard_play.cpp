@@ -6,6 +6,7 @@
 #include "engine/ui.h"
 #include "game/board/game_manager.h"
 #include "game/play/tips.h"
+#include "game/shell/ask_dialog.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/plain_dialog.h"
 
@@ -139,7 +140,8 @@ void KeyboardPlay::Update() {
     const bool tipUp = tip && tip->showing() >= 0;
     const bool inPlay = cm->BoardInSight();
     const bool onPause = IsShown(cm->pausepanel) && !IsShown(cm->QuitPanel) && !IsShown(cm->winpanel) &&
-                         !IsShown(cm->failpanel) && !PlainDialog::AnyShown() && !PlainLoading::AnyShown();
+                         !IsShown(cm->failpanel) && !PlainDialog::AnyShown() && !AskDialog::AnyShown() &&
+                         !PlainLoading::AnyShown();
     auto tapOn = [this](const ObjectRef& o) {
         if (o && o->activeInHierarchy()) world().tapAt({o->worldPosition().x, o->worldPosition().y});
     };

@@ -16,6 +16,7 @@
 #include "game/common/links.h"
 #include "game/common/prefs.h"
 #include "game/common/wallet.h"
+#include "game/shell/ask_dialog.h"
 #include "game/shell/plain_dialog.h"
 #include "game/shell/sounds_manager.h"
 
@@ -90,7 +91,7 @@ bool CanvasManager::boardInSight() const {
          {&pausepanel, &winpanel, &failpanel, &store, &SettingPanel, &QuitPanel, &boosterOffer})
         if (IsShown(*over)) return false;
     return !AdsManager::Instance().IsShowingFullScreenAd() && !PlainDialog::AnyShown() &&
-           !PlainLoading::AnyShown();
+           !AskDialog::AnyShown() && !PlainLoading::AnyShown();
 }
 
 void CanvasManager::watchBoard() {
@@ -166,7 +167,7 @@ void CanvasManager::applyBackKey() {
     // The back key belongs to a full-screen ad while one is up.
     if (AdsManager::Instance().IsShowingFullScreenAd()) return;
     // Then to a dialog (it closes, as its OK would) or a loading overlay.
-    if (PlainDialog::CloseTopmost() || PlainLoading::AnyShown()) return;
+    if (PlainDialog::CloseTopmost() || PlainLoading::AnyShown() || AskDialog::BackTopmost()) return;
     // Then to the booster offer over play, which it closes as its X would.
     if (IsShown(boosterOffer)) {
         HidePanel(boosterOffer);

@@ -19,11 +19,12 @@ TEST_F(Texts, EnglishPassesThroughAndACatalogTranslates) {
 
     auto catalog = std::make_shared<eng::Catalog>();
     std::string error;
-    ASSERT_TRUE(catalog->parse("msgid \"\"\nmsgstr \"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n"
-                               "msgid \"Play\"\nmsgstr \"Jouer\"\n"
-                               "msgid \"{n} move\"\nmsgid_plural \"{n} moves\"\n"
-                               "msgstr[0] \"{n} coup\"\nmsgstr[1] \"{n} coups\"\n",
-                               error))
+    ASSERT_TRUE(
+        catalog->parse("msgid \"\"\nmsgstr \"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n"
+                       "msgid \"Play\"\nmsgstr \"Jouer\"\n"
+                       "msgid \"{n} move\"\nmsgid_plural \"{n} moves\"\n"
+                       "msgstr[0] \"{n} coup\"\nmsgstr[1] \"{n} coups\"\n",
+                       error))
         << error;
     texts::useCatalog(catalog, "fr");
     EXPECT_EQ(texts::tr("Play"), "Jouer");
