@@ -12,6 +12,14 @@
 
 namespace eng {
 
+// How a text lays out in its box: the pixel size its lines are drawn at once shrunk to
+// the box's width, the pixels they cover, and the characters no font has.
+struct TextFit {
+    float pixelSize = 0;
+    float width = 0, height = 0;
+    std::u32string missing;
+};
+
 // Draws in output pixels (origin top-left, y down). The engine maps the canvas to pixels.
 class Renderer {
 public:
@@ -25,6 +33,14 @@ public:
     // `pixelSize` is the font height in pixels.
     virtual void drawText(const std::string& utf8, const Rect& box, const TextStyle& style,
                           float pixelSize) = 0;
+    // How drawText would lay the text out. A renderer that draws no text fits nothing.
+    virtual TextFit fitText(const std::string& utf8, const Rect& box, const TextStyle& style,
+                            float pixelSize) {
+        return {pixelSize, 0, 0, {}};
+    }
+    // The language the texts are in ("ja", "zh_CN"): picks which face draws what the
+    // main font lacks, where faces differ by language (one character, two shapes).
+    virtual void setTextLanguage(const std::string& language) {}
     // Restricts drawing to `clip` (pixels); null removes the restriction.
     virtual void setClip(const Rect* clip) = 0;
     virtual void endFrame() = 0;

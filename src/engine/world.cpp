@@ -686,6 +686,7 @@ void World::render() {
 
 void World::drawAll(Renderer& r) {
     const CanvasMap m = CanvasMap::of(r.outputSize());
+    r.setTextLanguage(textLanguage_);
     r.beginFrame(clearColor);
     for (GameObject* root : sortedRoots(roots_)) renderObject(r, m, *root, {}, 1.0f, nullptr);
     r.setClip(nullptr);

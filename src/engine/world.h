@@ -63,6 +63,8 @@ public:
     static World* currentOrNull() { return current_; }
 
     Backend& backend() { return backend_; }
+    // The language the shown texts are in, handed to the renderer with every frame.
+    void setTextLanguage(const std::string& language) { textLanguage_ = language; }
     KeyValueStore& store() { return store_; }
     AudioDevice& audio() { return backend_.audio(); }
     Time& time() { return time_; }
@@ -248,6 +250,7 @@ private:
     ScrollView* scrollAt(Vec2 p) const;
 
     Backend& backend_;
+    std::string textLanguage_;
     KeyValueStore& store_;
     Time time_;
     std::vector<std::unique_ptr<GameObject>> slots_;

@@ -87,6 +87,4 @@ bool fullscreenAvailable() { return false; }  // the window manager sizes the wi
 
 void toggleFullscreen() {}
 
-bool lateAssetsFailing() { return false; }  // every file ships with the program
-
 }  // namespace eng::platform

@@ -78,6 +78,8 @@ void SdlRenderer::beginFrame(Color clear) {
     Vec2 size = outputSize();
     canvasScale_ = std::min(size.x / kCanvasWidth, size.y / kCanvasHeight);
     inFrame_ = true;
+    // Texts drawn with other faces than last frame's look the same to the comparison.
+    if (text_.takeChanged()) lastValid_ = false;
     if (partial_) {
         frame_.clear();
         clear_ = clear;
@@ -341,6 +343,13 @@ void SdlRenderer::drawText(const std::string& utf8, const Rect& box, const TextS
     }
     text_.draw(utf8, box, style, pixelSize);
 }
+
+TextFit SdlRenderer::fitText(const std::string& utf8, const Rect& box, const TextStyle& style,
+                             float pixelSize) {
+    return text_.fit(utf8, box, style, pixelSize);
+}
+
+void SdlRenderer::setTextLanguage(const std::string& language) { text_.setLanguage(language); }
 
 bool SdlRenderer::applyClip(const std::optional<Rect>& clip) {
     if (partial_ && !redrawing_) return !clip || (clip->w > 0.0f && clip->h > 0.0f);  // recorded, not drawn

@@ -44,6 +44,9 @@ public:
     void beginFrame(Color clear) override;
     void drawImage(const Sprite* sprite, const Rect& dst, Color tint, float fill) override;
     void drawText(const std::string& utf8, const Rect& box, const TextStyle& style, float pixelSize) override;
+    TextFit fitText(const std::string& utf8, const Rect& box, const TextStyle& style,
+                    float pixelSize) override;
+    void setTextLanguage(const std::string& language) override;
     void setClip(const Rect* clip) override;
     void endFrame() override;
     bool drawsOnlyChanges() const override { return partial_; }

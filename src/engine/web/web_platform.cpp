@@ -48,6 +48,4 @@ bool fullscreenAvailable() { return web::fullscreenAvailable(); }
 
 void toggleFullscreen() { web::toggleFullscreen(); }
 
-bool lateAssetsFailing() { return web::lateAssetsFailing(); }
-
 }  // namespace eng::platform

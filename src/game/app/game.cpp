@@ -13,6 +13,7 @@
 #include "game/ads/local/local_ads_environment.h"
 #include "game/common/developer_mode.h"
 #include "game/common/game_settings.h"
+#include "game/common/texts.h"
 #include "game/online/online_services.h"
 #include "game/scenes/game_scene.h"
 #include "game/shell/boot_starter.h"
@@ -55,6 +56,12 @@ Game::Game(Backend& backend, KeyValueStore& store, StartOptions options, std::un
 }
 
 Game::~Game() = default;
+
+void Game::frame() {
+    // The faces for what the UI font lacks differ by language (one character, two shapes).
+    world_->setTextLanguage(texts::language());
+    world_->step();
+}
 
 std::vector<std::string> SlowFirstFrameSprites() { return {scene::kBackgroundSprite}; }
 

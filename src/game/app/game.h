@@ -40,7 +40,7 @@ public:
 
     GameContext& context() { return *context_; }
     eng::World& world() override { return *world_; }
-    void frame() override { world_->step(); }
+    void frame() override;
     bool finished() const override { return world_->quitRequested(); }
 
 private:

@@ -14,11 +14,11 @@ enum class FailReason { TrayFull, OutOfTime, NoStarsLeft, Other };
 FailReason FailReasonOf(const GameManager& gm);
 
 // The revive button's caption for an offer.
-std::string ReviveLabel(ReviveOffer offer);
+const char* ReviveLabel(ReviveOffer offer);
 
 struct FailWording {
-    std::string title;
-    std::string hint;
+    const char* title;
+    const char* hint;
 };
 FailWording WordingOf(FailReason reason);
 

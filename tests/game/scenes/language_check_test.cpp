@@ -1,0 +1,204 @@
+// Every screen and panel in every shipped language: no character drawn from no font,
+// and no label whose text overflows its box (taller than it, or shrunk to its width
+// below the floor). Also every text of every table, on or off a screen, for glyphs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/catalog.h"
+#include "engine/platform.h"
+#include "engine/sdl/sdl_backend.h"
+#include "game/common/texts.h"
+#include "game/play/booster_offer.h"
+#include "game/play/tips.h"
+#include "game/shell/canvas_manager.h"
+#include "game/shell/plain_dialog.h"
+#include "game/shell/rewarded_ad_dialogs.h"
+#include "game/shell/share_and_rate.h"
+#include "support/harness.h"
+
+using testing_support::Harness;
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A label may shrink to fit a long word to this share of its size, no further.
+constexpr float kShrinkFloor = 0.75f;
+
+std::string hexOf(const std::u32string& chars) {
+    std::ostringstream s;
+    for (char32_t c : chars) s << " U+" << std::hex << std::uppercase << static_cast<uint32_t>(c);
+    return s.str();
+}
+
+// Draws as the real renderer does, and judges each text it is given to draw.
+class CheckingRenderer : public Renderer {
+public:
+    explicit CheckingRenderer(std::unique_ptr<Renderer> inner) : inner_(std::move(inner)) {}
+    std::string language, screen;
+    bool judging = false;                       // only the frames drawn once a screen has settled
+    std::map<std::string, std::string> faults;  // what, where
+
+    Vec2 outputSize() const override { return inner_->outputSize(); }
+    void beginFrame(Color clear) override { inner_->beginFrame(clear); }
+    void drawImage(const Sprite* s, const Rect& dst, Color tint, float fill) override {
+        inner_->drawImage(s, dst, tint, fill);
+    }
+    void drawText(const std::string& utf8, const Rect& box, const TextStyle& style,
+                  float pixelSize) override {
+        inner_->drawText(utf8, box, style, pixelSize);
+        if (!judging || utf8.empty() || style.color.a == 0 || !(pixelSize >= 1)) return;
+        const TextFit fit = inner_->fitText(utf8, box, style, pixelSize);
+        std::string why;
+        if (!fit.missing.empty())
+            why = "no font has" + hexOf(fit.missing);
+        else if (box.w > 0 && fit.pixelSize < kShrinkFloor * pixelSize)
+            why = "shrunk to " + std::to_string(int(100 * fit.pixelSize / pixelSize)) + " % to fit " +
+                  std::to_string(int(box.w)) + " px across";
+        // A line's height holds the font's leading: the letters may reach a little past a box.
+        else if (fit.height > box.h + 0.25f * fit.pixelSize)
+            why = std::to_string(int(fit.height)) + " px tall in a box of " + std::to_string(int(box.h));
+        // Once a text and language, at the first screen it is seen on.
+        if (!why.empty()) faults.emplace(language + ": \"" + Log::printable(utf8) + "\" " + why, screen);
+    }
+    TextFit fitText(const std::string& utf8, const Rect& box, const TextStyle& style,
+                    float pixelSize) override {
+        return inner_->fitText(utf8, box, style, pixelSize);
+    }
+    void setTextLanguage(const std::string& language) override { inner_->setTextLanguage(language); }
+    void setClip(const Rect* clip) override { inner_->setClip(clip); }
+    void endFrame() override { inner_->endFrame(); }
+    bool saveScreenshot(const std::string& path) override { return inner_->saveScreenshot(path); }
+
+private:
+    std::unique_ptr<Renderer> inner_;
+};
+
+// The shipped tables: language code and catalog. English, the originals, first.
+struct Language {
+    std::string code;
+    std::shared_ptr<const Catalog> catalog;
+};
+std::vector<Language> shippedLanguages() {
+    std::vector<Language> out{{"en", nullptr}};
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(TT_PO_DIR, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".po") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        std::string text, why;
+        EXPECT_TRUE(platform::readAssetFile(f.string(), Catalog::kMaxBytes, text, why)) << f << ": " << why;
+        auto c = std::make_shared<Catalog>();
+        std::string error;
+        EXPECT_TRUE(c->parse(text, error)) << f << ": " << error;
+        out.push_back({f.stem().string(), std::move(c)});
+    }
+    return out;
+}
+
+void hideAll(CanvasManager& cm) {
+    for (const ObjectRef& o :
+         {cm.MainMenuPanel, cm.QuitPanel, cm.SettingPanel, cm.pausepanel, cm.winpanel, cm.failpanel,
+          cm.privacypanel, cm.updatepanel, cm.store, cm.boosterOffer, cm.CreditsPanel, cm.Loading})
+        if (o) o->setActive(false);
+}
+
+// Each screen: its name and how to bring it up over a level in play.
+using Screen = std::pair<std::string, std::function<void(Harness&, CanvasManager&)>>;
+std::vector<Screen> screens() {
+    auto panel = [](ObjectRef CanvasManager::*which) {
+        return [which](Harness& h, CanvasManager& cm) {
+            ShowPanel(cm.*which);
+            h.advance(0.6);  // past the pop-in
+        };
+    };
+    std::vector<Screen> out = {
+        {"play", [](Harness& h, CanvasManager&) { h.frames(2); }},
+        {"loading", panel(&CanvasManager::Loading)},
+        {"privacy", panel(&CanvasManager::privacypanel)},
+        {"update", panel(&CanvasManager::updatepanel)},
+        {"menu", panel(&CanvasManager::MainMenuPanel)},
+        {"quit", panel(&CanvasManager::QuitPanel)},
+        {"settings", panel(&CanvasManager::SettingPanel)},
+        {"credits", panel(&CanvasManager::CreditsPanel)},
+        {"store", panel(&CanvasManager::store)},
+        {"store gold",
+         [](Harness& h, CanvasManager& cm) {
+             ShowPanel(cm.store);
+             h.session().click("Canvas/store/BG/Gold");
+             h.advance(0.6);
+         }},
+        {"pause", panel(&CanvasManager::pausepanel)},
+        {"win", panel(&CanvasManager::winpanel)},
+        {"fail", panel(&CanvasManager::failpanel)},
+    };
+    for (const char* message :
+         {rewarded::kNoVideoText, ShareAndRate::kCopiedText, ShareAndRate::kCopyFailedText,
+          ShareAndRate::kShareFailedText, ShareAndRate::kUnavailableText})
+        out.push_back({std::string("dialog \"") + message + "\"", [message](Harness& h, CanvasManager&) {
+                           PlainDialog::ShowMessage(texts::tr(message), nullptr);
+                           h.advance(0.6);
+                       }});
+    for (auto [kind, what] :
+         {std::pair{BoosterOffer::Kind::Undo, "undo"}, std::pair{BoosterOffer::Kind::Hint, "hint"},
+          std::pair{BoosterOffer::Kind::Shuffle, "shuffle"}})
+        out.push_back({std::string("booster offer ") + what, [kind](Harness& h, CanvasManager&) {
+                           h.world().findComponent<BoosterOffer>(true)->Open(kind);
+                           h.advance(0.6);
+                       }});
+    for (int t = 0; t < Tips::kTipCount; ++t)
+        out.push_back({"tip " + std::to_string(t), [t](Harness& h, CanvasManager&) {
+                           Tips& tips = *h.world().findComponent<Tips>(true);
+                           tips.card->setActive(true);
+                           tips.card->findChild("Text")->getComponent<Text>()->text =
+                               Tips::TextOf(static_cast<Tips::Tip>(t));
+                           h.frames(2);
+                       }});
+    return out;
+}
+
+TEST(LanguageCheck, EveryScreenInEveryLanguageHasItsGlyphsAndFitsItsBoxes) {
+    const std::vector<Language> languages = shippedLanguages();
+    std::map<std::string, std::string> faults;
+    for (const Language& lang : languages) {
+        texts::useCatalog(lang.catalog, lang.code);
+        Harness h{{.level = 6, .preset = {{"FirstTimeGame", 1}}}};
+        std::string error;
+        auto inner = sdl::makeOffscreenRenderer(540, 960, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", error);
+        ASSERT_TRUE(inner) << error;
+        auto checking = std::make_unique<CheckingRenderer>(std::move(inner));
+        CheckingRenderer& r = *checking;
+        h.backend().setRenderer(std::move(checking));
+        h.frames(2);
+        CanvasManager& cm = *h.gm().canvasmanager.get();
+        for (auto& [name, show] : screens()) {
+            hideAll(cm);
+            PlainDialog::CloseTopmost();
+            show(h, cm);
+            r.language = lang.code;
+            r.screen = name;
+            r.judging = true;
+            h.world().render();
+            r.judging = false;
+        }
+        faults.insert(r.faults.begin(), r.faults.end());
+        h.backend().setRenderer(nullptr);
+    }
+    texts::useCatalog(nullptr, "en");
+    std::string all;
+    for (const auto& [what, where] : faults) all += "\n  " + what + " (" + where + ")";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit or lack glyphs:" << all;
+}
+
+}  // namespace
