@@ -1,5 +1,6 @@
 #include "engine/audio.h"
 
+#include "engine/resources.h"
 #include "engine/world.h"
 
 namespace eng {
@@ -19,10 +20,29 @@ void AudioSource::setVolume(float v) {
 void AudioSource::play() {
     ++plays_;
     lastPlayed_ = clip;
-    if (voice_ >= 0 && clip) world().audio().play(voice_, *clip, volume_, loop);
+    waiting_ = false;
+    if (voice_ < 0 || !clip) return;
+    if (!Resources::arrived(clip->path)) {
+        world().audio().stop(voice_);
+        waiting_ = loop;
+        return;
+    }
+    world().audio().play(voice_, *clip, volume_, loop);
+}
+
+void AudioSource::Update() {
+    if (!waiting_) return;
+    if (!clip || clip != lastPlayed_) {
+        waiting_ = false;
+        return;
+    }
+    if (!Resources::arrived(clip->path)) return;
+    waiting_ = false;
+    if (voice_ >= 0) world().audio().play(voice_, *clip, volume_, loop);
 }
 
 void AudioSource::stop() {
+    waiting_ = false;
     if (voice_ >= 0) world().audio().stop(voice_);
 }
 

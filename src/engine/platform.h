@@ -160,4 +160,9 @@ bool marketLinks();
 bool fullscreenAvailable();
 void toggleFullscreen();
 
+// True while the download of the files that come after start (the page's second
+// package, Resources' "late.json") has failed and waits to be tried again; false where
+// every file ships with the program.
+bool lateAssetsFailing();
+
 }  // namespace eng::platform

@@ -27,6 +27,8 @@ struct ResourceState {
     std::map<std::string, std::vector<SpriteRef>> folders;
     bool slicesLoaded = false;
     std::map<std::string, int> slices;
+    bool lateLoaded = false;
+    std::set<std::string> late;  // full paths of listed files not yet seen on disk
 };
 
 ResourceState& state() {
@@ -93,6 +95,36 @@ void loadSlices(ResourceState& s) {
     }
 }
 
+// The files listed in "late.json" as coming after start; read once per root.
+void loadLate(ResourceState& s) {
+    if (s.lateLoaded) return;
+    s.lateLoaded = true;
+    const fs::path path = fullPath(s, "late.json");
+    const std::optional<std::string> text = readTextAsset(path);
+    if (!text) return;
+    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    const nlohmann::json* files = doc.is_object() && doc.contains("files") ? &doc["files"] : nullptr;
+    if (!files || !files->is_array()) {
+        Log::error("The list of files coming later in " + path.string() + " could not be read");
+        return;
+    }
+    for (const nlohmann::json& f : *files) {
+        std::optional<std::string> rel = f.is_string() ? checkedPath(f.get<std::string>()) : std::nullopt;
+        if (rel && !rel->empty()) s.late.insert(fullPath(s, *rel).string());
+    }
+}
+
+// Listed as coming and not here yet. A file seen once is here for good.
+bool stillComing(ResourceState& s, const std::string& file) {
+    loadLate(s);
+    auto it = s.late.find(file);
+    if (it == s.late.end()) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return true;
+    s.late.erase(it);
+    return false;
+}
+
 SpriteRef makeSprite(ResourceState& s, const std::string& key, const fs::path& file) {
     if (auto it = s.sprites.find(key); it != s.sprites.end()) return it->second;
     loadSlices(s);
@@ -136,10 +168,19 @@ const std::vector<SpriteRef>& Resources::loadFolder(const std::string& folder) {
         std::error_code fileEc;
         if (it->path().extension() == ".png" && it->is_regular_file(fileEc)) files.push_back(it->path());
     }
-    if (ec) {
+    // Pictures still coming are listed too: the folder's order and size are the
+    // same before and after they arrive.
+    loadLate(s);
+    std::vector<std::string> coming;
+    for (const std::string& file : std::set<std::string>(s.late)) {
+        fs::path p(file);
+        if (p.parent_path() == dir && p.extension() == ".png" && stillComing(s, file)) coming.push_back(file);
+    }
+    if (ec && coming.empty()) {
         Log::error("Missing sprite folder: " + dir.string());
         return list;
     }
+    for (const std::string& file : coming) files.emplace_back(file);
     std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
         return a.filename().string() < b.filename().string();
     });
@@ -158,7 +199,7 @@ SpriteRef Resources::sprite(const std::string& path) {
     if (auto it = s.sprites.find(*rel); it != s.sprites.end()) return it->second;
     fs::path file = fullPath(s, *rel + ".png");
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
+    if (!fs::is_regular_file(file, ec) && !stillComing(s, file.string())) {
         if (s.missingSprites.insert(*rel).second) Log::error("Missing sprite: " + file.string());
         return nullptr;
     }
@@ -174,7 +215,7 @@ ClipRef Resources::clip(const std::string& path) {
     for (const char* ext : {".wav", ".ogg"}) {
         fs::path file = fullPath(s, *rel + ext);
         std::error_code ec;
-        if (fs::is_regular_file(file, ec)) {
+        if (fs::is_regular_file(file, ec) || stillComing(s, file.string())) {
             auto clip = std::make_shared<AudioClip>();
             clip->name = file.stem().string();
             clip->path = file.string();
@@ -186,6 +227,12 @@ ClipRef Resources::clip(const std::string& path) {
         Log::error("Missing sound: " + fullPath(s, *rel).string() + ".wav (nor .ogg)");
     }
     return nullptr;
+}
+
+bool Resources::arrived(const std::string& file) {
+    ResourceState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return !stillComing(s, file);
 }
 
 std::optional<std::string> Resources::loadText(const std::string& path) {
@@ -214,6 +261,8 @@ void Resources::clearCache() {
     s.folders.clear();
     s.slicesLoaded = false;
     s.slices.clear();
+    s.lateLoaded = false;
+    s.late.clear();
 }
 
 }  // namespace eng

@@ -26,6 +26,12 @@ public:
     // A text/data file named on the command line (any path); empty when it is missing,
     // not a regular file or larger than a data asset can be.
     static std::optional<std::string> loadTextFile(const std::string& path);
+    // Files that come after start (the page's second download) are listed in
+    // "late.json" at the root ({"files": ["sounds/menu_music.ogg", ...]}): until they
+    // arrive, folders list them, sprite() and clip() hand them out without a missing
+    // line, and nothing remembers them as missing. Whether the file of a sprite or clip
+    // (its `path`) is here; true for every file not listed as coming.
+    static bool arrived(const std::string& file);
     // Drops cached sprites and clips (tests that swap the root).
     static void clearCache();
 };

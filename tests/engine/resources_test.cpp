@@ -124,3 +124,62 @@ TEST_F(ResourcesTest, PathsThatLeaveTheRootAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files that come after start: listed before they are here, never reported missing,
+// and found once they arrive.
+class LateResourcesTest : public ResourcesTest {};
+
+TEST_F(LateResourcesTest, ListedFilesAreHandedOutBeforeTheyArriveAndFoundOnceThere) {
+    put("late.json",
+        R"({"files": ["icons/a3.png", "sounds/music.ogg", "ui/later.png", "../escape.png", 7]})");
+    Resources::clearCache();
+    const auto& icons = Resources::loadFolder("icons");
+    std::vector<std::string> names;
+    for (auto& s : icons) names.push_back(s->name);
+    // In its place by name, so a folder's order and size do not change when it arrives.
+    EXPECT_EQ(names, (std::vector<std::string>{"B", "a", "a10", "a2", "a3", "b"}));
+    const std::string coming = (root_ / "icons" / "a3.png").string();
+    EXPECT_EQ(icons[4]->path, coming);
+    auto later = Resources::sprite("ui/later");
+    ASSERT_NE(later, nullptr);
+    auto music = Resources::clip("sounds/music");
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->path, (root_ / "sounds" / "music.ogg").string());
+    // Nothing coming is reported missing; the entry outside the root is refused.
+    ASSERT_EQ(errorCount(), 1u);
+    EXPECT_NE(Log::lines()[0].text.find("Refused resource path \"../escape.png\""), std::string::npos);
+
+    EXPECT_FALSE(Resources::arrived(coming));
+    EXPECT_FALSE(Resources::arrived(music->path));
+    EXPECT_TRUE(Resources::arrived((root_ / "ui" / "tile.png").string())) << "not listed: here";
+    put("icons/a3.png", "x");
+    EXPECT_TRUE(Resources::arrived(coming));
+    EXPECT_FALSE(Resources::arrived(later->path));
+    // What is not listed is still missing, and a listed path outside the root is not one.
+    EXPECT_EQ(Resources::sprite("ui/never"), nullptr);
+    EXPECT_EQ(Resources::sprite("../escape"), nullptr);
+    EXPECT_TRUE(Resources::arrived((root_.parent_path() / "escape.png").string()));
+}
+
+TEST_F(LateResourcesTest, AFolderOfOnlyComingPicturesIsNoMissingFolder) {
+    put("late.json", R"({"files": ["more/z.png", "more/y.png"]})");
+    Resources::clearCache();
+    const auto& more = Resources::loadFolder("more");
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_EQ(more[0]->name, "y");
+    EXPECT_EQ(errorCount(), 0u);
+}
+
+TEST_F(LateResourcesTest, AnUnreadableListIsSaidAndNothingIsComing) {
+    for (const char* text : {"{", R"({"files": "icons/c.png"})", "[]"}) {
+        put("late.json", text);
+        Resources::clearCache();
+        Log::clear();
+        EXPECT_EQ(Resources::sprite("icons/c"), nullptr) << text;
+        EXPECT_EQ(errorCount(), 2u) << text << ": the list, then the missing sprite";
+    }
+}
+
+}  // namespace

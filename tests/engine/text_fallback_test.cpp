@@ -87,14 +87,33 @@ TEST_F(TextFallback, AMixedLineIsMeasuredAsDrawnAndCentres) {
     EXPECT_GE(ink.y0, 0);
     EXPECT_LT(ink.y1, 120);
 
-    // Too wide for a narrow box: shrunk to fit as a whole, the other face's part too.
-    const Rect narrow{100, 0, 200, 120};
-    const TextFit fitted = r->fitText("Level 3 レベル", narrow, style, 40);
-    EXPECT_LE(fitted.width, 200);
-    EXPECT_LT(fitted.pixelSize, 40);
-    const Ink small = inkOf(draw(*r, "Level 3 レベル", narrow));
-    EXPECT_GE(small.x0, 100);
-    EXPECT_LE(small.x1, 300);
+    // Too wide for a narrow box: a box tall enough takes it on two lines at its size (a
+    // line without spaces breaks between its Japanese letters); a low one shrinks it
+    // whole, the other face's part too. Either way the ink stays in the box.
+    struct Case {
+        const char* text;
+        Rect box;
+        bool wraps;
+    };
+    for (const Case& c : {Case{"Level 3 レベル", {100, 0, 200, 120}, true},
+                          Case{"レベルレベルレベル", {100, 0, 200, 120}, true},
+                          Case{"Level 3 レベル", {100, 30, 200, 50}, false}}) {
+        SCOPED_TRACE(c.text);
+        const TextFit fitted = r->fitText(c.text, c.box, style, 40);
+        EXPECT_LE(fitted.width, 200);
+        if (c.wraps) {
+            EXPECT_EQ(fitted.pixelSize, 40);
+            EXPECT_GT(fitted.height, 1.5f * mixed.height);
+        } else {
+            EXPECT_LT(fitted.pixelSize, 40);
+            EXPECT_NEAR(fitted.height, fitted.pixelSize / 40 * mixed.height, 1.5f);  // one line
+        }
+        const Ink small = inkOf(draw(*r, c.text, c.box));
+        EXPECT_GE(small.x0, 100);
+        EXPECT_LE(small.x1, 300);
+        EXPECT_GE(small.y0, c.box.y);
+        EXPECT_LE(small.y1, c.box.y + c.box.h);
+    }
 }
 
 TEST_F(TextFallback, TheLanguagePicksTheFaceOfACharacterBothHold) {

@@ -34,4 +34,6 @@ bool fullscreenAvailable() { return false; }  // the app runs full screen alread
 
 void toggleFullscreen() {}
 
+bool lateAssetsFailing() { return false; }  // every file ships in the package
+
 }  // namespace eng::platform

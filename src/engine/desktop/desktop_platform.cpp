@@ -87,4 +87,6 @@ bool fullscreenAvailable() { return false; }  // the window manager sizes the wi
 
 void toggleFullscreen() {}
 
+bool lateAssetsFailing() { return false; }  // every file ships with the program
+
 }  // namespace eng::platform

@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/resources.h"
 
 namespace eng::sdl {
 namespace {
@@ -198,6 +199,9 @@ const SpriteCache::Texture& SpriteCache::get(const Sprite& sprite, int drawnW, i
         it = entries_.end();
     }
     if (it == entries_.end()) {
+        // A picture still on its way is tried again once it is here, not remembered
+        // as undecodable.
+        if (!sprite.texture && sprite.encoded.empty() && !Resources::arrived(sprite.path)) return kNone;
         Entry entry;
         entry.path = sprite.path;
         entry.encodedSize = bytesOf(sprite).size();

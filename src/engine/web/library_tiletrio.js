@@ -54,6 +54,9 @@ mergeInto(LibraryManager.library, {
     if (Module['ttRefuse']) Module['ttRefuse']('Tile Trio has ended. Reload the page to play again.');
   },
 
+  // Set by the page's loader of its second package (page.js).
+  tt_web_late_failing: function() { return Module['ttLateFailing'] ? 1 : 0; },
+
   tt_web_fullscreen_available: function() {
     if (typeof document == 'undefined') return 0;
     var el = document.documentElement;

@@ -21,6 +21,7 @@ void tt_web_end(int exitCode);
 int tt_web_fullscreen_available();
 void tt_web_toggle_fullscreen();
 void tt_web_wake_after(int ms);
+int tt_web_late_failing();
 }
 
 namespace eng::web {
@@ -83,6 +84,8 @@ void endOfRun(int exitCode) { tt_web_end(exitCode); }
 bool fullscreenAvailable() { return tt_web_fullscreen_available() != 0; }
 
 void toggleFullscreen() { tt_web_toggle_fullscreen(); }
+
+bool lateAssetsFailing() { return tt_web_late_failing() != 0; }
 
 void restFor(double seconds) {
     emscripten_pause_main_loop();

@@ -48,6 +48,10 @@ void restFor(double seconds);
 bool fullscreenAvailable();
 void toggleFullscreen();
 
+// The page's second package (what comes after the first frame) failed to download
+// and is waiting to be tried again.
+bool lateAssetsFailing();
+
 // The game has ended: a page says so; under node the process exits with `exitCode`.
 void endOfRun(int exitCode);
 

@@ -48,4 +48,6 @@ bool fullscreenAvailable() { return web::fullscreenAvailable(); }
 
 void toggleFullscreen() { web::toggleFullscreen(); }
 
+bool lateAssetsFailing() { return web::lateAssetsFailing(); }
+
 }  // namespace eng::platform

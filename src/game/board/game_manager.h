@@ -118,6 +118,8 @@ public:
     // fail is a moment away (a full tray's among them). Only an undo can still take a
     // fail back.
     bool EndUnderWay() const;
+    // Every tile's picture is here (a page brings most of them after its first frame).
+    bool PicturesHere() const;
     // board/tile_tap.cpp: no board tile is shown and none is on its way back.
     bool BoardCleared() const;
     // board/tutorial.cpp: the first level's pointing hand.

@@ -148,6 +148,16 @@ void GameManager::InstantiateAllObjects() {
     }
 }
 
+bool GameManager::PicturesHere() const {
+    for (const ObjectRef& ref : AllObjects) {
+        GameObject* t = ref.get();
+        if (!t) continue;
+        SpriteRef icon = tile::iconSprite(*t);
+        if (icon && !Resources::arrived(icon->path)) return false;
+    }
+    return true;
+}
+
 void GameManager::ShowBoosterCounts() {
     if (UndoText) UndoText->text = std::to_string(prefs::GetInt(keys::Undo));
     if (RefreshText) RefreshText->text = std::to_string(prefs::GetInt(keys::Shuffle));

@@ -7,6 +7,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
+#include "game/common/texts.h"
 
 using namespace eng;
 
@@ -105,7 +106,8 @@ void CoinCounter::burst(GameObject& layer, Vec3 at, int combo) {
     caption(layer, "PlusOne", at + Vec3{0, 130, 0}, {150, 84}, "+1", 64, {255, 255, 255, 255}, {0, 160, 0},
             0.8f, 0);
     if (combo >= 2)
-        caption(layer, "Combo", at + Vec3{0, 235, 0}, {360, 80}, "Combo x" + std::to_string(combo),
+        caption(layer, "Combo", at + Vec3{0, 235, 0}, {360, 80},
+                texts::fill(texts::tr("Combo x{n}"), {{"n", combo}}),
                 52.0f + 4.0f * static_cast<float>(std::min(combo, 5)), {255, 214, 90, 255}, {0, 110, 0}, 0.9f,
                 0.25f);
 }

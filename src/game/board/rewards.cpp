@@ -5,6 +5,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/revive_offer.h"
 #include "game/common/prefs.h"
+#include "game/common/texts.h"
 #include "game/common/wallet.h"
 #include "game/shell/canvas_manager.h"
 
@@ -57,7 +58,7 @@ void GameManager::DoubleCoinsDone(RewardedAdResult result, const std::string&) {
     Wallet::Add(GainedCoins);
     // The panel reads as the sum the balance took: the win's coins, then the ad's.
     if (EarnedCoinText)
-        EarnedCoinText->text = std::to_string(won) + " + " + std::to_string(GainedCoins) + " = " +
-                               std::to_string(eng::saturatingAdd(won, GainedCoins));
+        EarnedCoinText->text = texts::number(won) + " + " + texts::number(GainedCoins) + " = " +
+                               texts::number(eng::saturatingAdd(won, GainedCoins));
     if (DoubleCoinsButton) DoubleCoinsButton->setActive(false);
 }

@@ -3,6 +3,7 @@
 #include "game/board/objectscript.h"
 #include "game/common/prefs.h"
 #include "game/common/scene_config.h"
+#include "game/common/texts.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -54,7 +55,7 @@ void GameManager::instantiatedOn() {
             // The set-up held every tile until now (a tap before the hand pointed would
             // have left it pointing at a tile that is gone); the first one opens.
             setButtonEnabled(*t, true);
-            PointHandAt(*t, "Tap To Move Item");
+            PointHandAt(*t, texts::tr("Tap To Move Item"));
         }
     }
 }
@@ -66,7 +67,7 @@ void GameManager::TutorialStep(GameObject& t, int k, int& count) {
     ++count;
     if (count == k) {
         setButtonEnabled(target, true);
-        PointHandAt(target, "Match 3 Items");
+        PointHandAt(target, texts::tr("Match 3 Items"));
     }
 }
 

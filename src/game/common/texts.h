@@ -30,6 +30,10 @@ struct Field {
     template <std::integral T>
     Field(std::string_view n, T v) : name(n), value(std::to_string(v)) {}
 };
+// Marks a text kept in a table for the template without translating it: the place
+// that shows it passes it through tr().
+constexpr const char* N_(const char* english) { return english; }
+
 // `text` with each "{name}" replaced by its value. A placeholder with no value stays as
 // it is; a value is never searched for placeholders itself.
 std::string fill(std::string_view text, std::initializer_list<Field> fields);
@@ -40,18 +44,5 @@ std::string number(long long n);
 const std::string& language();
 // Switches to `catalog` (its language `code`), or back to English with a null one.
 void useCatalog(std::shared_ptr<const eng::Catalog> catalog, std::string code);
-
-// Settings.
-inline constexpr const char* kCredits = "Credits";
-inline constexpr const char* kVersionPrefix = "Version ";
-inline constexpr const char* kRelaxed = "No clock";
-// Relaxed mode: the settings switch, and the win panel after a level played so.
-inline constexpr const char* kRelaxedWin = "No clock: the coins and 1 star (3 need the clock)";
-// The credits panel, when the shipped credits file cannot be read (its path follows).
-inline constexpr const char* kCreditsUnreadable = "The credits cannot be shown: cannot read";
-
-// The note after the mute key (M).
-inline constexpr const char* kMuted = "Music and sound off (M)";
-inline constexpr const char* kUnmuted = "Music and sound on (M)";
 
 }  // namespace texts

@@ -7,34 +7,31 @@
 #include "game/ads/ads_manager.h"
 #include "game/board/game_manager.h"
 #include "game/common/prefs.h"
+#include "game/common/texts.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/rewarded_ad_dialogs.h"
 
 using namespace eng;
 
 namespace {
-const char* nameOf(BoosterOffer::Kind k) {
+// Each booster's words whole, not built from its name: languages place a name differently.
+struct Words {
+    std::string ready, out, watch, help;
+};
+Words wordsOf(BoosterOffer::Kind k) {
+    using texts::tr;
     switch (k) {
         case BoosterOffer::Kind::Undo:
-            return "Undo";
+            return {tr("Undo Ready"), tr("Out of Undo"), tr("Watch Ad: Free Undo"),
+                    tr("Undo takes your last tap back.")};
         case BoosterOffer::Kind::Hint:
-            return "Hint";
+            return {tr("Hint Ready"), tr("Out of Hint"), tr("Watch Ad: Free Hint"),
+                    tr("Hint taps the tiles of a triple for you.")};
         case BoosterOffer::Kind::Shuffle:
-            return "Shuffle";
+            return {tr("Shuffle Ready"), tr("Out of Shuffle"), tr("Watch Ad: Free Shuffle"),
+                    tr("Shuffle mixes the tiles on the board.")};
     }
-    return "";
-}
-
-const char* helpOf(BoosterOffer::Kind k) {
-    switch (k) {
-        case BoosterOffer::Kind::Undo:
-            return "Undo takes your last tap back.";
-        case BoosterOffer::Kind::Hint:
-            return "Hint taps the tiles of a triple for you.";
-        case BoosterOffer::Kind::Shuffle:
-            return "Shuffle mixes the tiles on the board.";
-    }
-    return "";
+    return {};
 }
 
 }  // namespace
@@ -48,11 +45,11 @@ void BoosterOffer::Open(Kind kind) {
     kind_ = kind;
     resumeClock_ = gm->TimeCountdownStart;
     gm->SetClockRunning(false);
-    if (Text* t = body.get()) t->text = helpOf(kind);
+    if (Text* t = body.get()) t->text = wordsOf(kind).help;
     if (Image* img = icon.get()) img->sprite = icons[index(kind)];
     for (int i = 0; i < 3; ++i)
         if (entries[i]) entries[i]->setActive(i == index(kind));
-    if (Text* t = watchLabel.get()) t->text = std::string("Watch Ad: Free ") + nameOf(kind);
+    if (Text* t = watchLabel.get()) t->text = wordsOf(kind).watch;
     showAdOffer();
     gameObject().setActive(true);
     if (GameObject* card = gameObject().findChild("Image")) card->setActive(true);
@@ -106,8 +103,8 @@ void BoosterOffer::showAdOffer() {
     show(earn, !have && !ad);
     show(playOn, have);
     if (Text* t = title.get()) {
-        std::string words = std::string(nameOf(kind_)) + (have ? " Ready" : "");
-        if (!have) words = "Out of " + words;
+        const Words all = wordsOf(kind_);
+        std::string words = have ? all.ready : all.out;
         if (t->text != words) t->text = std::move(words);
     }
 }

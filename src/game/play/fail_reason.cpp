@@ -2,6 +2,7 @@
 
 #include "engine/world.h"
 #include "game/board/game_manager.h"
+#include "game/common/texts.h"
 #include "game/play/reward_offer.h"
 
 using namespace eng;
@@ -15,23 +16,28 @@ FailReason FailReasonOf(const GameManager& gm) {
     return FailReason::Other;
 }
 
-const char* ReviveLabel(ReviveOffer offer) {
-    return offer == ReviveOffer::UndoAndTime ? "Watch Ad: Undo + 10 Time" : "Watch Ad: +10 Time";
+std::string ReviveLabel(ReviveOffer offer) {
+    return offer == ReviveOffer::UndoAndTime ? texts::tr("Watch Ad: Undo + 10 Time")
+                                             : texts::tr("Watch Ad: +10 Time");
 }
 
 FailWording WordingOf(FailReason reason) {
     switch (reason) {
         case FailReason::OutOfTime:
-            return {"Out of time", "Every match wins back a little time:\nkeep the matches coming."};
+            return {texts::tr("Out of time"),
+                    texts::tr("Every match wins back a little time:\nkeep the matches coming.")};
         case FailReason::NoStarsLeft:
-            return {"No stars left",
-                    "The board was cleared after the last star\nwent out. Clear it while one still shines."};
+            return {
+                texts::tr("No stars left"),
+                texts::tr(
+                    "The board was cleared after the last star\nwent out. Clear it while one still shines.")};
         case FailReason::TrayFull:
-            return {"Tray full", "Seven tiles and no three alike.\nPick icons that are already in the tray."};
+            return {texts::tr("Tray full"),
+                    texts::tr("Seven tiles and no three alike.\nPick icons that are already in the tray.")};
         case FailReason::Other:
             break;
     }
-    return {"Level Failed", "Keep the tray clear and beat the clock!"};
+    return {texts::tr("Level Failed"), texts::tr("Keep the tray clear and beat the clock!")};
 }
 
 void FailReasonView::OnEnable() {

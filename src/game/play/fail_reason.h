@@ -14,11 +14,11 @@ enum class FailReason { TrayFull, OutOfTime, NoStarsLeft, Other };
 FailReason FailReasonOf(const GameManager& gm);
 
 // The revive button's caption for an offer.
-const char* ReviveLabel(ReviveOffer offer);
+std::string ReviveLabel(ReviveOffer offer);
 
 struct FailWording {
-    const char* title;
-    const char* hint;
+    std::string title;
+    std::string hint;
 };
 FailWording WordingOf(FailReason reason);
 

@@ -5,12 +5,13 @@
 
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "game/common/texts.h"
 
 class RewardOffer : public eng::Component {
 public:
     eng::Handle<eng::Text> label;
     std::string readyText;
-    std::string unavailableText = "No video right now";
+    std::string unavailableText = texts::tr("No video right now");
 
     void Update() override;
     // A new caption for when an ad is ready.

@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "game/board/match_payoff.h"
 #include "game/common/prefs.h"
+#include "game/common/texts.h"
 #include "game/common/wallet.h"
 #include "game/shell/sounds_manager.h"
 
@@ -28,7 +29,8 @@ void StoreItem::Purchase() {
 }
 
 std::string StoreEntryLook::MissingText(int32_t coins) {
-    return "Need " + std::to_string(coins) + (coins == 1 ? " more coin" : " more coins");
+    return texts::fill(texts::trn("Need {n} more coin", "Need {n} more coins", coins),
+                       {{"n", texts::number(coins)}});
 }
 
 void StoreEntryLook::Press() {
@@ -65,7 +67,7 @@ void StoreEntryLook::Update() {
             if (shownOwned_ >= 0 && have > shownOwned_)
                 if (auto* tw = o->gameObject().getComponent<TweenAnimation>()) tw->restart();
             shownOwned_ = have;
-            o->text = "You have " + std::to_string(have);
+            o->text = texts::fill(texts::tr("You have {n}"), {{"n", texts::number(have)}});
         }
     }
     const bool ok = item->Affordable();
@@ -112,6 +114,6 @@ void CoinBalanceTicker::Update() {
         shown_ = from_ + (target_ - from_) * ease;
         if (t_ >= 1) shown_ = target_;
     }
-    std::string text = prefix + std::to_string(static_cast<int64_t>(std::llround(shown_)));
+    std::string text = prefix + texts::number(static_cast<int64_t>(std::llround(shown_)));
     if (t->text != text) t->text = std::move(text);
 }

@@ -7,6 +7,7 @@
 #include "game/board/game_manager.h"
 #include "game/common/game_context.h"
 #include "game/common/prefs.h"
+#include "game/common/texts.h"
 #include "game/play/booster_button.h"
 #include "game/shell/canvas_manager.h"
 
@@ -29,9 +30,9 @@ constexpr double kAfterTriple = 0.9;
 
 bool seenBit(int32_t bits, int tip) { return (bits >> tip) & 1; }
 
-// A booster's name with its key where players have a keyboard.
-std::string keyed(const char* name, const char* key, const char* rest) {
-    return std::string(name) + (platform::keyboardExpected() ? std::string(" (") + key + ")" : "") + rest;
+// A booster's tip names its key where players have a keyboard.
+std::string keyed(std::string withKey, std::string withoutKey) {
+    return platform::keyboardExpected() ? withKey : withoutKey;
 }
 
 // Landed copies in the tray, without one an undo is taking back.
@@ -90,20 +91,26 @@ bool Tips::Seen(Tip tip) { return seenBit(prefs::GetInt(keys::TipsSeen), tip); }
 std::string Tips::TextOf(Tip tip) {
     switch (tip) {
         case Tray:
-            return "The tray holds seven tiles.\nThree alike clear away; seven\nwith no three lose the "
-                   "level.";
+            return texts::tr(
+                "The tray holds seven tiles.\nThree alike clear away; seven\nwith no three lose the "
+                "level.");
         case Stars:
-            return "The stars follow the clock.\nFinish with a star still lit to win;\neach triple wins back "
-                   "time.";
+            return texts::tr(
+                "The stars follow the clock.\nFinish with a star still lit to win;\neach triple wins back "
+                "time.");
         case Keys:
-            return "Keys: the arrows pick a tile,\nEnter or Space taps it. U undo,\nH hint, S shuffle, P "
-                   "pause.";
+            return texts::tr(
+                "Keys: the arrows pick a tile,\nEnter or Space taps it. U undo,\nH hint, S shuffle, P "
+                "pause.");
         case Undo:
-            return keyed("Undo", "U", " sends your last tile\nback to the board.");
+            return keyed(texts::tr("Undo (U) sends your last tile\nback to the board."),
+                         texts::tr("Undo sends your last tile\nback to the board."));
         case Hint:
-            return keyed("Hint", "H", " taps the tile that\ncompletes your pair.");
+            return keyed(texts::tr("Hint (H) taps the tile that\ncompletes your pair."),
+                         texts::tr("Hint taps the tile that\ncompletes your pair."));
         case Shuffle:
-            return keyed("Shuffle", "S", " swaps the icons\non the board for new matches.");
+            return keyed(texts::tr("Shuffle (S) swaps the icons\non the board for new matches."),
+                         texts::tr("Shuffle swaps the icons\non the board for new matches."));
         case kTipCount:
             break;
     }

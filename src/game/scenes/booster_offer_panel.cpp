@@ -2,6 +2,7 @@
 // a booster for a rewarded ad while one can be shown.
 #include "game/board/game_manager.h"
 #include "game/common/prefs.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/play/booster_offer.h"
 #include "game/play/store_item.h"
@@ -46,7 +47,7 @@ void buildBoosterOffer(GameObject& canvas, CanvasManager& cm, const Click& click
 
     GameObject& balance = kit::empty(card, "Balance", {0, -175, 0}, {600, 80});
     kit::text(balance, "Label",
-              {.text = "Your coins",
+              {.text = texts::tr("Your coins"),
                .pos = {-120, 0, 0},
                .size = {300, 70},
                .fontSize = 44,
@@ -61,7 +62,7 @@ void buildBoosterOffer(GameObject& canvas, CanvasManager& cm, const Click& click
                                     {.sprite = "ui/button_orange",
                                      .pos = {0, -330, 0},
                                      .size = kit::kRewardButton,
-                                     .label = "Watch Ad",
+                                     .label = texts::tr("Watch Ad"),
                                      .fontSize = 46,
                                      .onClick = [self, click] {
                                          click();
@@ -69,12 +70,13 @@ void buildBoosterOffer(GameObject& canvas, CanvasManager& cm, const Click& click
                                      }});
     watch.setActive(false);
     // In the ad's place while none is offered: where coins come from.
-    GameObject& earn = kit::text(card, "Earn",
-                                 {.text = "Every triple you clear pays a coin;\nwin the level to keep them.",
-                                  .pos = {0, -320, 0},
-                                  .size = {760, 120},
-                                  .fontSize = 38,
-                                  .color = {120, 90, 60, 255}});
+    GameObject& earn =
+        kit::text(card, "Earn",
+                  {.text = texts::tr("Every triple you clear pays a coin;\nwin the level to keep them."),
+                   .pos = {0, -320, 0},
+                   .size = {760, 120},
+                   .fontSize = 38,
+                   .color = {120, 90, 60, 255}});
 
     offer->title = labelOf(title);
     offer->body = labelOf(body);
@@ -83,7 +85,7 @@ void buildBoosterOffer(GameObject& canvas, CanvasManager& cm, const Click& click
     GameObject& playOn = kit::button(card, "PlayOn",
                                      {.pos = {0, -330, 0},
                                       .size = kit::kMainButton,
-                                      .label = "Play On",
+                                      .label = texts::tr("Play On"),
                                       .icon = "ui/icon_play",
                                       .onClick = [self, click] {
                                           click();

@@ -61,8 +61,11 @@ std::vector<std::string> creditLines() {
     const std::string path = Resources::root() + "/credits.txt";
     std::string text, why;
     if (platform::readSmallFile(path, kMaxCreditsBytes, text, why) != platform::ReadStatus::Ok)
-        return wrapLines(std::string(texts::kCreditsUnreadable) + " " + path +
-                         (why.empty() ? "" : ": it " + why));
+        return wrapLines(
+            why.empty()
+                ? texts::fill(texts::tr("The credits cannot be shown: cannot read {path}"), {{"path", path}})
+                : texts::fill(texts::tr("The credits cannot be shown: cannot read {path}: it {why}"),
+                              {{"path", path}, {"why", why}}));
     return wrapLines(text);
 }
 
@@ -84,7 +87,7 @@ Click buildCreditsPanel(GameObject& canvas, CanvasManager& cm, const Click& clic
     GameObject& credits = kit::popup(canvas, "CreditsPanel", {kMenuPanelWidth, 1500});
     GameObject& ui = *credits.child(0);
     ObjectRef self(&credits);
-    kit::title(ui, texts::kCredits);
+    kit::title(ui, texts::tr("Credits"));
     kit::closeButton(ui, [self, click] {
         click();
         HidePanel(self);

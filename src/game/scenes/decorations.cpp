@@ -9,6 +9,7 @@
 #include "engine/template_library.h"
 #include "engine/tween.h"
 #include "game/common/scene_config.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/scenes/decor_parts.h"
 #include "game/shell/canvas_manager.h"
@@ -79,7 +80,7 @@ Template plainDialogTemplate() {
                 GameObject& panel = dialogFrame(root, d->resizerLabel, d->displayLabel);
                 Handle<PlainDialog> h(d);
                 GameObject& ok =
-                    kit::button(panel, "Okay", {.size = {320, 130}, .label = "OK", .onClick = [h] {
+                    kit::button(panel, "Okay", {.size = {320, 130}, .label = texts::tr("OK"), .onClick = [h] {
                                                     if (h) h->Okay();
                                                 }});
                 auto* fit = root.addComponent<DialogFit>();
@@ -308,9 +309,11 @@ Template BackgroundEffectTemplate(int effect, std::function<bool()> shown) {
 }
 
 namespace {
-const char* kStyleNames[kStarStyles] = {"Gold", "Glow", "Comet", "Sparkle", "Blossom"};
-const char* kEffectNames[kStarEffects] = {"Pop", "Bounce"};
-const char* kBackgroundNames[kBackgroundEffects] = {"None", "Sparkles", "Snow", "Blossoms"};
+const char* kStyleNames[kStarStyles] = {texts::N_("Gold"), texts::N_("Glow"), texts::N_("Comet"),
+                                        texts::N_("Sparkle"), texts::N_("Blossom")};
+const char* kEffectNames[kStarEffects] = {texts::N_("Pop"), texts::N_("Bounce")};
+const char* kBackgroundNames[kBackgroundEffects] = {texts::N_("None"), texts::N_("Sparkles"),
+                                                    texts::N_("Snow"), texts::N_("Blossoms")};
 
 bool sameLetters(const std::string& a, const char* b) {
     const std::string bs(b);
@@ -330,14 +333,19 @@ public:
     void Update() override {
         vfxController* v = vfx.get();
         if (!v) return;
-        auto name = [](const char* const* names, int n, int i) { return i >= 0 && i < n ? names[i] : "?"; };
-        if (Text* t = style.get())
-            t->text = std::string("Star style: ") + name(kStyleNames, kStarStyles, v->currentStarImage);
-        if (Text* t = effect.get())
-            t->text = std::string("Star effect: ") + name(kEffectNames, kStarEffects, v->currentStarFx);
-        if (Text* t = background.get())
-            t->text =
-                std::string("Background: ") + name(kBackgroundNames, kBackgroundEffects, v->shownBgFx());
+        auto name = [](const char* const* names, int n, int i) {
+            return i >= 0 && i < n ? texts::tr(names[i]) : std::string("?");
+        };
+        auto show = [](Text* t, std::string words) {
+            if (t && t->text != words) t->text = std::move(words);
+        };
+        show(style.get(), texts::fill(texts::tr("Star style: {name}"),
+                                      {{"name", name(kStyleNames, kStarStyles, v->currentStarImage)}}));
+        show(effect.get(), texts::fill(texts::tr("Star effect: {name}"),
+                                       {{"name", name(kEffectNames, kStarEffects, v->currentStarFx)}}));
+        show(background.get(),
+             texts::fill(texts::tr("Background: {name}"),
+                         {{"name", name(kBackgroundNames, kBackgroundEffects, v->shownBgFx())}}));
     }
 };
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/scenes/scene_parts.h"
 #include "game/scenes/templates.h"
 #include "game/shell/audio_singletons.h"
+#include "game/shell/pictures_wait.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -95,6 +96,11 @@ void buildLevelController(World& world, const Refs& refs) {
     gm->star2 = refs.stars[1];
     gm->star3 = refs.stars[2];
     gm->Hand = refs.hand;
+    if (auto* wait = world.findComponent<PicturesWait>(true))
+        wait->picturesHere = [g = Handle<GameManager>(gm)] {
+            const GameManager* level = g.get();
+            return !level || level->PicturesHere();
+        };
     gm->starfill = Resources::sprite("ui/starfill");
     gm->starempty = Resources::sprite("ui/starempty");
 }
@@ -152,6 +158,15 @@ void BuildGameScene(World& world) {
     GameObject& ui = kit::empty(play, "Image");
     ui.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
     cm->GamePlayPanel = ObjectRef(&play);
+    // Shown instead of the board while the level's pictures are still on their way.
+    GameObject& note =
+        kit::image(play, "PicturesNote", {.sprite = "ui/panel", .pos = {0, 100, 0}, .size = {900, 320}});
+    note.setActive(false);
+    GameObject& noteText = kit::text(note, "Text", {.size = {820, 260}, .fontSize = 52});
+    auto* wait = play.addComponent<PicturesWait>();
+    wait->board = ObjectRef(&ui);
+    wait->note = ObjectRef(&note);
+    wait->noteText = Handle<Text>(noteText.getComponent<Text>());
 
     Refs refs;
     buildBoard(ui, refs);
@@ -161,6 +176,7 @@ void BuildGameScene(World& world) {
     buildHand(ui, refs);
     buildGuide(ui, refs);
     buildPausePanel(canvas, *cm, sm, click);
+    wait->pausePanel = cm->pausepanel;
     buildBoosterOffer(canvas, *cm, click);
     buildPanels(canvas, *cm, refs, click);
     buildStorePanel(canvas, *cm, click);

@@ -1,6 +1,7 @@
 // A house-ad card: the client and view pair of one placement, framed like the panels,
 // with an "Ad" badge. Invisible until an ad is ready.
 #include "game/online/house_ad_card.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/online/fetch_handler.h"
 #include "game/online/native_ad.h"
@@ -25,7 +26,7 @@ GameObject& buildHouseAdCard(GameObject& parent, PlacementID placement, Vec3 pos
     GameObject& badge = kit::image(
         card, "Badge",
         {.sprite = "ui/ad_badge", .pos = {-cardSize.x / 2 + 62, cardSize.y / 2 - 26, 0}, .size = {96, 54}});
-    kit::text(badge, "Label", {.text = "Ad", .pos = {0, 2, 0}, .size = {86, 48}, .fontSize = 34});
+    kit::text(badge, "Label", {.text = texts::tr("Ad"), .pos = {0, 2, 0}, .size = {86, 48}, .fontSize = 34});
 
     auto* client = card.addComponent<FetchHandler>();
     client->nativeAd = Handle<NativeAd>(view);

@@ -1,5 +1,6 @@
 // The loading panel: the splash's card and the loading bar, over the whole screen.
 #include "game/common/scene_config.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/scene_parts.h"
@@ -23,10 +24,13 @@ GameObject& buildTitleCard(GameObject& parent) {
             kit::image(t, "Icon", {.pos = {0, 8, 0}, .size = {130, 130}, .preserveAspect = true});
         if (!icons.empty()) icon.getComponent<Image>()->sprite = icons[0];
     }
-    kit::text(card, "Title", {.text = "Tile Trio", .pos = {0, -90, 0}, .size = {780, 150}, .fontSize = 140});
-    kit::text(
-        card, "Tagline",
-        {.text = "Match three, clear the board!", .pos = {0, -210, 0}, .size = {780, 70}, .fontSize = 46});
+    kit::text(card, "Title",
+              {.text = texts::tr("Tile Trio"), .pos = {0, -90, 0}, .size = {780, 150}, .fontSize = 140});
+    kit::text(card, "Tagline",
+              {.text = texts::tr("Match three, clear the board!"),
+               .pos = {0, -210, 0},
+               .size = {780, 70},
+               .fontSize = 46});
     return card;
 }
 
@@ -46,7 +50,7 @@ void buildLoading(GameObject& canvas, CanvasManager& cm) {
     bar.getComponent<Image>()->setFillAmount(kLoadingBarStart);
     bar.addComponent<LoadingScript>()->loadingbar = ObjectRef(&bar);
     kit::text(loading, "Caption",
-              {.text = "Loading...", .pos = {0, -530, 0}, .size = {600, 70}, .fontSize = 50});
+              {.text = texts::tr("Loading..."), .pos = {0, -530, 0}, .size = {600, 70}, .fontSize = 50});
     // An authoring guide for the bar's safe area: never shown to the player.
     kit::empty(loading, "LayoutGuide", {0, -420, 0}, {900, 200}).addComponent<DestroyThisOnLoad>();
 

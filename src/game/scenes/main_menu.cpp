@@ -2,6 +2,7 @@
 #include "engine/platform.h"
 #include "game/common/developer_mode.h"
 #include "game/common/scene_config.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/common/wallet.h"
 #include "game/scenes/scene_parts.h"
@@ -51,10 +52,13 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     // The name, three equal tiles, the level reached and Play.
     GameObject& card =
         kit::image(ui, "TitleCard", {.sprite = "ui/panel", .pos = {0, 470, 0}, .size = {900, 520}});
-    kit::text(card, "Title", {.text = "Tile Trio", .pos = {0, 130, 0}, .size = {820, 150}, .fontSize = 140});
-    kit::text(
-        card, "Tagline",
-        {.text = "Match three, clear the board!", .pos = {0, 30, 0}, .size = {820, 64}, .fontSize = 44});
+    kit::text(card, "Title",
+              {.text = texts::tr("Tile Trio"), .pos = {0, 130, 0}, .size = {820, 150}, .fontSize = 140});
+    kit::text(card, "Tagline",
+              {.text = texts::tr("Match three, clear the board!"),
+               .pos = {0, 30, 0},
+               .size = {820, 64},
+               .fontSize = 44});
     const auto icons = Resources::loadFolder("Assets/Assets");
     for (int i = 0; i < 3; ++i) {
         GameObject& t =
@@ -68,32 +72,35 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     GameObject& badge =
         kit::image(ui, "LevelBadge", {.sprite = "ui/panel", .pos = {0, 20, 0}, .size = {330, 260}});
     GameObject& level = kit::text(badge, "LevelNumber",
-                                  {.text = "Level\n1", .pos = {0, 0, 0}, .size = {290, 220}, .fontSize = 72});
+                                  {.text = texts::fill(texts::tr("Level\n{level}"), {{"level", 1}}),
+                                   .pos = {0, 0, 0},
+                                   .size = {290, 220},
+                                   .fontSize = 72});
     kit::button(ui, "Play",
                 {.pos = {0, -260, 0},
                  .size = {640, 200},
-                 .label = "Play",
+                 .label = texts::tr("Play"),
                  .fontSize = 96,
                  .icon = "ui/icon_play",
                  .onClick = flow(cmh, click, &CanvasManager::StartButton)});
 
     // Store, share, rate, more games and privacy.
     const float rowY = -560;
-    kit::iconButton(ui, "Store", {-384, rowY, 0}, "ui/icon_store", "Store",
+    kit::iconButton(ui, "Store", {-384, rowY, 0}, "ui/icon_store", texts::tr("Store"),
                     flow(cmh, click, &CanvasManager::Store));
     // Share and rate: the screen flow's own steps, then the share sheet and the store page.
     Handle<ShareAndRate> share(menu.addComponent<ShareAndRate>());
-    kit::iconButton(ui, "Share", {-192, rowY, 0}, "ui/icon_share", "Share", [cmh, click, share] {
+    kit::iconButton(ui, "Share", {-192, rowY, 0}, "ui/icon_share", texts::tr("Share"), [cmh, click, share] {
         flow(cmh, click, &CanvasManager::Share)();
         if (share) share->OnAndroidTextSharingClick();
     });
-    kit::iconButton(ui, "Rate", {0, rowY, 0}, "ui/icon_rate", "Rate", [cmh, click, share] {
+    kit::iconButton(ui, "Rate", {0, rowY, 0}, "ui/icon_rate", texts::tr("Rate"), [cmh, click, share] {
         flow(cmh, click, &CanvasManager::RateUs)();
         if (share) share->RateUs();
     });
-    kit::iconButton(ui, "MoreGames", {192, rowY, 0}, "ui/icon_games", "More",
+    kit::iconButton(ui, "MoreGames", {192, rowY, 0}, "ui/icon_games", texts::tr("More"),
                     flow(cmh, click, &CanvasManager::MoreGames));
-    kit::iconButton(ui, "Privacy", {384, rowY, 0}, "ui/icon_privacy", "Privacy",
+    kit::iconButton(ui, "Privacy", {384, rowY, 0}, "ui/icon_privacy", texts::tr("Privacy"),
                     flow(cmh, click, &CanvasManager::PrivacyPolicy));
 
     if (shell::developerMode())
@@ -101,7 +108,7 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
                     {.sprite = "ui/button_red",
                      .pos = {0, -730, 0},
                      .size = {520, 100},
-                     .label = "Dev: +1000 coins",
+                     .label = texts::tr("Dev: +1000 coins"),
                      .fontSize = 40,
                      .onClick = flow(cmh, click, &CanvasManager::TestingFunc)});
 
@@ -117,13 +124,14 @@ namespace {
 class QuitQuestion : public Component {
 public:
     Handle<Text> label;
-    static constexpr const char* kSaved = "Your progress is saved.\nCome back soon!";
-    static constexpr const char* kUnsaved = "Your latest progress could not\nbe saved: quitting loses it.";
     void Awake() override { Update(); }
     void Update() override {
         Text* t = label.get();
         if (!t) return;
-        const char* words = world().store().savesFailing() ? kUnsaved : kSaved;
+        const std::string words =
+            world().store().savesFailing()
+                ? texts::tr("Your latest progress could not\nbe saved: quitting loses it.")
+                : texts::tr("Your progress is saved.\nCome back soon!");
         if (t->text != words) t->text = words;
     }
 };
@@ -138,22 +146,24 @@ void buildQuitPanel(GameObject& canvas, CanvasManager& cm, const Click& click) {
         click();
         HidePanel(self);
     };
-    kit::title(ui, "Quit Game?");
-    GameObject& question =
-        kit::text(ui, "Question",
-                  {.text = QuitQuestion::kSaved, .pos = {0, 40, 0}, .size = {720, 140}, .fontSize = 46});
+    kit::title(ui, texts::tr("Quit Game?"));
+    GameObject& question = kit::text(ui, "Question",
+                                     {.text = texts::tr("Your progress is saved.\nCome back soon!"),
+                                      .pos = {0, 40, 0},
+                                      .size = {720, 140},
+                                      .fontSize = 46});
     question.addComponent<QuitQuestion>()->label = labelOf(question);
     kit::button(ui, "Stay",
                 {.pos = {-185, -170, 0},
                  .size = {330, 140},
-                 .label = "Stay",
+                 .label = texts::tr("Stay"),
                  .icon = "ui/icon_play",
                  .onClick = close});
     kit::button(ui, "Quit",
                 {.sprite = "ui/button_red",
                  .pos = {185, -170, 0},
                  .size = {330, 140},
-                 .label = "Quit",
+                 .label = texts::tr("Quit"),
                  .icon = "ui/icon_close",
                  .onClick = flow(cmh, click, &CanvasManager::Quit)});
     kit::closeButton(ui, close);

@@ -4,6 +4,7 @@
 #include "game/common/links.h"
 #include "game/common/prefs.h"
 #include "game/common/scene_config.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/scenes/scene_parts.h"
 
@@ -25,28 +26,29 @@ void buildNotices(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, cons
 
     GameObject& privacy = kit::popup(canvas, "privacypanel", {kMenuPanelWidth, 980});
     GameObject& pui = *privacy.child(0);
-    kit::title(pui, "Your Privacy");
+    kit::title(pui, texts::tr("Your Privacy"));
     GameObject& badge =
         kit::image(pui, "Badge", {.sprite = "ui/circle_button", .pos = {0, 235, 0}, .size = {130, 136}});
     kit::image(badge, "Icon",
                {.sprite = "ui/icon_privacy", .pos = {0, 4, 0}, .size = {86, 86}, .preserveAspect = true});
-    kit::text(pui, "Body",
-              {.text = "Your progress stays on this device.\nOur ad partners may use an\nadvertising id "
-                       "to choose the ads\nyou see. The privacy policy\ntells you more.",
-               .pos = {0, 10, 0},
-               .size = {760, 300},
-               .fontSize = 42});
+    kit::text(
+        pui, "Body",
+        {.text = texts::tr("Your progress stays on this device.\nOur ad partners may use an\nadvertising id "
+                           "to choose the ads\nyou see. The privacy policy\ntells you more."),
+         .pos = {0, 10, 0},
+         .size = {760, 300},
+         .fontSize = 42});
     kit::button(pui, "Policy",
                 {.sprite = "ui/button_blue",
                  .pos = {0, -230, 0},
                  .size = kit::kSideButton,
-                 .label = "Privacy Policy",
+                 .label = texts::tr("Privacy Policy"),
                  .fontSize = kit::kSmallButtonFont,
                  .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
     kit::button(pui, "Accept",
                 {.pos = {0, -375, 0},
                  .size = kit::kMainButton,
-                 .label = "Accept",
+                 .label = texts::tr("Accept"),
                  .onClick = [close = closing(ObjectRef(&privacy), click)] {
                      prefs::SetInt(keys::PrivacyPending, 0);
                      close();
@@ -54,25 +56,27 @@ void buildNotices(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, cons
 
     GameObject& update = kit::popup(canvas, "updatepanel", {kMenuPanelWidth, 820});
     GameObject& uui = *update.child(0);
-    kit::title(uui, "Update Available");
+    kit::title(uui, texts::tr("Update Available"));
     kit::text(uui, "Body",
-              {.text = "A new version of Tile Trio\nis out. Update now for\nthe latest fixes!",
+              {.text = texts::tr("A new version of Tile Trio\nis out. Update now for\nthe latest fixes!"),
                .pos = {0, 60, 0},
                .size = {760, 220},
                .fontSize = 46});
     ObjectRef updateRef(&update);
-    kit::button(
-        uui, "Update",
-        {.pos = {0, -150, 0}, .size = kit::kMainButton, .label = "Update", .onClick = [updateRef, click] {
-             click();
-             links::Open(GameSettings::Current().storePageUrl);
-             HidePanel(updateRef);
-         }});
+    kit::button(uui, "Update",
+                {.pos = {0, -150, 0},
+                 .size = kit::kMainButton,
+                 .label = texts::tr("Update"),
+                 .onClick = [updateRef, click] {
+                     click();
+                     links::Open(GameSettings::Current().storePageUrl);
+                     HidePanel(updateRef);
+                 }});
     kit::button(uui, "Later",
                 {.sprite = "ui/button_blue",
                  .pos = {0, -305, 0},
                  .size = kit::kSideButton,
-                 .label = "Later",
+                 .label = texts::tr("Later"),
                  .fontSize = kit::kSmallButtonFont,
                  .onClick = closing(updateRef, click)});
     kit::closeButton(uui, closing(updateRef, click));

@@ -1,5 +1,6 @@
 // The pause panel: resume, retry, home, and the two sound switches at hand.
 #include "game/common/scene_config.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/scenes/scene_parts.h"
 
@@ -26,25 +27,25 @@ void buildPausePanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, c
     Handle<SoundsManager> smh(&sm);
     GameObject& pause = kit::popup(canvas, "pausepanel", {kMenuPanelWidth, 960});
     GameObject& ui = *pause.child(0);
-    kit::title(ui, "Paused");
+    kit::title(ui, texts::tr("Paused"));
     kit::button(ui, "Resume",
                 {.pos = {0, 200, 0},
                  .size = kit::kMainButton,
-                 .label = "Resume",
+                 .label = texts::tr("Resume"),
                  .icon = "ui/icon_play",
                  .onClick = flow(cmh, click, &CanvasManager::Resume)});
     kit::button(ui, "Retry",
                 {.sprite = "ui/button_orange",
                  .pos = {0, 25, 0},
                  .size = kit::kMainButton,
-                 .label = "Retry",
+                 .label = texts::tr("Retry"),
                  .icon = "ui/icon_retry",
                  .onClick = flow(cmh, click, &CanvasManager::Retry)});
     kit::button(ui, "Home",
                 {.sprite = "ui/button_blue",
                  .pos = {0, -150, 0},
                  .size = kit::kMainButton,
-                 .label = "Home",
+                 .label = texts::tr("Home"),
                  .icon = "ui/icon_home",
                  .onClick = flow(cmh, click, &CanvasManager::Home)});
     sm.MusicImageMain = switchButton(ui, "Music", {-175, -320, 0}, "ui/icon_music", [smh, click] {

@@ -134,7 +134,7 @@ void buildHud(GameObject& ui, Refs& refs, const Handle<CanvasManager>& cmh, cons
     warning->secondStar = ObjectRef(stars[1]);
     warning->thirdStar = ObjectRef(stars[2]);
     GameObject& relaxedNote = kit::text(ui, "RelaxedClock",
-                                        {.text = texts::kRelaxed,
+                                        {.text = texts::tr("No clock"),
                                          .pos = {-410, kHudY - 78, 0},
                                          .size = {200, 44},
                                          .fontSize = 34,
@@ -273,7 +273,7 @@ void buildGuide(GameObject& ui, Refs& refs) {
     GameObject& card = kit::image(layer, "TipCard", {.sprite = "ui/panel", .size = {960, 300}});
     kit::text(card, "Text", {.pos = {0, 28, 0}, .size = {900, 190}, .fontSize = 46});
     kit::text(card, "More",
-              {.text = "Tap to continue",
+              {.text = texts::tr("Tap to continue"),
                .pos = {0, -104, 0},
                .size = {600, 48},
                .fontSize = 34,

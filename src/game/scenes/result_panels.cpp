@@ -59,13 +59,16 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
         kit::image(winStars, "Star" + std::to_string(i + 1),
                    {.sprite = "ui/starempty", .pos = {sx[i], sy[i], 0}, .size = {ss[i], ss[i]}});
     buildStarSequence(winStars);  // the won stars light one by one as the panel opens
-    levelTag(winUi, kit::title(winUi, "Level Complete!"));
+    levelTag(winUi, kit::title(winUi, texts::tr("Level Complete!")));
     // What a relaxed win earns, shown only after one.
     kit::text(winUi, "RelaxedNote",
-              {.text = texts::kRelaxedWin, .pos = {0, 96, 0}, .size = {660, 40}, .fontSize = 25})
+              {.text = texts::tr("No clock: the coins and 1 star (3 need the clock)"),
+               .pos = {0, 96, 0},
+               .size = {660, 40},
+               .fontSize = 25})
         .setActive(false);
     kit::text(winUi, "EarnedLabel",
-              {.text = "Coins earned",
+              {.text = texts::tr("Coins earned"),
                .pos = {-110, 35, 0},
                .size = {420, 70},
                .fontSize = 48,
@@ -74,7 +77,7 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
         winUi, "EarnedCoinText",
         {.text = "0", .pos = {130, 35, 0}, .size = {420, 70}, .fontSize = 56, .align = HAlign::Right});
     kit::text(winUi, "TotalLabel",
-              {.text = "Total coins",
+              {.text = texts::tr("Total coins"),
                .pos = {-110, -55, 0},
                .size = {420, 70},
                .fontSize = 48,
@@ -86,37 +89,37 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
                                            {.sprite = "ui/button_orange",
                                             .pos = {0, -185, 0},
                                             .size = kit::kRewardButton,
-                                            .label = "Watch Ad: Double Coins",
+                                            .label = texts::tr("Watch Ad: Double Coins"),
                                             .fontSize = 46},
                                            &GameManager::DoubleXCoins, click);
     kit::button(winUi, "Next",
                 {.pos = {0, -345, 0},
                  .size = kit::kMainButton,
-                 .label = "Next Level",
+                 .label = texts::tr("Next Level"),
                  .icon = "ui/icon_next",
                  .onClick = flow(cmh, click, &CanvasManager::Next)});
     kit::button(winUi, "Retry",
                 {.sprite = "ui/button_orange",
                  .pos = {-145, -500, 0},
                  .size = kit::kPairButton,
-                 .label = "Retry",
+                 .label = texts::tr("Retry"),
                  .fontSize = kit::kSmallButtonFont,
                  .onClick = flow(cmh, click, &CanvasManager::Retry)});
     kit::button(winUi, "Home",
                 {.sprite = "ui/button_blue",
                  .pos = {145, -500, 0},
                  .size = kit::kPairButton,
-                 .label = "Home",
+                 .label = texts::tr("Home"),
                  .fontSize = kit::kSmallButtonFont,
                  .onClick = flow(cmh, click, &CanvasManager::Home)});
 
     GameObject& fail = kit::popup(canvas, "failpanel", {860, 900});
     GameObject& failUi = *fail.child(0);
     kit::image(failUi, "Icon", {.sprite = "ui/starempty", .pos = {0, 170, 0}, .size = {200, 200}});
-    GameObject& failTitle = kit::title(failUi, "Level Failed");
+    GameObject& failTitle = kit::title(failUi, texts::tr("Level Failed"));
     levelTag(failUi, failTitle);
     GameObject& reason = kit::text(failUi, "Reason",
-                                   {.text = "Keep the tray clear and beat the clock!",
+                                   {.text = texts::tr("Keep the tray clear and beat the clock!"),
                                     .pos = {0, 10, 0},
                                     .size = {760, 110},
                                     .fontSize = 40});
@@ -134,14 +137,14 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
                 {.sprite = "ui/button_orange",
                  .pos = {-145, -320, 0},
                  .size = kit::kPairButton,
-                 .label = "Retry",
+                 .label = texts::tr("Retry"),
                  .fontSize = kit::kSmallButtonFont,
                  .onClick = flow(cmh, click, &CanvasManager::Retry)});
     kit::button(failUi, "Home",
                 {.sprite = "ui/button_blue",
                  .pos = {145, -320, 0},
                  .size = kit::kPairButton,
-                 .label = "Home",
+                 .label = texts::tr("Home"),
                  .fontSize = kit::kSmallButtonFont,
                  .onClick = flow(cmh, click, &CanvasManager::Home)});
 

@@ -1,6 +1,7 @@
 // The notice that progress cannot be saved: a small strip at the foot of the screen,
 // above everything else, that takes no taps.
 #include "game/common/scene_config.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/scenes/scene_parts.h"
 #include "game/shell/save_notice.h"
@@ -15,7 +16,7 @@ void buildSaveNotice(GameObject& canvas) {
     GameObject& strip = kit::image(holder, "Strip",
                                    {.sprite = "ui/bar_back", .size = {700, 84}, .color = {200, 60, 50, 235}});
     kit::text(strip, "Text",
-              {.text = "Progress cannot be saved",
+              {.text = texts::tr("Progress cannot be saved"),
                .pos = {0, 4, 0},
                .size = {660, 70},
                .fontSize = 40,

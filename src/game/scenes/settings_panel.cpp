@@ -40,22 +40,22 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
     GameObject& ui = *settings.child(0);
     ui.setLocalPosition({ui.localPosition().x, -30, ui.localPosition().z});  // clear of the menu's top bar
     ObjectRef self(&settings);
-    kit::title(ui, "Settings");
+    kit::title(ui, texts::tr("Settings"));
     kit::closeButton(ui, [self, click] {
         click();
         HidePanel(self);
     });
-    sm.MusicImage = switchRow(ui, "Music", 525, "ui/icon_music", "Music", [smh, click] {
+    sm.MusicImage = switchRow(ui, "Music", 525, "ui/icon_music", texts::tr("Music"), [smh, click] {
         click();
         if (smh) smh->MusicController();
     });
-    sm.SoundImage = switchRow(ui, "Sound", 340, "ui/icon_sound", "Sound", [smh, click] {
+    sm.SoundImage = switchRow(ui, "Sound", 340, "ui/icon_sound", texts::tr("Sound"), [smh, click] {
         click();
         if (smh) smh->SoundController();
     });
     // Relaxed mode: every level with no clock running. The switch shows the stored
     // setting; a level takes it at its first tap.
-    Handle<Image> relaxed = switchRow(ui, "Relaxed", 155, "ui/icon_pause", texts::kRelaxed, {});
+    Handle<Image> relaxed = switchRow(ui, "Relaxed", 155, "ui/icon_pause", texts::tr("No clock"), {});
     auto showRelaxed = [relaxed] {
         if (relaxed)
             relaxed->sprite =
@@ -75,7 +75,7 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
                 {.sprite = "ui/button_blue",
                  .pos = {-165, -650, 0},
                  .size = {410, 100},
-                 .label = "Privacy Policy",
+                 .label = texts::tr("Privacy Policy"),
                  .fontSize = 42,
                  .onClick = flow(cmh, click, &CanvasManager::PrivacyPolicy)});
     // Drawn over the settings: built after them.
@@ -84,15 +84,16 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
                 {.sprite = "ui/button_blue",
                  .pos = {220, -650, 0},
                  .size = {300, 100},
-                 .label = texts::kCredits,
+                 .label = texts::tr("Credits"),
                  .fontSize = 42,
                  .onClick = openCredits});
-    kit::text(ui, "Version",
-              {.text = texts::kVersionPrefix + platform::applicationVersion(),
-               .pos = {0, -712, 0},
-               .size = {500, 30},
-               .fontSize = 26,
-               .color = {104, 80, 64, 255}});
+    kit::text(
+        ui, "Version",
+        {.text = texts::fill(texts::tr("Version {version}"), {{"version", platform::applicationVersion()}}),
+         .pos = {0, -712, 0},
+         .size = {500, 30},
+         .fontSize = 26,
+         .color = {104, 80, 64, 255}});
     cm.SettingPanel = ObjectRef(&settings);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/common/prefs.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/play/store_item.h"
 #include "game/scenes/scene_parts.h"
@@ -23,14 +24,14 @@ struct Entry {
 
 // A level pays one coin a triple: about 20 coins a level from level 6 on.
 constexpr Entry kShop[] = {
-    {keys::Undo, "Undo", "ui/icon_undo", 1, 10},
-    {keys::Hint, "Hint", "ui/icon_hint", 1, 15},
-    {keys::Shuffle, "Shuffle", "ui/icon_shuffle", 1, 20},
+    {keys::Undo, texts::N_("Undo"), "ui/icon_undo", 1, 10},
+    {keys::Hint, texts::N_("Hint"), "ui/icon_hint", 1, 15},
+    {keys::Shuffle, texts::N_("Shuffle"), "ui/icon_shuffle", 1, 20},
 };
 constexpr Entry kGold[] = {
-    {keys::Undo, "Undo Pack", "ui/icon_undo", 5, 40},
-    {keys::Hint, "Hint Pack", "ui/icon_hint", 5, 60},
-    {keys::Shuffle, "Shuffle Pack", "ui/icon_shuffle", 5, 80},
+    {keys::Undo, texts::N_("Undo Pack"), "ui/icon_undo", 5, 40},
+    {keys::Hint, texts::N_("Hint Pack"), "ui/icon_hint", 5, 60},
+    {keys::Shuffle, texts::N_("Shuffle Pack"), "ui/icon_shuffle", 5, 80},
 };
 
 constexpr float kCardPitch = 220;
@@ -49,9 +50,12 @@ GameObject& entry(GameObject& content, const Entry& e, float y, const Click& cli
                .size = {90, 54},
                .fontSize = 40,
                .color = kit::kWhite});
-    kit::text(
-        card, "Title",
-        {.text = e.title, .pos = {-60, 32, 0}, .size = {300, 64}, .fontSize = 48, .align = HAlign::Left});
+    kit::text(card, "Title",
+              {.text = texts::tr(e.title),
+               .pos = {-60, 32, 0},
+               .size = {300, 64},
+               .fontSize = 48,
+               .align = HAlign::Left});
     GameObject& owned = kit::text(card, "Owned",
                                   {.text = "",
                                    .pos = {-60, -34, 0},
@@ -84,8 +88,8 @@ GameObject& entry(GameObject& content, const Entry& e, float y, const Click& cli
                .size = {110, 56},
                .fontSize = 44,
                .align = HAlign::Left});
-    GameObject& buy =
-        kit::button(card, "Buy", {.pos = {255, 38, 0}, .size = {250, 96}, .label = "Buy", .fontSize = 40});
+    GameObject& buy = kit::button(
+        card, "Buy", {.pos = {255, 38, 0}, .size = {250, 96}, .label = texts::tr("Buy"), .fontSize = 40});
     auto* item = card.addComponent<StoreItem>();
     item->cost = e.cost;
     item->reward = e.reward;

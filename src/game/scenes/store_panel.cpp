@@ -1,6 +1,7 @@
 // The coin store panel: a card with two tabs, "Shop" and "Gold", the coin balance
 // and a content area per tab.
 #include "game/common/scene_config.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/common/wallet.h"
 #include "game/play/store_item.h"
@@ -20,7 +21,7 @@ void buildStorePanel(GameObject& canvas, CanvasManager& cm, const Click& click) 
     GameObject& card = kit::image(
         store, "Panel", {.sprite = "ui/panel", .pos = {0, -20, 0}, .size = {960, 1440}, .raycast = true});
     card.addComponent<TweenAnimation>(std::vector<TweenDef>{kit::popIn()});
-    kit::title(card, "Store");
+    kit::title(card, texts::tr("Store"));
     ObjectRef self(&store);
     kit::closeButton(card, [self, click] {
         click();
@@ -39,14 +40,14 @@ void buildStorePanel(GameObject& canvas, CanvasManager& cm, const Click& click) 
                 {.sprite = "ui/tab_selected",
                  .pos = {-205, 0, 0},
                  .size = {390, 124},
-                 .label = "Boosters",
+                 .label = texts::tr("Boosters"),
                  .fontSize = 52,
                  .onClick = flow(cmh, click, &CanvasManager::Store)});
     kit::button(tabs, "Gold",
                 {.sprite = "ui/tab_unselected",
                  .pos = {205, 0, 0},
                  .size = {390, 124},
-                 .label = "Bundles",
+                 .label = texts::tr("Bundles"),
                  .fontSize = 52,
                  .onClick = flow(cmh, click, &CanvasManager::Goldstore)});
 

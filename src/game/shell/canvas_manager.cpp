@@ -15,6 +15,7 @@
 #include "game/common/game_settings.h"
 #include "game/common/links.h"
 #include "game/common/prefs.h"
+#include "game/common/texts.h"
 #include "game/common/wallet.h"
 #include "game/shell/ask_dialog.h"
 #include "game/shell/plain_dialog.h"
@@ -148,13 +149,14 @@ void CanvasManager::Update() {
 
 std::string CanvasManager::LinkFailureText(const platform::FailedUrl& failure) {
     if (failure.why == platform::UrlFailure::Refused)
-        return "This link could not be opened:\nthe game opens web links only.";
+        return texts::tr("This link could not be opened:\nthe game opens web links only.");
     // The address, so the player can type it into a browser elsewhere; a long one is
     // cut to fit a line of the dialog.
     constexpr size_t kLine = 34;
     std::string url = Log::printable(failure.url);
     if (url.size() > kLine) url = url.substr(0, kLine - 3) + "...";
-    return "This link could not be opened:\nno web browser was found.\n" + url;
+    return texts::fill(texts::tr("This link could not be opened:\nno web browser was found.\n{address}"),
+                       {{"address", url}});
 }
 
 void CanvasManager::sayFailedLinks() {
@@ -222,7 +224,8 @@ Task CanvasManager::IfAdIsTakingTime() {
 }
 
 void CanvasManager::constructor() {
-    if (LevelNumber) LevelNumber->text = "Level\n" + std::to_string(prefs::GetInt(keys::Level));
+    if (LevelNumber)
+        LevelNumber->text = texts::fill(texts::tr("Level\n{level}"), {{"level", prefs::GetInt(keys::Level)}});
 }
 
 void CanvasManager::StartButton() {

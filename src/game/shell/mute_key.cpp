@@ -11,7 +11,8 @@ void MuteKey::Update() {
     const double now = world().time().realtimeSinceStartup;
     if (world().keyPressed(keyOfChar('m')) && audio) {
         const bool muted = audio->ToggleMute();
-        if (Say) Say->text = muted ? texts::kMuted : texts::kUnmuted;
+        if (Say)
+            Say->text = muted ? texts::tr("Music and sound off (M)") : texts::tr("Music and sound on (M)");
         if (Note) Note->setActive(true);
         hideAt_ = now + kNoteSeconds;
     } else if (Note && Note->activeSelf() && now >= hideAt_) {

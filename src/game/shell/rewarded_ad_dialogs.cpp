@@ -4,6 +4,7 @@
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/ads_manager_settings.h"
+#include "game/common/texts.h"
 #include "game/shell/plain_dialog.h"
 
 using namespace eng;
@@ -12,7 +13,7 @@ namespace rewarded {
 
 namespace {
 
-void noVideo() { PlainDialog::ShowMessage(kNoVideoText, nullptr); }
+void noVideo() { PlainDialog::ShowMessage(texts::tr(kNoVideoText), nullptr); }
 
 // Lives on the loading overlay: the wait ends with it (a scene load, say).
 class RewardedAdWait : public Component {
@@ -63,7 +64,7 @@ void ShowWhenReady(std::function<void()> showAd) {
         noVideo();
         return;
     }
-    overlay->Show(kLoadingText);
+    overlay->Show(texts::tr(kLoadingText));
     auto* wait = overlay->gameObject().addComponent<RewardedAdWait>();
     wait->showAd = std::move(showAd);
     wait->StartCoroutine(wait->Wait());

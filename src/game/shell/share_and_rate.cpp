@@ -5,13 +5,14 @@
 #include "engine/world.h"
 #include "game/common/game_settings.h"
 #include "game/common/links.h"
+#include "game/common/texts.h"
 #include "game/shell/plain_dialog.h"
 
 using namespace eng;
 
 ShareAndRate::ShareAndRate()
     : subject(GameSettings::Current().shareSubject),
-      body(std::string(kBodyIntro) + " " + GameSettings::Current().storePageUrl) {}
+      body(texts::tr(kBodyIntro) + " " + GameSettings::Current().storePageUrl) {}
 
 void ShareAndRate::OnAndroidTextSharingClick() { StartCoroutine(ShareAndroidText()); }
 
@@ -21,7 +22,7 @@ Task ShareAndRate::ShareAndroidText() {
     Backend& platform = world().backend();
     // Either may answer in a later frame (the browser's promises); the player hears
     // what became of it, never a success that was not one.
-    const PlatformResultPtr shared = platform.shareText(subject, body, kChooserTitle);
+    const PlatformResultPtr shared = platform.shareText(subject, body, texts::tr(kChooserTitle));
     co_await shared->settled();
     if (shared->status() == Status::Done) {
         Log::info("Share: the share sheet took the message");
@@ -36,16 +37,16 @@ Task ShareAndRate::ShareAndroidText() {
     switch (copied->status()) {
         case Status::Done:
             Log::info("Share: message copied to the clipboard");
-            PlainDialog::ShowMessage(kCopiedText, nullptr);
+            PlainDialog::ShowMessage(texts::tr(kCopiedText), nullptr);
             break;
         case Status::Unavailable:
-            PlainDialog::ShowMessage(shared->status() == Status::Failed ? kShareFailedText : kUnavailableText,
-                                     nullptr);
+            PlainDialog::ShowMessage(
+                texts::tr(shared->status() == Status::Failed ? kShareFailedText : kUnavailableText), nullptr);
             break;
         default:
             Log::error("Share: the message could not be copied to the clipboard (" +
                        Log::quoted(copied->why()) + ")");
-            PlainDialog::ShowMessage(kCopyFailedText, nullptr);
+            PlainDialog::ShowMessage(texts::tr(kCopyFailedText), nullptr);
             break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "engine/object.h"
 #include "engine/task.h"
+#include "game/common/texts.h"
 
 class ShareAndRate : public eng::Component {
 public:
@@ -19,15 +20,17 @@ public:
     const std::string& Subject() const { return subject; }
     const std::string& Body() const { return body; }
 
-    static constexpr const char* kBodyIntro = "hey! i just downloaded this game and it is awesome do try it,";
-    static constexpr const char* kChooserTitle = "Share Via";
+    static constexpr const char* kBodyIntro =
+        texts::N_("hey! i just downloaded this game and it is awesome do try it,");
+    static constexpr const char* kChooserTitle = texts::N_("Share Via");
     static constexpr const char* kMarketPrefix = "market://details?id=";
     // What the player is told when the message went to the clipboard instead, or did not.
-    static constexpr const char* kCopiedText = "The message is on your clipboard:\npaste it to a friend!";
+    static constexpr const char* kCopiedText =
+        texts::N_("The message is on your clipboard:\npaste it to a friend!");
     static constexpr const char* kCopyFailedText =
-        "The message could not be copied to the clipboard.\nPlease try again.";
-    static constexpr const char* kShareFailedText = "The message could not be shared.";
-    static constexpr const char* kUnavailableText = "Sharing is not available here.";
+        texts::N_("The message could not be copied to the clipboard.\nPlease try again.");
+    static constexpr const char* kShareFailedText = texts::N_("The message could not be shared.");
+    static constexpr const char* kUnavailableText = texts::N_("Sharing is not available here.");
     // The store's rating page for this app: the market prefix and the package name.
     static std::string MarketAddress();
     // Where RateUs sends the player on this platform: the market link on Android,

@@ -44,7 +44,7 @@ TEST_F(DesktopWays, MuteKeyTurnsBothSwitchesOffThenOnWithANote) {
     EXPECT_EQ(s.Sounds->volume(), 0.0f);
     EXPECT_TRUE(fader.volumedown);  // the music fades as its switch's would
     ASSERT_TRUE(note(h->world())->activeInHierarchy());
-    EXPECT_EQ(noteText(h->world()), texts::kMuted);
+    EXPECT_EQ(noteText(h->world()), "Music and sound off (M)");
     h->advance(MuteKey::kNoteSeconds + 0.1);
     EXPECT_FALSE(note(h->world())->activeInHierarchy());
     EXPECT_EQ(bg.volume(), 0.0f);
@@ -56,7 +56,7 @@ TEST_F(DesktopWays, MuteKeyTurnsBothSwitchesOffThenOnWithANote) {
     EXPECT_TRUE(s.Musicbool);
     EXPECT_EQ(h->store().getInt("Sound"), 1);
     EXPECT_EQ(h->store().getInt("Music"), 1);
-    EXPECT_EQ(noteText(h->world()), texts::kUnmuted);
+    EXPECT_EQ(noteText(h->world()), "Music and sound on (M)");
     ASSERT_TRUE(fader.volumeup);
     h->session().key("m");
     h->frames(1);
@@ -138,7 +138,7 @@ TEST_F(DesktopWays, CreditsThatCannotBeReadSaySoAndWhere) {
         said += l->getComponent<Text>()->text + " ";
         joined += l->getComponent<Text>()->text;
     }
-    EXPECT_NE(said.find(texts::kCreditsUnreadable), std::string::npos) << said;
+    EXPECT_NE(said.find("The credits cannot be shown: cannot read"), std::string::npos) << said;
     EXPECT_NE(joined.find(empty.str() + "/credits.txt"), std::string::npos) << said;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "game/ads/local/local_ad_host.h"
 #include "game/ads/local/local_primary_network.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 
 using namespace eng;
@@ -23,9 +24,11 @@ GameObject& adMark(GameObject& parent, Vec2 stripSize, float inset, bool testAd)
     const float w = h * (testAd ? 3.4f : 1.8f);
     const Vec3 pos{stripSize.x / 2 - w / 2 - inset, stripSize.y / 2 - h / 2 - inset, 0};
     GameObject& mark = kit::image(parent, "AdMark", {.sprite = "ui/ad_badge", .pos = pos, .size = {w, h}});
-    kit::text(
-        mark, "Label",
-        {.text = testAd ? "Test Ad" : "Ad", .pos = {0, 1, 0}, .size = {w * 0.86f, h}, .fontSize = h * 0.62f});
+    kit::text(mark, "Label",
+              {.text = testAd ? texts::tr("Test Ad") : texts::tr("Ad"),
+               .pos = {0, 1, 0},
+               .size = {w * 0.86f, h},
+               .fontSize = h * 0.62f});
     return mark;
 }
 
@@ -169,14 +172,14 @@ void LocalBannerView::build(GameObject& layer) {
             card, "Creative",
             {.sprite = "ui/ad_banner", .pos = {0, size.y / 2 - 24 - artH / 2, 0}, .size = {artW, artH}});
         kit::text(card, "Line",
-                  {.text = "Match, pop and relax!",
+                  {.text = texts::tr("Match, pop and relax!"),
                    .pos = {0, size.y * 0.02f, 0},
                    .size = {size.x - 80, size.y * 0.16f},
                    .fontSize = size.y * 0.075f});
         kit::button(card, "Play",
                     {.pos = {0, -size.y / 2 + size.y * 0.2f, 0},
                      .size = {size.x * 0.5f, size.y * 0.22f},
-                     .label = "PLAY FREE",
+                     .label = texts::tr("PLAY FREE"),
                      .fontSize = size.y * 0.07f});
         inset = 14;
     }

@@ -6,6 +6,7 @@
 #include "engine/tween.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 
 using namespace eng;
@@ -56,13 +57,16 @@ GameObject& adMark(GameObject& parent, Vec3 pos, float height) {
     GameObject& mark =
         kit::image(parent, "AdMark", {.sprite = "ui/ad_badge", .pos = pos, .size = {height * 1.8f, height}});
     kit::text(mark, "Label",
-              {.text = "Ad", .pos = {0, 1, 0}, .size = {height * 1.6f, height}, .fontSize = height * 0.62f});
+              {.text = texts::tr("Ad"),
+               .pos = {0, 1, 0},
+               .size = {height * 1.6f, height},
+               .fontSize = height * 0.62f});
     return mark;
 }
 
 std::string sponsorLine(const LocalAdScreen::Look& look) {
-    std::string s = look.videoNetwork ? "Video Network" : "Sponsored";
-    if (look.testAd) s += "  \xC2\xB7  Test ad";
+    std::string s = look.videoNetwork ? texts::tr("Video Network") : texts::tr("Sponsored");
+    if (look.testAd) s = texts::fill(texts::tr("{sponsor}  \xC2\xB7  Test ad"), {{"sponsor", s}});
     return s;
 }
 
@@ -159,7 +163,8 @@ void LocalAdScreen::refresh() {
         if (auto* c = close_.get()) c->setActive(closable);
         if (auto* t = countdown_.get()) {
             t->setActive(!closable);
-            t->getComponent<Text>()->text = "You can close this in " + std::to_string(whole);
+            t->getComponent<Text>()->text =
+                texts::fill(texts::tr("You can close this in {seconds}"), {{"seconds", whole}});
         }
         return;
     }
@@ -167,7 +172,7 @@ void LocalAdScreen::refresh() {
         f->getComponent<Image>()->setFillAmount(
             look_.seconds > 0 ? static_cast<float>(played_ / look_.seconds) : 1.0f);
     if (auto* t = timeLeft_.get())
-        t->getComponent<Text>()->text = "Reward in " + std::to_string(whole) + " s";
+        t->getComponent<Text>()->text = texts::fill(texts::tr("Reward in {seconds} s"), {{"seconds", whole}});
 }
 
 void LocalAdScreen::showReward() {
@@ -181,12 +186,12 @@ void LocalAdScreen::showReward() {
     kit::image(panel, "Coin",
                {.sprite = "ui/coin", .pos = {0, 140, 0}, .size = {150, 150}, .preserveAspect = true});
     kit::text(panel, "Title",
-              {.text = "Reward earned!", .pos = {0, -5, 0}, .size = {620, 100}, .fontSize = 72});
+              {.text = texts::tr("Reward earned!"), .pos = {0, -5, 0}, .size = {620, 100}, .fontSize = 72});
     rewardClose_ = &kit::button(panel, "Close",
                                 {.sprite = "ui/button_green",
                                  .pos = {0, -165, 0},
                                  .size = {380, 136},
-                                 .label = "Close",
+                                 .label = texts::tr("Close"),
                                  .onClick = [this] { pressed(); }});
     playPopIn(panel);
     rewardPanel_ = &panel;
