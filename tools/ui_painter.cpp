@@ -459,6 +459,21 @@ Shape fullscreenShape() {
     return s | capsule({106, 106}, {76, 106}, t) | capsule({106, 106}, {106, 76}, t);
 }
 
+// A large and a small letter A: the text size.
+Shape textSizeShape() {
+    Shape s =
+        capsule({18, 106}, {48, 24}, 9) | capsule({48, 24}, {78, 106}, 9) | capsule({32, 78}, {64, 78}, 8);
+    return s | capsule({84, 106}, {100, 60}, 7) | capsule({100, 60}, {116, 106}, 7) |
+           capsule({90, 92}, {110, 92}, 6);
+}
+
+// A ball with its speed lines behind it: motion.
+Shape motionShape() {
+    Shape s = circle(86, 64, 26);
+    return s | capsule({14, 44}, {46, 44}, 7) | capsule({8, 64}, {46, 64}, 7) |
+           capsule({14, 84}, {46, 84}, 7);
+}
+
 Shape closeShape() { return capsule({36, 36}, {92, 92}, 11) | capsule({92, 36}, {36, 92}, 11); }
 
 Shape cartShape() {
@@ -803,7 +818,7 @@ int run(int argc, char** argv) {
     const ButtonColours red{0xC8343C, 0xA02830, 0x862028, 0x6E1820};
     // Store tabs: the active one in the warm accent, the other one quieter.
     const ButtonColours tabOn = orange;
-    const ButtonColours tabOff{0x6A7B9A, 0x55667F, 0x46556E, 0x3A475C};
+    const ButtonColours tabOff{0x62728F, 0x55667F, 0x46556E, 0x3A475C};
     auto icon = [](Shape (*make)()) { return [make](Canvas& c) { iconGlyph(c, make()); }; };
 
     const std::vector<Sprite> sprites = {
@@ -847,6 +862,8 @@ int run(int argc, char** argv) {
         {"icon_hint", 128, 128, 0, icon(hintShape)},
         {"icon_shuffle", 128, 128, 0, icon(shuffleShape)},
         {"icon_pause", 128, 128, 0, icon(pauseShape)},
+        {"icon_text", 128, 128, 0, icon(textSizeShape)},
+        {"icon_motion", 128, 128, 0, icon(motionShape)},
         {"icon_settings", 128, 128, 0, icon(gearShape)},
         {"icon_music", 128, 128, 0, icon(musicShape)},
         {"icon_sound", 128, 128, 0, icon(soundShape)},

@@ -126,7 +126,7 @@ struct DrawnTextStyle {
         return *this;
     }
     operator TextStyle() const { return value(); }
-    TextStyle value() const { return {size, color, align, bold}; }
+    TextStyle value() const { return {.size = size, .color = color, .align = align, .bold = bold}; }
 };
 
 // A shared picture: reads as the pointer it holds.

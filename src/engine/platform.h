@@ -165,4 +165,8 @@ void toggleFullscreen();
 // every file ships with the program.
 bool lateAssetsFailing();
 
+// True where the player has asked the system for less motion (the page: the browser's
+// prefers-reduced-motion); false where the platform does not say.
+bool prefersReducedMotion();
+
 }  // namespace eng::platform

@@ -19,6 +19,8 @@ public:
     // An absent key reads 0.
     virtual int32_t getInt(const std::string& key) const = 0;
     virtual void setInt(const std::string& key, int32_t value) = 0;
+    // Whether the key holds a value at all (an absent key and a stored 0 both read 0).
+    virtual bool has(const std::string& key) const { return all().count(key) > 0; }
     virtual void deleteAll() = 0;
     // Makes pending changes durable; the engine calls it at the end of each frame.
     virtual void commit() {}

@@ -144,6 +144,9 @@ struct TextStyle {
     Color color{40, 40, 40, 255};
     HAlign align = HAlign::Center;
     bool bold = true;
+    // A text taller than its box shrinks to fit it, down to this share of the size asked
+    // for; 1: never (the text may stand out of its box above and below).
+    float heightFloor = 1.0f;
 };
 
 }  // namespace eng

@@ -33,7 +33,11 @@ void Text::draw(Renderer& r, const Rect& px, float pixelScale) {
                static_cast<uint8_t>(style.color.g * color.g / 255),
                static_cast<uint8_t>(style.color.b * color.b / 255),
                static_cast<uint8_t>(style.color.a * color.a / 255)};
-    r.drawText(text, px, s, style.size * pixelScale);
+    // A larger text size is asked for here, where every label is laid out; its designed
+    // size is the floor it may shrink back to inside its box.
+    const float k = std::max(1.0f, world().textScale.value());
+    s.heightFloor = std::min(s.heightFloor, 1.0f / k);
+    r.drawText(text, px, s, style.size * k * pixelScale);
 }
 
 void Button::click() {

@@ -159,6 +159,10 @@ public:
     // Rendering: draws every shown object into the backend's renderer, if any.
     void render();
     DrawnColor clearColor{Color{30, 36, 48, 255}};
+    // How much larger than designed every text is drawn (the player's text size: 1, 1.25,
+    // 1.5). A label keeps inside its box: taller than the box, it shrinks back toward its
+    // designed size, and wider, it shrinks to the box's width as ever.
+    Drawn<float> textScale{1.0f};
 
     // Redraw only when something on screen changed: every value that shows (a position,
     // size, scale, order, sprite, colour, text; see drawn.h) and the engine's own setters

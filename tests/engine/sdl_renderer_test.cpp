@@ -373,6 +373,33 @@ TEST_F(SdlRendererTest, TextAlignsCentresWrapsAndShrinks) {
     EXPECT_EQ(errorCount(), 0);
 }
 
+// A larger text size: a text taller than its box shrinks into it down to its floor.
+TEST_F(SdlRendererTest, TextTallerThanItsBoxShrinksToItsFloor) {
+    if (!fs::exists(kFont)) GTEST_SKIP() << "font not installed: " << kFont;
+    auto r = offscreen(400, 300, kFont);
+    ASSERT_TRUE(r);
+    auto ink = [&](Rect box, float floor) {
+        eng::TextStyle style;
+        style.color = kWhite;
+        style.heightFloor = floor;
+        return inkOf(frame(*r, [&](Renderer& r) { r.drawText("Hg", box, style, 60); }), kBlack);
+    };
+    const Ink roomy = ink({0, 0, 400, 300}, 1);
+    const int tall = roomy.maxY - roomy.minY;
+    const Rect low{0, 130, 400, 40};
+    // No floor given: as tall as asked, standing out of the box.
+    Ink free = ink(low, 1);
+    EXPECT_EQ(free.maxY - free.minY, tall);
+    // A floor: inside the box's height, or no smaller than the floor.
+    Ink fitted = ink(low, 0.5f);
+    EXPECT_GE(fitted.minY, 130);
+    EXPECT_LE(fitted.maxY, 170);
+    Ink floor = ink(low, 0.9f);
+    EXPECT_GE(floor.maxY - floor.minY, tall * 0.85);
+    EXPECT_LT(floor.maxY - floor.minY, tall);
+    EXPECT_EQ(errorCount(), 0);
+}
+
 TEST_F(SdlRendererTest, TextWithoutFontLogsOnceAndDrawsNothing) {
     auto r = offscreen(100, 50, (dir_ / "no-such-font.ttf").string());
     ASSERT_TRUE(r);

@@ -36,4 +36,6 @@ void toggleFullscreen() {}
 
 bool lateAssetsFailing() { return false; }  // every file ships in the package
 
+bool prefersReducedMotion() { return false; }
+
 }  // namespace eng::platform

@@ -89,4 +89,6 @@ void toggleFullscreen() {}
 
 bool lateAssetsFailing() { return false; }  // every file ships with the program
 
+bool prefersReducedMotion() { return false; }  // no desktop-wide setting to read
+
 }  // namespace eng::platform

@@ -493,7 +493,8 @@ bool SdlRenderer::Command::same(const Command& o) const {
     return text == o.text && sprite == o.sprite && serial == o.serial && released == o.released &&
            sameRect(dst, o.dst) && tint == o.tint && fill == o.fill && utf8 == o.utf8 &&
            style.size == o.style.size && style.color == o.style.color && style.align == o.style.align &&
-           style.bold == o.style.bold && pixelSize == o.pixelSize && sameClip(clip, o.clip);
+           style.bold == o.style.bold && style.heightFloor == o.style.heightFloor &&
+           pixelSize == o.pixelSize && sameClip(clip, o.clip);
 }
 
 void SdlRenderer::record(Command c, const Rect& reach) {

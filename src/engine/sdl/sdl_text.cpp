@@ -492,6 +492,21 @@ TextCache::Layout TextCache::layout(const std::vector<std::string>& texts, const
     int pixels = static_cast<int>(std::lround(pixelSize));
     int widest = measureAll(pixels);
     if (widest < 0) return out;
+    if (style.heightFloor < 1.0f && box.h > 0) {
+        // Taller than its box (a larger text size): smaller, but no smaller than the floor.
+        if (TTF_Font* f = font(0, pixels, style.bold)) {
+            const float total =
+                static_cast<float>(TTF_FontLineSkip(f)) * static_cast<float>(out.lines.size() - 1) +
+                static_cast<float>(TTF_FontHeight(f));
+            if (total > box.h) {
+                const int floorPixels =
+                    std::max(1, static_cast<int>(std::lround(pixelSize * style.heightFloor)));
+                pixels = std::max(floorPixels, static_cast<int>(std::floor(pixels * box.h / total)));
+                widest = measureAll(pixels);
+                if (widest < 0) return out;
+            }
+        }
+    }
     float scale = 1.0f;
     if (box.w > 0 && widest > box.w && widest * 0.9f > box.w) {
         // Much too wide: broken into lines where the box is tall enough for them.

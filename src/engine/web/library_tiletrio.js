@@ -57,6 +57,16 @@ mergeInto(LibraryManager.library, {
   // Set by the page's loader of its second package (page.js).
   tt_web_late_failing: function() { return Module['ttLateFailing'] ? 1 : 0; },
 
+  // The browser says whether the player asked for less motion (none: full motion).
+  tt_web_prefers_reduced_motion: function() {
+    if (typeof window == 'undefined' || !window.matchMedia) return 0;
+    try {
+      return window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  },
+
   tt_web_fullscreen_available: function() {
     if (typeof document == 'undefined') return 0;
     var el = document.documentElement;

@@ -20,6 +20,7 @@ int tt_web_share_text(int id, const char* subject, const char* text, const char*
 void tt_web_end(int exitCode);
 int tt_web_fullscreen_available();
 void tt_web_toggle_fullscreen();
+int tt_web_prefers_reduced_motion();
 void tt_web_wake_after(int ms);
 int tt_web_late_failing();
 }
@@ -86,6 +87,8 @@ bool fullscreenAvailable() { return tt_web_fullscreen_available() != 0; }
 void toggleFullscreen() { tt_web_toggle_fullscreen(); }
 
 bool lateAssetsFailing() { return tt_web_late_failing() != 0; }
+
+bool prefersReducedMotion() { return tt_web_prefers_reduced_motion() != 0; }
 
 void restFor(double seconds) {
     emscripten_pause_main_loop();

@@ -52,6 +52,9 @@ void toggleFullscreen();
 // and is waiting to be tried again.
 bool lateAssetsFailing();
 
+// The browser's prefers-reduced-motion media query matches (false where it cannot be asked).
+bool prefersReducedMotion();
+
 // The game has ended: a page says so; under node the process exits with `exitCode`.
 void endOfRun(int exitCode);
 

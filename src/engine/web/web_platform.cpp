@@ -50,4 +50,6 @@ void toggleFullscreen() { web::toggleFullscreen(); }
 
 bool lateAssetsFailing() { return web::lateAssetsFailing(); }
 
+bool prefersReducedMotion() { return web::prefersReducedMotion(); }
+
 }  // namespace eng::platform

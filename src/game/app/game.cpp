@@ -12,6 +12,7 @@
 #include "game/ads/local/local_ad_settings.h"
 #include "game/ads/local/local_ads_environment.h"
 #include "game/common/developer_mode.h"
+#include "game/common/display_prefs.h"
 #include "game/common/game_settings.h"
 #include "game/common/texts.h"
 #include "game/online/online_services.h"
@@ -41,6 +42,7 @@ Game::Game(Backend& backend, KeyValueStore& store, StartOptions options, std::un
       world_(std::make_unique<World>(backend, store)) {
     context_->get<EngineHooks>();
     scene::RegisterScenes(*world_);
+    display::Apply();  // the player's text size from the first frame
     // The online features keep the device id beside the stored progress.
     if (auto* fileStore = dynamic_cast<FileStore*>(&store))
         online::SetDataDir(std::filesystem::path(fileStore->path()).parent_path().string());

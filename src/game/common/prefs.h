@@ -25,6 +25,11 @@ inline constexpr const char* TipsSeen = "TipsSeen";
 inline constexpr const char* PrivacyPending = "PrivacyPending";
 // 1: relaxed mode, every level played with no clock running (a setting; absent: off).
 inline constexpr const char* Relaxed = "Relaxed";
+// The text size in percent: 100, 125 or 150 (a setting; absent: 100).
+inline constexpr const char* TextSize = "TextSize";
+// 1: reduced motion, the decorations still and the flights and slides short; 0: full
+// motion (a setting; absent: as the system asks, see display_prefs.h).
+inline constexpr const char* ReducedMotion = "ReducedMotion";
 }  // namespace keys
 
 namespace prefs {
@@ -33,6 +38,7 @@ inline int32_t GetInt(const std::string& key) { return eng::World::current().sto
 inline void SetInt(const std::string& key, int32_t value) {
     eng::World::current().store().setInt(key, value);
 }
+inline bool Has(const std::string& key) { return eng::World::current().store().has(key); }
 inline void DeleteAll() { eng::World::current().store().deleteAll(); }
 
 }  // namespace prefs

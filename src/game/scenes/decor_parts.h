@@ -47,7 +47,7 @@ inline constexpr int kStarEffects = 2;
 inline constexpr int kBackgroundEffects = 4;  // entry 0 is none
 // The star preview's card, and a row of the effect selector (canvas units).
 inline constexpr eng::Vec2 kStarPreviewSize{640, 260};
-inline constexpr float kEffectRowWidth = 720, kEffectRowHeight = 115;
+inline constexpr float kEffectRowWidth = 720, kEffectRowHeight = 130;
 // The selector's three rows take this much height.
 inline constexpr float kEffectRowsHeight = 3 * kEffectRowHeight + 2 * 15;
 // The background effect of that name ("none", "sparkles", "snow", "blossoms", any

@@ -427,13 +427,13 @@ void decorateMenus(CanvasManager& cm, std::function<void()> click) {
         rest->when = [=] { return !shown(playRef); };
     }
     GameObject* settings = cm.SettingPanel.get();
-    GameObject* room = settings ? settings->findPath("Image/Effects") : nullptr;
+    GameObject* room = settings ? settings->findPath("Image/Looks/Effects") : nullptr;
     if (!room) return;
-    ObjectRef settingsRef(settings);
-    // The star preview belongs to the settings panel; the background effect shows
-    // behind the menus too, never over a level.
+    ObjectRef settingsRef(settings), roomRef(room);
+    // The star preview belongs to the settings' page of effects; the background effect
+    // shows behind the menus too, never over a level.
     buildEffectControls(
-        *room, std::move(click), [=] { return shown(settingsRef); },
+        *room, std::move(click), [=] { return shown(roomRef); },
         [=] { return shown(settingsRef) || (shown(menuRef) && !shown(playRef)); });
 }
 

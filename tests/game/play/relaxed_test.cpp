@@ -62,14 +62,14 @@ TEST(Relaxed, OffByDefaultAndTheSettingsSwitchStoresIt) {
     EXPECT_LT(gm.GameTime, gm.GameStartingTime + gm.BonusTimeAdded) << "the clock ran";
     EXPECT_FALSE(gm.canvasmanager->winpanel->findPath("Image/RelaxedNote")->activeSelf());
 
-    GameObject* sw = h.session().findPath("Canvas/SettingPanel/Image/Relaxed/Switch");
-    ASSERT_NE(sw, nullptr);
-    auto* img = sw->getComponent<Image>();
+    GameObject* row = h.session().findPath("Canvas/SettingPanel/Image/Game/Relaxed");
+    ASSERT_NE(row, nullptr);
+    auto* img = row->findChild("Switch")->getComponent<Image>();
     EXPECT_EQ(img->sprite, Resources::sprite("ui/toggle_off"));
-    sw->getComponent<Button>()->click();
+    row->getComponent<Button>()->click();
     EXPECT_EQ(h.store().getInt("Relaxed"), 1);
     EXPECT_EQ(img->sprite, Resources::sprite("ui/toggle_on"));
-    sw->getComponent<Button>()->click();
+    row->getComponent<Button>()->click();
     EXPECT_EQ(h.store().getInt("Relaxed"), 0);
     EXPECT_EQ(img->sprite, Resources::sprite("ui/toggle_off"));
 }

@@ -120,10 +120,12 @@ TEST_F(EffectsLayering, NoDecorationDrawsOverAWordOnTheMenusWithAnyBackgroundEff
         watch("menu", 12);  // leaves fall from above the top bar to below the bottom row
         click("Canvas/MainMenuPanel/Image/Settings");
         watch("settings", 2);
+        click("Canvas/SettingPanel/Image/Tabs/Looks");
+        watch("settings' effects", 2);
         // Every star style lights its three stars in the preview, with either entrance.
         for (int i = 0; i < scene::kStarStyles * scene::kStarEffects; ++i) {
-            click(i % scene::kStarStyles == 0 ? "Canvas/SettingPanel/Image/Effects/StarEffect"
-                                              : "Canvas/SettingPanel/Image/Effects/StarStyle");
+            click(i % scene::kStarStyles == 0 ? "Canvas/SettingPanel/Image/Looks/Effects/StarEffect"
+                                              : "Canvas/SettingPanel/Image/Looks/Effects/StarStyle");
             watch("settings, star style " + std::to_string(vfx().currentStarImage), 1.6);
         }
         click("Canvas/SettingPanel/Image/Close");
@@ -136,9 +138,10 @@ TEST_F(EffectsLayering, NoDecorationDrawsOverAWordOnTheMenusWithAnyBackgroundEff
 TEST_F(EffectsLayering, TheStarPreviewStaysInsideItsCard) {
     openMenu(0);
     click("Canvas/MainMenuPanel/Image/Settings");
+    click("Canvas/SettingPanel/Image/Tabs/Looks");
     // Bounce, the entrance that leaves its place, then pop with the largest sparkle.
     for (const char* control : {"StarEffect", "StarStyle"}) {
-        click(std::string("Canvas/SettingPanel/Image/Effects/") + control);
+        click(std::string("Canvas/SettingPanel/Image/Looks/Effects/") + control);
         GameObject* preview = nullptr;
         for (GameObject* o : h->world().findWithTag(vfxController::kEffectsTag))
             if (o->name.rfind("StarFx", 0) == 0) preview = o;

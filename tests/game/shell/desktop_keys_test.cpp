@@ -97,7 +97,8 @@ TEST_F(DesktopWays, CreditsOpenFromTheSettingsScrollAndCloseByTheBackKey) {
     GameObject* version = at(h->world(), "SettingPanel/Image/Version");
     ASSERT_TRUE(version);
     EXPECT_EQ(version->getComponent<Text>()->text, "Version " + platform::applicationVersion());
-    ASSERT_TRUE(click("Canvas/SettingPanel/Image/Credits"));
+    ASSERT_TRUE(click("Canvas/SettingPanel/Image/Tabs/More"));
+    ASSERT_TRUE(click("Canvas/SettingPanel/Image/More/Credits"));
     ASSERT_TRUE(shown(cm().CreditsPanel));
     GameObject* lines = at(h->world(), "CreditsPanel/Image/View/Lines");
     ASSERT_TRUE(lines);
@@ -129,7 +130,8 @@ TEST_F(DesktopWays, CreditsThatCannotBeReadSaySoAndWhere) {
     h->advance(0.6);
     testing_support::TempDir empty;
     Resources::setRoot(empty.str());
-    ASSERT_TRUE(click("Canvas/SettingPanel/Image/Credits"));
+    ASSERT_TRUE(click("Canvas/SettingPanel/Image/Tabs/More"));
+    ASSERT_TRUE(click("Canvas/SettingPanel/Image/More/Credits"));
     Resources::setRoot(TT_ASSET_DIR);
     GameObject* lines = at(h->world(), "CreditsPanel/Image/View/Lines");
     ASSERT_TRUE(lines && !lines->children().empty());

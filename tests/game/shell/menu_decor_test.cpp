@@ -33,7 +33,7 @@ struct MenuDecorTest : ::testing::Test {
         return nullptr;
     }
     std::string caption(const std::string& row) {
-        GameObject* label = h.session().findPath("Canvas/SettingPanel/Image/Effects/" + row + "/Label");
+        GameObject* label = h.session().findPath("Canvas/SettingPanel/Image/Looks/Effects/" + row + "/Label");
         return label ? label->getComponent<Text>()->text.value() : "";
     }
 };
@@ -108,23 +108,26 @@ TEST_F(MenuDecorTest, TheBackKeyClosesADialogAndNothingBelowIt) {
 TEST_F(MenuDecorTest, TheSettingsControlsChangeWhatIsShown) {
     ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Settings"));
     h.frames(2);
+    h.advance(0.6);  // past a double click's reach
+    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Tabs/Looks"));
+    h.frames(1);
     ASSERT_TRUE(IsShown(cm->SettingPanel));
     // The background's caption says what shows: nothing before the first change.
     EXPECT_EQ(effect("BgFx"), nullptr);
     EXPECT_EQ(caption("Background"), "Background: None");
-    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Effects/Background"));
+    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Looks/Effects/Background"));
     h.frames(1);
     EXPECT_EQ(caption("Background"), "Background: Sparkles");
     ASSERT_NE(effect("BgFx1"), nullptr);
     h.advance(0.6);  // a moment on: at once, a double click's second would press nothing
-    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Effects/Background"));
+    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Looks/Effects/Background"));
     h.frames(1);
     EXPECT_EQ(caption("Background"), "Background: Snow");
     ASSERT_NE(effect("BgFx2"), nullptr);
     EXPECT_EQ(effect("BgFx1"), nullptr);
     ASSERT_NE(effect("StarFx1_1"), nullptr);
     EXPECT_TRUE(effect("StarFx1_1")->child(0)->activeSelf());  // the preview shows over the settings
-    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Effects/StarStyle"));
+    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Looks/Effects/StarStyle"));
     h.frames(1);
     EXPECT_NE(effect("StarFx2_1"), nullptr);
     EXPECT_EQ(effect("StarFx1_1"), nullptr);
@@ -143,7 +146,10 @@ TEST_F(MenuDecorTest, TheSettingsControlsChangeWhatIsShown) {
 TEST_F(MenuDecorTest, TheBackgroundCaptionFollowsAFirstChangeOnAnotherRow) {
     ASSERT_TRUE(h.session().click("Canvas/MainMenuPanel/Image/Settings"));
     h.frames(2);
-    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Effects/StarStyle"));
+    h.advance(0.6);  // past a double click's reach
+    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Tabs/Looks"));
+    h.frames(1);
+    ASSERT_TRUE(h.session().click("Canvas/SettingPanel/Image/Looks/Effects/StarStyle"));
     h.frames(1);
     ASSERT_NE(effect("BgFx1"), nullptr);
     EXPECT_EQ(caption("Background"), "Background: Sparkles");
