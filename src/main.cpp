@@ -19,8 +19,10 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "game/app/game.h"
+#include "game/common/progress_code.h"
 #include "game/devtools/session.h"
 #include "game/scenes/decor_parts.h"
+#include "game/shell/progress_transfer.h"
 
 // Where an installed copy finds its assets (the build sets both).
 #ifndef TT_RELATIVE_DATA_DIR
@@ -66,11 +68,14 @@ const char* kUsage =
     "  --assets DIR          the game's assets folder (default: beside the program, then the\n"
     "                        installed data folder)\n"
     "  --fullscreen          open the window full screen (F11 or Alt+Enter toggles it)\n"
+    "  --import FILE         open on the question whether to import the progress file FILE\n"
+    "  --export FILE         write the stored progress to the progress file FILE and stop\n"
     "  --version             print the name and version\n"
     "  --help                show this text\n";
 
 struct Options {
-    std::string dataDir, screenshot, dump, script, adNetwork, settings, services, assets;
+    std::string dataDir, screenshot, dump, script, adNetwork, settings, services, assets, importFile,
+        exportFile;
     bool headless = false, autoplay = false, boosters = false, seedGiven = false, realtime = false,
          dev = false, fixedStep = false, fullscreen = false;
     long frames = -1;
@@ -128,6 +133,12 @@ Options parse(int argc, char** argv) {
         } else if (a == "--assets") {
             o.assets = value();
             if (o.assets.empty()) usage("--assets needs a directory");
+        } else if (a == "--import") {
+            o.importFile = value();
+            if (o.importFile.empty()) usage("--import needs a file");
+        } else if (a == "--export") {
+            o.exportFile = value();
+            if (o.exportFile.empty()) usage("--export needs a file");
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--data-dir") {
@@ -332,6 +343,23 @@ int main(int argc, char** argv) {
         std::cerr << "tiletrio: " << err << "\n";
         return 1;
     }
+
+    if (!opt.exportFile.empty()) {
+        // The file a player or a script carries to another copy; the file is the one
+        // named, written whole or not at all.
+        const std::string text =
+            progress::FileText(progress::Capture(*store),
+                               "Tile Trio progress, by version " + eng::platform::applicationVersion() + ".");
+        std::string why;
+        if (!eng::platform::writeFileAtomic(opt.exportFile, text, why)) {
+            std::cerr << "tiletrio: cannot write " << opt.exportFile << ": " << why << "\n";
+            return 1;
+        }
+        std::cout << "tiletrio: progress written to " << opt.exportFile << "\n";
+        return 0;
+    }
+    // The file is read in the game, which says what is wrong with it, if anything.
+    if (!opt.importFile.empty()) ProgressTransfer::ImportAtStart(opt.importFile);
 
     std::unique_ptr<eng::Backend> backend;
     if (opt.headless) {

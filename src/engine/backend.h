@@ -140,6 +140,19 @@ public:
     virtual PlatformResultPtr readText() {
         return PlatformResult::settledAs(PlatformResult::Status::Unavailable, "there is no clipboard here");
     }
+    // Hands the player a file to keep (the browser's download of `content` as `name`):
+    // Done once offered, Unavailable where the platform has no such thing (the desktop
+    // game writes its files itself and says where). Never null.
+    virtual PlatformResultPtr offerFile(const std::string& name, const std::string& content) {
+        return PlatformResult::settledAs(PlatformResult::Status::Unavailable, "no downloads here");
+    }
+    // Asks the player for a file (the browser's file picker) of at most `maxBytes`: Done
+    // with its bytes in text(), Cancelled when the player chose none, Failed for a larger
+    // or unreadable one (`why` says which), Unavailable where there is no picker (the
+    // desktop game asks for a path instead). May settle much later, or never; never null.
+    virtual PlatformResultPtr pickFile(size_t maxBytes) {
+        return PlatformResult::settledAs(PlatformResult::Status::Unavailable, "no file picker here");
+    }
     // A text field has the keyboard (true) or none has (false): where the platform has an
     // on-screen keyboard or an input method, it is shown only then.
     virtual void setTextInput(bool on) {}

@@ -2,6 +2,7 @@
 // audio that remembers what it played, and an optional offscreen renderer.
 #pragma once
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,9 +48,12 @@ public:
     std::vector<InputEvent> pollEvents() override { return {}; }
     // A clipboard of its own, so runs without a desktop never touch the user's.
     PlatformResultPtr copyText(const std::string& text) override {
+        if (refuseCopies_)
+            return PlatformResult::settledAs(PlatformResult::Status::Failed, "refused by the test");
         clipboard_ = text;
         return PlatformResult::settledAs(PlatformResult::Status::Done);
     }
+    void refuseCopies(bool refuse) { refuseCopies_ = refuse; }
     const std::string& clipboardText() const { return clipboard_; }
     // Reads its own clipboard; a test makes the read fail as a browser's refusal would.
     PlatformResultPtr readText() override {
@@ -60,6 +64,16 @@ public:
         return r;
     }
     void refuseClipboardReads(bool refuse) { refuseReads_ = refuse; }
+    // The browser's download and file picker, where a test stands them in; without one,
+    // none here (as on the desktop).
+    std::function<PlatformResultPtr(const std::string& name, const std::string& content)> offeredFile;
+    std::function<PlatformResultPtr(size_t maxBytes)> pickedFile;
+    PlatformResultPtr offerFile(const std::string& name, const std::string& content) override {
+        return offeredFile ? offeredFile(name, content) : Backend::offerFile(name, content);
+    }
+    PlatformResultPtr pickFile(size_t maxBytes) override {
+        return pickedFile ? pickedFile(maxBytes) : Backend::pickFile(maxBytes);
+    }
     // Whether a text field has the keyboard, as the backend was last told.
     void setTextInput(bool on) override { textInput_ = on; }
     bool textInput() const { return textInput_; }
@@ -83,6 +97,7 @@ private:
     bool fullscreen_ = false;
     std::string clipboard_;
     bool refuseReads_ = false;
+    bool refuseCopies_ = false;
     bool textInput_ = false;
     std::unique_ptr<Renderer> renderer_;
     NullAudio audio_;

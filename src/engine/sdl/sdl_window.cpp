@@ -166,6 +166,12 @@ public:
         return r;
 #endif
     }
+#ifdef __EMSCRIPTEN__
+    PlatformResultPtr offerFile(const std::string& name, const std::string& content) override {
+        return web::offerDownload(name, content);
+    }
+    PlatformResultPtr pickFile(size_t maxBytes) override { return web::pickFile(maxBytes); }
+#endif
     void setTextInput(bool on) override {
         if (on)
             SDL_StartTextInput();

@@ -151,6 +151,54 @@ mergeInto(LibraryManager.library, {
       if (ttRest.wake) ttRest.wake();
     });
   },
+  // A file for the player: a download of a text, through a link the page clicks.
+  tt_web_offer_download__deps: ['$ttSettle'],
+  tt_web_offer_download: function(id, name, content) {
+    if (typeof document == 'undefined' || typeof Blob == 'undefined' || !URL.createObjectURL) return 0;
+    try {
+      var url = URL.createObjectURL(new Blob([UTF8ToString(content)], {type: 'text/plain'}));
+      var a = document.createElement('a');
+      a.href = url;
+      a.download = UTF8ToString(name);
+      a.style.display = 'none';
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+      setTimeout(function() { ttSettle(id, 1); }, 0);
+    } catch (e) { setTimeout(function() { ttSettle(id, 3, e && e.name || e); }, 0); }
+    return 1;
+  },
+  // The file picker: a larger file than the game reads is refused by its size, unread.
+  tt_web_pick_file__deps: ['$ttSettle'],
+  tt_web_pick_file: function(id, maxBytes) {
+    if (typeof document == 'undefined' || typeof FileReader == 'undefined') return 0;
+    var input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.txt,text/plain';
+    input.style.display = 'none';
+    var done = false;
+    var settle = function(status, text) {
+      if (done) return;
+      done = true;
+      input.remove();
+      ttSettle(id, status, text);
+    };
+    input.addEventListener('cancel', function() { settle(2); });
+    input.addEventListener('change', function() {
+      var file = input.files && input.files[0];
+      if (!file) { settle(2); return; }
+      if (file.size > maxBytes) { settle(3, 'the file is larger than ' + maxBytes + ' bytes'); return; }
+      var reader = new FileReader();
+      reader.onload = function() { settle(5, String(reader.result)); };
+      reader.onerror = function() { settle(3, reader.error && reader.error.name || 'the file could not be read'); };
+      reader.readAsText(file);
+    });
+    document.body.appendChild(input);
+    try { input.click(); } catch (e) { settle(3, e && e.name || e); }
+    Module['ttFileInput'] = input;  // the page's checks choose a file through it
+    return 1;
+  },
   tt_web_share_text__deps: ['$ttSettle'],
   tt_web_share_text: function(id, subject, text, title) {
     if (typeof navigator == 'undefined' || typeof navigator.share != 'function') return 0;

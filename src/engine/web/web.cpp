@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -16,6 +17,8 @@ int tt_web_open_url(const char* url);
 int tt_web_copy_text(int id, const char* text);
 int tt_web_read_text(int id);
 void tt_web_listen_paste();
+int tt_web_offer_download(int id, const char* name, const char* content);
+int tt_web_pick_file(int id, int maxBytes);
 int tt_web_share_text(int id, const char* subject, const char* text, const char* title);
 void tt_web_end(int exitCode);
 int tt_web_fullscreen_available();
@@ -63,6 +66,16 @@ PlatformResultPtr copyToClipboard(const std::string& text) {
 
 PlatformResultPtr readClipboard() {
     return startResult([](int id) { return tt_web_read_text(id); }, "read the clipboard");
+}
+
+PlatformResultPtr offerDownload(const std::string& name, const std::string& content) {
+    return startResult([&](int id) { return tt_web_offer_download(id, name.c_str(), content.c_str()); },
+                       "offer a download");
+}
+
+PlatformResultPtr pickFile(size_t maxBytes) {
+    const int cap = static_cast<int>(std::min<size_t>(maxBytes, 1 << 30));
+    return startResult([&](int id) { return tt_web_pick_file(id, cap); }, "open a file picker");
 }
 
 namespace {

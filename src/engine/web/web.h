@@ -31,6 +31,13 @@ PlatformResultPtr readClipboard();
 // Text the page's paste events brought since the last call (Ctrl+V on the page), oldest
 // first: a paste event needs no permission, unlike a read.
 std::vector<std::string> takePastes();
+// Offers `content` to the player as a download named `name` (a text file): Done once the
+// browser took it, Failed when it refused.
+PlatformResultPtr offerDownload(const std::string& name, const std::string& content);
+// Opens the browser's file picker (from the frame after a press: within its activation).
+// Done with the chosen file's text, Cancelled when none was chosen, Failed for a file
+// larger than `maxBytes` (not read at all) or one that could not be read.
+PlatformResultPtr pickFile(size_t maxBytes);
 // The browser's share sheet (Web Share): Done once it took the text, Cancelled when the
 // player closed it, Unavailable where the browser has none.
 PlatformResultPtr shareText(const std::string& subject, const std::string& text, const std::string& title);

@@ -12,6 +12,7 @@
 #include "game/scenes/templates.h"
 #include "game/shell/audio_singletons.h"
 #include "game/shell/pictures_wait.h"
+#include "game/shell/progress_transfer.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
@@ -181,6 +182,8 @@ void BuildGameScene(World& world) {
     buildPanels(canvas, *cm, refs, click);
     buildStorePanel(canvas, *cm, click);
     buildSettingsPanel(canvas, *cm, sm, click);
+    // An import from the command line, or the word after one, waits for the menu.
+    if (ProgressTransfer::Waiting()) ProgressTransfer::Get();
     buildQuitPanel(canvas, *cm, click);
     buildLoading(canvas, *cm);
     buildNotices(canvas, *cm, sm, click);

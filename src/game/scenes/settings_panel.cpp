@@ -1,7 +1,7 @@
 // Settings: a card of three pages under tabs. "Game": the music and sound switches,
 // relaxed mode, the text size and reduced motion. "Looks": the star preview and the
-// effect choices. "More": the privacy policy and the credits. The version sits under
-// every page.
+// effect choices. "More": moving the progress, the privacy policy and the credits. The
+// version sits under every page.
 //
 // A page stacks its rows from the top: a new setting is one call on its page
 // (switchRow, valueRow, buttonRow or block) where it should stand.
@@ -17,6 +17,7 @@
 #include "game/common/ui_kit.h"
 #include "game/scenes/decor_parts.h"
 #include "game/scenes/scene_parts.h"
+#include "game/shell/progress_transfer.h"
 
 using namespace eng;
 
@@ -189,6 +190,11 @@ void buildLooksPage(Page& page) {
 
 void buildMorePage(Page& page, GameObject& canvas, CanvasManager& cm, const Click& click) {
     Handle<CanvasManager> cmh(&cm);
+    // Export and import of the progress, to and from another copy of the game.
+    page.buttonRow("MoveProgress", texts::tr("Move progress"), [click] {
+        click();
+        ProgressTransfer::Get().Open();
+    });
     page.buttonRow("PrivacyPolicy", texts::tr("Privacy Policy"),
                    flow(cmh, click, &CanvasManager::PrivacyPolicy));
     // Drawn over the settings: built after them.
