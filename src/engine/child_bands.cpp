@@ -177,12 +177,36 @@ void ChildBands::place(GameObject& child) {
         bands_[static_cast<size_t>(b - firstBand_)].push_back(&child);
 }
 
-const std::vector<GameObject*>& ChildBands::near(Vec2 local) {
+void ChildBands::placeDirty() {
     for (GameObject* c : dirty_) {
         c->bandDirty_ = false;
         if (c->parent() == &owner_) place(*c);
     }
     dirty_.clear();
+}
+
+const std::vector<GameObject*>& ChildBands::crossing(float top, float bottom) {
+    placeDirty();
+    found_.clear();
+    auto take = [&](const std::vector<GameObject*>& list) {
+        for (GameObject* c : list)
+            if (c->bandBounds_.y <= bottom && c->bandBounds_.y + c->bandBounds_.h >= top) found_.push_back(c);
+    };
+    const float lo = std::clamp(top, -1e9f, 1e9f), hi = std::clamp(bottom, -1e9f, 1e9f);
+    const long long first = std::max<long long>(static_cast<long long>(bandOf(lo)) - firstBand_, 0),
+                    last = std::min<long long>(static_cast<long long>(bandOf(hi)) - firstBand_,
+                                               static_cast<long long>(bands_.size()) - 1);
+    for (long long i = first; i <= last; ++i) take(bands_[static_cast<size_t>(i)]);
+    take(wide_);
+    std::sort(found_.begin(), found_.end(),
+              [](const GameObject* a, const GameObject* b) { return a->siblingIndex() < b->siblingIndex(); });
+    // A child crossing several bands was taken from each.
+    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+    return found_;
+}
+
+const std::vector<GameObject*>& ChildBands::near(Vec2 local) {
+    placeDirty();
     found_.clear();
     auto take = [&](const std::vector<GameObject*>& list) {
         for (GameObject* c : list)

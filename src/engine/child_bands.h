@@ -25,6 +25,9 @@ public:
     // Children whose subtree may hold `local` (a point in the owner's frame, before its
     // scale), in sibling order.
     const std::vector<GameObject*>& near(Vec2 local);
+    // Children whose subtree may reach rows `top` to `bottom` (the owner's frame,
+    // before its scale), in sibling order: what a clip that tall can show.
+    const std::vector<GameObject*>& crossing(float top, float bottom);
     // The lowest bottom and highest top edge of the shown children's own rectangles in
     // the owner's frame (children with no height or tagged "ScrollIgnore" left out):
     // +inf and -inf when there are none.
@@ -32,6 +35,7 @@ public:
 
 private:
     void place(GameObject& child);
+    void placeDirty();
     void unplace(GameObject& child);
     // The list of band `b`, made on first use; null when it lies too far from the others
     // to keep in one table.

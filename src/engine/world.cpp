@@ -735,7 +735,17 @@ void World::renderObject(Renderer& r, const CanvasMap& m, GameObject& o, Vec3 pa
         Rect px = m.toPixels(*childClip);
         r.setClip(&px);
     }
-    for (GameObject* ch : o.children_) renderObject(r, m, *ch, pos, scale, childClip);
+    // Of many children under a clip (a tall board) only those whose rows the clip
+    // crosses can draw anything: the same ones in the same order.
+    if (childClip && o.children_.size() >= ChildBands::kMinChildren && scale != 0 && std::isfinite(scale) &&
+        std::isfinite(childClip->y) && std::isfinite(childClip->h)) {
+        if (!o.bands_) o.bands_ = std::make_unique<ChildBands>(o);
+        const float a = (childClip->y - pos.y) / scale, b = (childClip->y + childClip->h - pos.y) / scale;
+        const std::vector<GameObject*> shown = o.bands_->crossing(std::min(a, b), std::max(a, b));
+        for (GameObject* ch : shown) renderObject(r, m, *ch, pos, scale, childClip);
+    } else {
+        for (GameObject* ch : o.children_) renderObject(r, m, *ch, pos, scale, childClip);
+    }
     if (clips) {
         if (clip) {
             Rect px = m.toPixels(*clip);

@@ -1,8 +1,12 @@
 // The frame loop draws and presents only frames whose picture changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/headless/headless_backend.h"
 #include "engine/tween.h"
@@ -330,3 +334,84 @@ TEST(GameRedraw, TheMenuAtRestIsAmbientMotionOnly) {
 }
 
 }  // namespace
+
+// Records which pictures a frame draws, in order.
+class NamingRenderer : public Renderer {
+public:
+    explicit NamingRenderer(std::vector<std::string>* names) : names_(names) {}
+    Vec2 outputSize() const override { return {540, 960}; }
+    void beginFrame(Color) override { names_->clear(); }
+    void drawImage(const Sprite* s, const Rect&, Color, float) override {
+        names_->push_back(s ? s->name : "");
+    }
+    void drawText(const std::string&, const Rect&, const TextStyle&, float) override {}
+    void setClip(const Rect*) override {}
+    void endFrame() override {}
+    bool saveScreenshot(const std::string&) override { return false; }
+
+private:
+    std::vector<std::string>* names_;
+};
+
+TEST(ClipRender, OfManyChildrenUnderAClipThoseItCrossesDrawInSiblingOrderAsTheyMove) {
+    std::vector<std::string> drawn;
+    HeadlessBackend backend{1.0 / 60.0, std::make_unique<NamingRenderer>(&drawn)};
+    MemoryStore store;
+    World world{backend, store};
+    GameObject& clip = world.createObject("clip");
+    clip.setSize({400, 200});
+    clip.addComponent<RectClip>();
+    GameObject& column = world.createObject("column");
+    column.setParent(&clip, false);
+    // A tall column of 300 rows, 40 units apart: the clip (centred at 0, 200 tall)
+    // shows rows 1 to 5.
+    std::vector<GameObject*> rows;
+    for (int i = 0; i < 300; ++i) {
+        GameObject& row = world.createObject("row");
+        row.setParent(&column, false);
+        row.setSize({300, 30});
+        row.setLocalPosition({0, static_cast<float>(i * 40 - 120), 0});
+        row.addComponent<Image>(std::make_shared<Sprite>(Sprite{.name = std::to_string(i)}));
+        rows.push_back(&row);
+    }
+    // Every row whose rectangle meets the clip, in sibling order: what a walk of all
+    // of them draws.
+    auto expected = [&] {
+        std::vector<std::string> out;
+        for (GameObject* ch : column.children()) {
+            const float y = ch->localPosition().y, h = ch->size().y * ch->scale() / 2;
+            if (y + h > -100 && y - h < 100) out.push_back(ch->getComponent<Image>()->sprite->name);
+            for (GameObject* g : ch->children())
+                if (std::abs(y + g->localPosition().y) < 100)
+                    out.push_back(g->getComponent<Image>()->sprite->name);
+        }
+        return out;
+    };
+    world.step();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+
+    // A far row comes into view, two shown rows trade places in the order, and a far
+    // row's child reaches into view while the row itself stays out of it.
+    rows[250]->setLocalPosition({0, -10, 0});
+    rows[4]->setSiblingIndex(1);
+    GameObject& reach = world.createObject("reach");
+    reach.setParent(rows[200], false);
+    reach.setSize({20, 20});
+    reach.setLocalPosition({0, -rows[200]->localPosition().y + 50, 0});
+    reach.addComponent<Image>(std::make_shared<Sprite>(Sprite{.name = "reach"}));
+    world.step();
+    EXPECT_EQ(drawn, expected());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "250"), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "reach"), drawn.end());
+
+    // The column scrolls by half the board: the rows there draw, the others do not.
+    column.setLocalPosition({0, -6000, 0});
+    world.step();
+    std::vector<std::string> want;
+    for (GameObject* ch : column.children()) {
+        const float y = ch->localPosition().y - 6000, h = 15;
+        if (y + h > -100 && y - h < 100) want.push_back(ch->getComponent<Image>()->sprite->name);
+    }
+    EXPECT_EQ(drawn, want);
+    EXPECT_FALSE(want.empty());
+}
