@@ -19,7 +19,9 @@
 #include "engine/sdl/sdl_backend.h"
 #include "engine/store.h"
 #include "game/app/game.h"
+#include "game/common/daily.h"
 #include "game/common/progress_code.h"
+#include "game/devtools/replay.h"
 #include "game/devtools/session.h"
 #include "game/scenes/decor_parts.h"
 #include "game/shell/progress_transfer.h"
@@ -43,6 +45,11 @@ const char* kUsage =
     "  --screenshot FILE.png write the last frame to a PNG\n"
     "  --dump FILE           write the game state as JSON at the end\n"
     "  --level N             open on level N (a developer convenience)\n"
+    "  --daily               open on today's daily board\n"
+    "  --date YYYY-MM-DD     take this day as today (the daily board's day)\n"
+    "  --replay CODE         check a daily result code headless: replays its taps on its\n"
+    "                        day's board and prints whether the result holds (exit 0: it\n"
+    "                        holds; 1: it does not; 3: the code cannot be read)\n"
     "  --script FILE         drive the run from a script of timed lines\n"
     "  --autoplay            let a simple built-in player play the level\n"
     "  --autoplay-pace SEC   seconds between autoplay taps (default 0.8)\n"
@@ -75,7 +82,9 @@ const char* kUsage =
 
 struct Options {
     std::string dataDir, screenshot, dump, script, adNetwork, settings, services, assets, importFile,
-        exportFile;
+        exportFile, replay;
+    bool daily = false, replayGiven = false;
+    std::optional<int> date;
     bool headless = false, autoplay = false, boosters = false, seedGiven = false, realtime = false,
          dev = false, fixedStep = false, fullscreen = false;
     long frames = -1;
@@ -166,6 +175,16 @@ Options parse(int argc, char** argv) {
             o.dump = value();
         } else if (a == "--level") {
             o.level = parseLong(a, value(), 1, 100000);
+        } else if (a == "--daily") {
+            o.daily = true;
+        } else if (a == "--date") {
+            const std::string v = value();
+            o.date = daily::ParseDate(v);
+            if (!o.date)
+                usage("--date takes a real day from 2000-01-01 to 2999-12-31 as YYYY-MM-DD, not '" + v + "'");
+        } else if (a == "--replay") {
+            o.replay = value();
+            o.replayGiven = true;
         } else if (a == "--script") {
             o.script = value();
         } else if (a == "--ad-network") {
@@ -226,6 +245,7 @@ Options parse(int argc, char** argv) {
     if (o.fixedStep && o.headless)
         usage("--fixed-step is for a window: a headless run always steps a fixed time");
     if (o.fullscreen && o.headless) usage("--fullscreen is for a window");
+    if (o.daily && o.level > 0) usage("--daily and --level open different boards: give one of them");
     return o;
 }
 
@@ -274,8 +294,13 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     Options opt = parse(argc, argv);
 
+    if (opt.date) {
+        const eng::platform::CalendarDate day = daily::DateOf(*opt.date);
+        eng::platform::overrideLocalDate(&day);
+    }
     dev::SessionOptions so;
     so.level = static_cast<int>(opt.level);
+    so.daily = opt.daily;
     so.autoplay = opt.autoplay;
     so.autoplayPace = opt.pace;
     so.autoplayBoosters = opt.boosters;
@@ -335,6 +360,18 @@ int main(int argc, char** argv) {
     // The game's context, configured by the command line before the game takes it over.
     auto context = std::make_unique<GameContext>();
     app::LoadSettings(opt.settings, opt.services);
+
+    // A code is checked on a board and a store of its own: the player's progress is
+    // neither read nor changed.
+    if (opt.replayGiven) {
+        eng::HeadlessBackend headless(1.0 / 60.0, nullptr);
+        const dev::ReplayReport report = dev::ReplayCode(headless, opt.replay);
+        std::fputs(dev::ReplayReportText(report).c_str(), stdout);
+        std::fflush(stdout);
+        const int rc = report.read.error != daily::CodeError::None ? 3 : report.holds() ? 0 : 1;
+        eng::platform::endOfRun(rc);
+        return rc;
+    }
 
     const std::string dataDir = opt.dataDir.empty() ? eng::platform::defaultDataDir("tiletrio") : opt.dataDir;
     std::string err;
@@ -403,8 +440,8 @@ int main(int argc, char** argv) {
     if (opt.dev) app::EnableDeveloperMode();
     // The developer's options run the game under the developer's tools; a player's
     // run is the game alone.
-    const bool developerRun = so.level > 0 || so.autoplay || !so.script.empty() || !opt.dump.empty() ||
-                              !opt.screenshot.empty() || so.backgroundEffect >= 0;
+    const bool developerRun = so.level > 0 || so.daily || so.autoplay || !so.script.empty() ||
+                              !opt.dump.empty() || !opt.screenshot.empty() || so.backgroundEffect >= 0;
     // Everything the run uses lives until its end, which in the browser comes after
     // main has returned.
     auto* run = new RunState{opt, dataDir, std::move(store), std::move(backend), nullptr, nullptr};

@@ -65,6 +65,33 @@ void overrideApplicationVersion(const std::string& version) {
     versionOverride = version;
 }
 
+namespace {
+std::mutex dateMutex;
+bool dateOverridden = false;
+CalendarDate dateOverride;
+}  // namespace
+
+CalendarDate localDate() {
+    {
+        std::lock_guard<std::mutex> lock(dateMutex);
+        if (dateOverridden) return dateOverride;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &now);
+#else
+    localtime_r(&now, &tm);
+#endif
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+void overrideLocalDate(const CalendarDate* date) {
+    std::lock_guard<std::mutex> lock(dateMutex);
+    dateOverridden = date != nullptr;
+    if (date) dateOverride = *date;
+}
+
 std::string defaultDataDir(const std::string& appFolder) {
     if (std::string fixed = port::fixedDataDir(); !fixed.empty()) return fixed;
 #ifdef _WIN32

@@ -127,6 +127,16 @@ std::string applicationVersion();
 // Tests stand in another installed version; an empty text goes back to the build's.
 void overrideApplicationVersion(const std::string& version);
 
+// The player's calendar day where the game runs (the local time zone's), or the day a
+// test or the command line set in its place.
+struct CalendarDate {
+    int year = 1970, month = 1, day = 1;
+    bool operator==(const CalendarDate&) const = default;
+};
+CalendarDate localDate();
+// Stands `date` in for the clock's day; null goes back to the clock.
+void overrideLocalDate(const CalendarDate* date);
+
 // Directory of the running executable (for finding assets next to it).
 std::string executableDir();
 

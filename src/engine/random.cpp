@@ -19,6 +19,18 @@ RandomState& state() {
     return s;
 }
 
+int rangeOf(std::mt19937_64& engine, int a, int b) {
+    if (b <= a) return a;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
+    // Reject the top sliver of the 64-bit range so every value is equally likely.
+    const uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
+    uint64_t r;
+    do {
+        r = engine();
+    } while (r >= limit);
+    return static_cast<int>(a + static_cast<int64_t>(r % span));
+}
+
 }  // namespace
 
 void Random::seed(uint64_t s) {
@@ -28,17 +40,9 @@ void Random::seed(uint64_t s) {
 }
 
 int Random::range(int a, int b) {
-    if (b <= a) return a;
-    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
-    // Reject the top sliver of the 64-bit range so every value is equally likely.
-    const uint64_t limit = UINT64_MAX - (UINT64_MAX % span);
     RandomState& st = state();
     std::lock_guard<std::mutex> lock(st.mutex);
-    uint64_t r;
-    do {
-        r = st.engine();
-    } while (r >= limit);
-    return static_cast<int>(a + static_cast<int64_t>(r % span));
+    return rangeOf(st.engine, a, b);
 }
 
 float Random::value() {
@@ -47,5 +51,13 @@ float Random::value() {
     // 24 random bits fill a float mantissa exactly, so the result stays below 1.
     return static_cast<float>(st.engine() >> 40) * (1.0f / 16777216.0f);
 }
+
+struct RandomStream::Engine {
+    std::mt19937_64 engine;
+};
+
+RandomStream::RandomStream(uint64_t seed) : engine_(new Engine{std::mt19937_64(seed)}) {}
+RandomStream::~RandomStream() { delete engine_; }
+int RandomStream::range(int a, int b) { return rangeOf(engine_->engine, a, b); }
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/local/local_ad_settings.h"
 #include "game/ads/local/local_ads_environment.h"
+#include "game/common/daily_run.h"
 #include "game/common/developer_mode.h"
 #include "game/common/display_prefs.h"
 #include "game/common/game_settings.h"
@@ -46,7 +47,12 @@ Game::Game(Backend& backend, KeyValueStore& store, StartOptions options, std::un
     // The online features keep the device id beside the stored progress.
     if (auto* fileStore = dynamic_cast<FileStore*>(&store))
         online::SetDataDir(std::filesystem::path(fileStore->path()).parent_path().string());
-    if (options.level > 0 || options.straightIntoPlay) {
+    if (options.daily || options.replay) {
+        DailyRun& run = context_->get<DailyRun>();
+        run.requested = options.daily;
+        run.replayRequested = options.replay;
+    }
+    if (options.level > 0 || options.straightIntoPlay || options.daily || options.replay) {
         // Straight into play: the one-time start-up steps at once, no splash, no menu.
         shell::PrepareStraightIntoPlay(options.level);
         world_->loadSceneNow(scene::kGameSceneNumber);

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/world.h"
+#include "game/common/daily_code.h"
 #include "game/common/game_context.h"
 
 namespace app {
@@ -17,6 +19,10 @@ struct StartOptions {
     int level = 0;  // > 0: open straight into play on this level; 0: splash, loading, menu
     // With level 0: straight into play on the stored level instead (tests).
     bool straightIntoPlay = false;
+    // Straight into play on today's daily board, or on the board of a code's day with
+    // the code's taps replayed.
+    bool daily = false;
+    std::optional<daily::ResultCode> replay;
 };
 
 // Something the frame loop runs: the game itself, or the game under the developer's tools.

@@ -1,5 +1,6 @@
 // The level clock and its stars.
 #include "game/board/game_manager.h"
+#include "game/common/daily_run.h"
 
 using namespace eng;
 
@@ -15,6 +16,9 @@ void GameManager::TimeCounter() {
     const float dt = static_cast<float>(world().time().deltaTime);
     if (TimeCountdownStart && GameTime > 0) {
         if (!ClockHeld && !Relaxed) GameTime -= dt * DropTimeSpeed;
+        // The daily board's taps are timed by the clock's running, so a replay at any
+        // frame rate meets the clock where the player did.
+        if (Daily && !ClockHeld) DailyRun::current().clockSeconds += dt;
         if (TimeFillBar)
             if (auto* img = TimeFillBar->getComponent<Image>())
                 img->setFillAmount(GameTime / GameStartingTime);

@@ -1,5 +1,6 @@
 // The level controller: every piece of state of the level being played.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/object.h"
@@ -100,12 +101,20 @@ public:
     // "Double Coins" pays once a level; its button goes once it has.
     bool CoinsDoubled = false;
     eng::ObjectRef DoubleCoinsButton;
+    // This board is the day's daily board (DailyRun holds its play): no tutorial, no
+    // boosters, no rewards, and its end is the daily result instead of a level's.
+    bool Daily = false;
 
     // The controller's methods live in one file per area, named here.
 
     // board/level_setup.cpp: builds the level named by the stored "Level".
     void Awake() override;
     void GridOff();
+    // The level this board plays as: the stored level, or for the daily board one past
+    // the first levels' special boards.
+    int BoardLevel() const;
+    // board/daily_play.cpp: a code's next tap, at its moment, through the tile's button.
+    void ReplayStep();
     // board/tile_tap.cpp: the per-frame step (clock, flying copies, coin) and the tap.
     void Update() override;
     void IconTouched(int x, int y);
@@ -152,7 +161,10 @@ public:
 
 private:
     // board/level_setup.cpp
-    void InstantiateAllObjects();
+    // `draw(a, b)`: a uniform integer in [a, b), from the game's stream or the day's.
+    void InstantiateAllObjects(const std::function<int(int, int)>& draw);
+    // board/daily_play.cpp: the daily board's end (its result kept, its panel shown).
+    void DailyEnd(bool won, int stars);
     // The three booster labels show the stored counts.
     void ShowBoosterCounts();
     // The coin counter's group: the parent of CoinText's parent.

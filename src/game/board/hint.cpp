@@ -18,6 +18,8 @@ int groupSize(const std::vector<GameObject*>& tray, const std::string& name) {
 }  // namespace
 
 void GameManager::HintFunction() {
+    // The daily board is the same for everyone: no booster and no reward changes it.
+    if (Daily) return;
     if (Hintcooldowntime > 0 || prefs::GetInt(keys::Hint) < 1) return;
     if (!TutorialReady()) return;
     // A tray with no room takes no tap (a full one's fail is a second away): the hint

@@ -60,6 +60,10 @@ Task GameManager::LevelWin() {
     // fail over the won board (LevelFailed refuses one).
     // A relaxed win is one star: the clock's stars keep meaning speed.
     const int count = Relaxed ? std::min(1, LitStars()) : LitStars();
+    if (Daily) {
+        DailyEnd(true, count);
+        co_return;
+    }
     CanvasManager* cm = canvasmanager.get();
     GameObject* win = cm ? cm->winpanel.get() : nullptr;
     GameObject* stars = nullptr;
@@ -85,6 +89,10 @@ Task GameManager::LevelWin() {
 }
 
 void GameManager::LevelFailed() {
+    if (Daily) {
+        if (boardEnd != BoardEnd::Won) DailyEnd(false, 0);
+        return;
+    }
     CanvasManager* cm = canvasmanager.get();
     GameObject* fail = cm ? cm->failpanel.get() : nullptr;
     if (!fail || fail->activeInHierarchy()) return;

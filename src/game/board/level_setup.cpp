@@ -6,6 +6,7 @@
 #include "engine/resources.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
+#include "game/common/daily_run.h"
 #include "game/common/prefs.h"
 #include "game/common/small_boards.h"
 #include "game/shell/canvas_manager.h"
@@ -22,9 +23,13 @@ void setImageEnabled(const ObjectRef& o, bool on) {
 
 }  // namespace
 
+int GameManager::BoardLevel() const { return Daily ? 100 : prefs::GetInt(keys::Level); }
+
 void GameManager::Awake() {
     instantiated = false;
-    if (prefs::GetInt(keys::Level) == 1)
+    // The scene's build took the menu's request: this board is the daily one or not.
+    Daily = DailyRun::current().active;
+    if (BoardLevel() == 1)
         Invoke(
             "instantiatedOn", [this] { instantiatedOn(); }, 0.5f);
     TrainingCounter = 0;
@@ -38,8 +43,15 @@ void GameManager::Awake() {
     GameTime = GameStartingTime;
     Objects = Resources::loadFolder("Assets/Assets");
 
-    int level = prefs::GetInt(keys::Level);
-    if (level < 6) {
+    int level = BoardLevel();
+    if (Daily) {
+        // Built as the levels are, from the day alone.
+        const daily::Board board = daily::BoardFor(DailyRun::current().day);
+        NumberofObjects = board.tiles;
+        VarietyOfObjects = board.variety;
+        GameStartingTime = 10;
+        GameTime = GameStartingTime;
+    } else if (level < 6) {
         for (const scene::SmallBoard& row : scene::kSmallBoards) {
             if (row.level != level) continue;
             NumberofObjects = row.tiles;
@@ -74,7 +86,12 @@ void GameManager::Awake() {
         }
     }
 
-    InstantiateAllObjects();
+    if (Daily) {
+        eng::RandomStream stream(daily::BoardFor(DailyRun::current().day).seed);
+        InstantiateAllObjects([&stream](int a, int b) { return stream.range(a, b); });
+    } else {
+        InstantiateAllObjects([](int a, int b) { return Random::range(a, b); });
+    }
 
     if (level == 1) {
         if (Hand) Hand->setActive(true);
@@ -86,7 +103,7 @@ void GameManager::Awake() {
     soundmanagerscript = Handle<SoundsManager>(world().findComponent<SoundsManager>());
 }
 
-void GameManager::InstantiateAllObjects() {
+void GameManager::InstantiateAllObjects(const std::function<int(int, int)>& draw) {
     const int N = NumberofObjects;
     if (N <= 0) return;
     if (!Gridobjectparent) {
@@ -109,14 +126,14 @@ void GameManager::InstantiateAllObjects() {
         Image* icon = tile::icon(t);
         if (i < N / 3) {
             rec->objectID = i + 1;
-            int r = Random::range(0, variety);
+            int r = draw(0, variety);
             icon->sprite = Objects[r];
             DuplicateInstantiation.emplace_back(&t);
             starters.emplace_back(rec, icon);
             rec->pair = 1;
         } else {
             while (true) {
-                int a = Random::range(0, static_cast<int>(DuplicateInstantiation.size()));
+                int a = draw(0, static_cast<int>(DuplicateInstantiation.size()));
                 auto [srec, sicon] = starters[a];
                 rec->objectID = srec->objectID;
                 if (srec->pair == 1 || srec->pair == 2) {

@@ -17,6 +17,8 @@ constexpr int kCoinFactor = 2;
 }  // namespace
 
 void GameManager::ExtraTime() {
+    // The daily board is the same for everyone: no booster and no reward changes it.
+    if (Daily) return;
     Log::info("Extra Time");
     // The callback may come after the scene has been reloaded: it checks its level.
     Handle<GameManager> self(this);
@@ -38,6 +40,8 @@ void GameManager::ExtraTimeDone(RewardedAdResult result, const std::string&) {
 }
 
 void GameManager::DoubleXCoins() {
+    // The daily board is the same for everyone: no booster and no reward changes it.
+    if (Daily) return;
     if (CoinsDoubled) return;
     Handle<GameManager> self(this);
     AdsManager::Instance().ShowRewardedAd([self](RewardedAdResult result, const std::string& message) {

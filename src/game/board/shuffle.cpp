@@ -8,6 +8,8 @@
 using namespace eng;
 
 void GameManager::RefreshFunction() {
+    // The daily board is the same for everyone: no booster and no reward changes it.
+    if (Daily) return;
     if (prefs::GetInt(keys::Shuffle) < 1 || !Gridobjectparent) return;
     // The tutorial leads one triple of one icon; swapping icons under it could leave
     // its last tappable tile with an icon that makes no triple.

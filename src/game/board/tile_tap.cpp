@@ -2,6 +2,7 @@
 #include "engine/log.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
+#include "game/common/daily_run.h"
 #include "game/common/game_context.h"
 #include "game/common/prefs.h"
 #include "game/common/scene_config.h"
@@ -70,11 +71,31 @@ void GameManager::IconTouched(int x, int y) {
     // The tapped tile still shows: one shown (and none on its way back) is the last.
     TotalElementsCounter = ShownBoardTiles;
 
+    if (Daily) {
+        DailyRun& run = DailyRun::current();
+        // The replayed code says how it was played; a play of one's own, the setting.
+        if (!RelaxedTaken)
+            Relaxed = run.replaying ? run.replay.relaxed : prefs::GetInt(keys::Relaxed) == 1,
+            RelaxedTaken = true;
+        if (run.replaying && !run.replayTapping && run.replayFault.empty())
+            run.replayFault = "a tap that is not in the code";
+        if (!run.begun) {
+            run.begun = true;
+            run.relaxed = Relaxed;
+            // The scored attempt counts from its first tap: leaving it unfinished
+            // does not open another.
+            if (run.scored) {
+                auto& store = world().store();
+                daily::WriteRecord(store, daily::BeginScored(daily::ReadRecord(store).record, run.day));
+            }
+        }
+        run.taps.push_back({x, y, run.tick()});
+    }
     if (!RelaxedTaken) Relaxed = prefs::GetInt(keys::Relaxed) == 1, RelaxedTaken = true;
     if (!TimeCountdownStart && boardEnd == BoardEnd::Open) TimeCountdownStart = true;
     if (TotalElementsCounter == 1 && !ReturnTarget) DecideBoardEnd();
 
-    const int level = prefs::GetInt(keys::Level);
+    const int level = BoardLevel();
     const int k = TrainingCounter;
     int tutorialCount = 0;
     // Only the tapped column changes, except on the first level, whose tutorial looks
@@ -207,6 +228,7 @@ void GameManager::Update() {
         ShowBoosterCounts();
         GameTime += 10;
     }
+    if (Daily) ReplayStep();
     TimeCounter();
     const float dt = static_cast<float>(world().time().deltaTime);
     if (GameObject* d = Dummytest.get(); d && AnimationPoint)

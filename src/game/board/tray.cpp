@@ -73,7 +73,7 @@ void GameManager::StackCheck(GameObject* TouchedObject) {
                 if (auto* tw = group->getComponent<TweenAnimation>()) tw->play();
         }
         if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->SoundsComplete, sm->ItemDestroy);
-        if (prefs::GetInt(keys::Level) == 1) {
+        if (BoardLevel() == 1) {
             if (Hand) Hand->setActive(false);
             for (auto& t : AllObjects)
                 if (t)

@@ -31,16 +31,16 @@ void placeCaption(GameObject& desc, GameObject& board, GameObject* area) {
 
 }  // namespace
 
-bool GameManager::TutorialReady() const { return instantiated || prefs::GetInt(keys::Level) != 1; }
+bool GameManager::TutorialReady() const { return instantiated || BoardLevel() != 1; }
 
 bool GameManager::TutorialActive() const {
-    return instantiated && prefs::GetInt(keys::Level) == 1 && Hand && Hand->activeSelf();
+    return instantiated && BoardLevel() == 1 && Hand && Hand->activeSelf();
 }
 
 void GameManager::instantiatedOn() {
     instantiated = true;
     if (Hand && Hand->childCount() > 0) Hand->child(0)->setActive(true);
-    const int level = prefs::GetInt(keys::Level);
+    const int level = BoardLevel();
     for (auto& ref : AllObjects) {
         GameObject* t = ref.get();
         if (!t) continue;

@@ -15,6 +15,8 @@ bool inTray(const std::vector<ObjectRef>& stack, const ObjectRef& copy) {
 }  // namespace
 
 void GameManager::UndoFunction() {
+    // The daily board is the same for everyone: no booster and no reward changes it.
+    if (Daily) return;
     if (prefs::GetInt(keys::Undo) < 1 || StackObjects.empty()) return;
     // The tutorial's hand has moved on from the tile it led to: sent back, that tile
     // would sit outside the hand's triple while the hand points at the next one.
@@ -36,7 +38,7 @@ void GameManager::UndoFunction() {
     if (!from) return;
 
     auto* last = tileObj->getComponent<Objectscript>();
-    if (prefs::GetInt(keys::Level) >= 6) {
+    if (BoardLevel() >= 6) {
         for (auto& ref : AllObjects) {
             GameObject* t = ref.get();
             if (!t) continue;

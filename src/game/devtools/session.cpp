@@ -11,6 +11,8 @@
 #include "game/ads/local/local_ad_screen.h"
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
+#include "game/common/daily.h"
+#include "game/common/daily_run.h"
 #include "game/common/prefs.h"
 #include "game/devtools/autoplay.h"
 #include "game/play/tips.h"
@@ -198,6 +200,8 @@ void Session::autoplayStep() {
     const double now = world_->time().time;
     bool won = cm && cm->winpanel && cm->winpanel->activeInHierarchy();
     bool failed = cm && cm->failpanel && cm->failpanel->activeInHierarchy();
+    const bool dailyEnd = gm->Daily && cm && IsShown(cm->dailypanel);
+    if (dailyEnd) (DailyRun::current().won ? won : failed) = true;
     if (won || failed) {
         // The last level's result: the run goes on for the hold (the panel settles).
         if (resultTaken_ && levelsDone_ >= options_.autoplayLevels) {
@@ -206,7 +210,7 @@ void Session::autoplayStep() {
         }
         if (!resultTaken_) {
             int stars = 0;
-            if (won) stars = LitWinStars(*cm);
+            if (won) stars = dailyEnd ? DailyRun::current().stars : LitWinStars(*cm);
             char line[240];
             std::snprintf(
                 line, sizeof line,
@@ -215,6 +219,15 @@ void Session::autoplayStep() {
                 autoplayLevel_, won ? "won" : "failed", stars, gm->GainedCoins, now - levelStart_, undos_,
                 hints_, shuffles_, scrolls_, won ? "none" : FailTag(*gm));
             autoplayResult_ = line;
+            // The daily board's line names its day, its moves and its code instead.
+            if (dailyEnd) {
+                const DailyRun& run = DailyRun::current();
+                autoplayResult_ =
+                    "daily=" + daily::DateText(run.day) + " outcome=" + (won ? "won" : "failed") +
+                    " stars=" + std::to_string(run.stars) + " moves=" + std::to_string(run.taps.size()) +
+                    " time=" + daily::TimeText(run.result().ticks()) +
+                    " reason=" + (won ? "none" : FailTag(*gm)) + "\ncode=" + daily::EncodeCode(run.result());
+            }
             resultTaken_ = true;
             nextPress_ =
                 std::max(nextPress_, world_->time().realtimeSinceStartup + options_.autoplayReadResult);
@@ -225,14 +238,17 @@ void Session::autoplayStep() {
                 return;
             }
             // A long run writes each level's line as it comes (the last one is main's).
-            std::printf("%s\n", line);
+            std::printf("%s\n", autoplayResult_.c_str());
             std::fflush(stdout);
         }
         // On to the next level as a player would, once the panel takes the press.
         const double real = world_->time().realtimeSinceStartup;
         if (real + 1e-9 < nextPress_) return;
         nextPress_ = real + 0.5;
-        click(won ? "Canvas/winpanel/Image/Next" : "Canvas/failpanel/Image/Retry");
+        if (dailyEnd)
+            click("Canvas/dailypanel/Image/Again");
+        else
+            click(won ? "Canvas/winpanel/Image/Next" : "Canvas/failpanel/Image/Retry");
         return;
     }
     if (resultTaken_) {

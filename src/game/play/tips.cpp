@@ -5,6 +5,7 @@
 #include "engine/platform.h"
 #include "engine/world.h"
 #include "game/board/game_manager.h"
+#include "game/common/daily_run.h"
 #include "game/common/game_context.h"
 #include "game/common/prefs.h"
 #include "game/common/texts.h"
@@ -164,7 +165,8 @@ void Tips::Update() {
     pressesSeen_ = presses;
     if (pressed) pressedAt_ = now;
     if (showing_ < 0 && layer && layer->activeSelf() && now >= layerUntil_) layer->setActive(false);
-    if (!enabled() || !gm) return;
+    // A replay's taps are the code's: no tip holds its clock or takes one of them.
+    if (!enabled() || !gm || (gm->Daily && DailyRun::current().replaying)) return;
 
     const int coins = gm->GainedCoins;
     if (coins > coinsSeen_) tripleTipAt_ = world().time().time + kAfterTriple;

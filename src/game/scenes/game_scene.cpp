@@ -2,6 +2,7 @@
 #include "game/scenes/game_scene.h"
 
 #include "game/board/game_manager.h"
+#include "game/common/daily_run.h"
 #include "game/common/scene_config.h"
 #include "game/common/ui_kit.h"
 #include "game/common/wallet.h"
@@ -127,6 +128,8 @@ void buildGuideObject(World& world, const Refs& refs, CanvasManager& cm) {
 }  // namespace
 
 void BuildGameScene(World& world) {
+    // This build's board: the daily one when the menu asked for it, else the level.
+    DailyRun::current().takeRequest(world.store());
     SoundsManager& sm = buildAudio(world);
     Handle<SoundsManager> smh(&sm);
     Click click = [smh] {
@@ -174,12 +177,17 @@ void BuildGameScene(World& world) {
     buildHud(ui, refs, Handle<CanvasManager>(cm), click);
     buildTray(ui, refs);
     buildBoosters(ui, refs, click);
+    // The daily board is played without boosters: the same board, the same means.
+    if (DailyRun::current().active)
+        for (const ObjectRef& b : refs.boosterButtons)
+            if (b) b->setActive(false);
     buildHand(ui, refs);
     buildGuide(ui, refs);
     buildPausePanel(canvas, *cm, sm, click);
     wait->pausePanel = cm->pausepanel;
     buildBoosterOffer(canvas, *cm, click);
     buildPanels(canvas, *cm, refs, click);
+    buildDailyPanel(canvas, *cm, click);
     buildStorePanel(canvas, *cm, click);
     buildSettingsPanel(canvas, *cm, sm, click);
     // An import from the command line, or the word after one, waits for the menu.

@@ -1,10 +1,12 @@
 // The main menu and the quit confirmation.
 #include "engine/platform.h"
+#include "game/common/daily_texts.h"
 #include "game/common/developer_mode.h"
 #include "game/common/scene_config.h"
 #include "game/common/texts.h"
 #include "game/common/ui_kit.h"
 #include "game/common/wallet.h"
+#include "game/play/daily_result_view.h"
 #include "game/scenes/scene_parts.h"
 #include "game/shell/share_and_rate.h"
 
@@ -103,13 +105,25 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     kit::iconButton(ui, "Privacy", {384, rowY, 0}, "ui/icon_privacy", texts::tr("Privacy"),
                     flow(cmh, click, &CanvasManager::PrivacyPolicy));
 
+    // The day's board, with today's result and the streak beneath.
+    kit::button(ui, "Daily",
+                {.sprite = "ui/button_orange",
+                 .pos = {0, -828, 0},
+                 .size = {480, 120},
+                 .label = texts::daily_words::kDailyButton,
+                 .fontSize = 56,
+                 .onClick = flow(cmh, click, &CanvasManager::DailyButton)});
+    GameObject& dailyLine =
+        kit::text(ui, "DailyLine", {.pos = {0, -930, 0}, .size = {1040, 52}, .fontSize = 32});
+    dailyLine.addComponent<DailyMenuLine>()->label = labelOf(dailyLine);
+
     if (shell::developerMode())
         kit::button(ui, "Developer",
                     {.sprite = "ui/button_red",
-                     .pos = {0, -730, 0},
-                     .size = {520, 100},
+                     .pos = {0, 762, 0},
+                     .size = {440, 50},
                      .label = texts::tr("Dev: +1000 coins"),
-                     .fontSize = 40,
+                     .fontSize = 30,
                      .onClick = flow(cmh, click, &CanvasManager::TestingFunc)});
 
     cm.MainMenuPanel = ObjectRef(&menu);

@@ -57,6 +57,9 @@ eng::GameObject& buildHouseAdCard(eng::GameObject& parent, PlacementID placement
 // Pause, win and fail panels (result_panels.cpp).
 void buildPanels(eng::GameObject& canvas, CanvasManager& cm, Refs& refs, const Click& click);
 
+// The daily board's result panel (daily_panel.cpp).
+void buildDailyPanel(eng::GameObject& canvas, CanvasManager& cm, const Click& click);
+
 // The notice that progress cannot be saved, over everything (save_notice_view.cpp).
 void buildSaveNotice(eng::GameObject& canvas);
 // The mute key and its note, over everything (sound_note_view.cpp).

@@ -11,6 +11,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "game/ads/ads_manager.h"
+#include "game/common/daily_run.h"
 #include "game/common/game_context.h"
 #include "game/common/game_settings.h"
 #include "game/common/links.h"
@@ -89,7 +90,7 @@ bool CanvasManager::boardInSight() const {
     GameObject* img = GamePlayPanel->findChild("Image");
     if (!img || !img->activeInHierarchy()) return false;
     for (const ObjectRef* over :
-         {&pausepanel, &winpanel, &failpanel, &store, &SettingPanel, &QuitPanel, &boosterOffer})
+         {&pausepanel, &winpanel, &failpanel, &dailypanel, &store, &SettingPanel, &QuitPanel, &boosterOffer})
         if (IsShown(*over)) return false;
     return !AdsManager::Instance().IsShowingFullScreenAd() && !PlainDialog::AnyShown() &&
            !AskDialog::AnyShown() && !PlainLoading::AnyShown();
@@ -182,8 +183,8 @@ void CanvasManager::applyBackKey() {
     }
     // A finished level is not paused: the pause panel's Resume would restart the
     // clock of a level already won or lost.
-    const bool inPlay =
-        IsShown(GamePlayPanel) && !IsShown(pausepanel) && !IsShown(winpanel) && !IsShown(failpanel);
+    const bool inPlay = IsShown(GamePlayPanel) && !IsShown(pausepanel) && !IsShown(winpanel) &&
+                        !IsShown(failpanel) && !IsShown(dailypanel);
     // In play while the level ends, the key waits for the result panel: neither the
     // pause nor the quit confirmation may come up under it.
     if (inPlay && levelEnding && levelEnding()) return;
@@ -283,6 +284,18 @@ void CanvasManager::reloadIntoPlay() {
     reloadedIntoPlay() = true;
     world().loadScene(world().activeSceneName());
     if (SoundsManager* sm = soundmanagerscript.get()) PlayOn(sm->BG, sm->GameBG);
+}
+
+void CanvasManager::DailyButton() {
+    if (!beginReload()) return;
+    DailyRun::current().requested = true;
+    reloadIntoPlay();
+}
+
+void CanvasManager::ReplayCode(const daily::ResultCode& code) {
+    if (!beginReload()) return;
+    DailyRun::current().replayRequested = code;
+    reloadIntoPlay();
 }
 
 void CanvasManager::Retry() {

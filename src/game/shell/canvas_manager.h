@@ -6,6 +6,7 @@
 #include "engine/platform.h"
 #include "engine/task.h"
 #include "engine/ui.h"
+#include "game/common/daily_code.h"
 
 class SoundsManager;
 
@@ -19,6 +20,8 @@ public:
     eng::ObjectRef pausepanel;
     eng::ObjectRef winpanel;
     eng::ObjectRef failpanel;
+    // The daily board's result (won or lost, scored or practice, or a replay's verdict).
+    eng::ObjectRef dailypanel;
     eng::ObjectRef privacypanel;
     eng::ObjectRef updatepanel;
     eng::ObjectRef store;
@@ -56,6 +59,10 @@ public:
     void constructor();
     eng::Task IfAdIsTakingTime();
     void StartButton();
+    // The day's daily board: the scene is built again around it, straight into play.
+    void DailyButton();
+    // The daily board of a code's day, its taps played from the code.
+    void ReplayCode(const daily::ResultCode& code);
     void SetingButon();
     void Pause();
     void Resume();

@@ -1,12 +1,19 @@
-// Shows "Level N" for the stored level on the in-level interface.
+// Shows "Level N" for the stored level on the in-level interface, or the daily board's day.
 #pragma once
 #include "engine/ui.h"
+#include "game/common/daily_run.h"
+#include "game/common/daily_texts.h"
 #include "game/common/prefs.h"
 
 class LevelCaption : public eng::Component {
 public:
     void Awake() override {
-        if (auto* t = gameObject().getComponent<eng::Text>())
+        auto* t = gameObject().getComponent<eng::Text>();
+        if (!t) return;
+        const DailyRun& run = DailyRun::current();
+        if (run.active)
+            t->text = std::string(texts::daily_words::kDailyButton) + " " + daily::DateText(run.day);
+        else
             t->text = "Level " + std::to_string(prefs::GetInt(keys::Level));
     }
 };
