@@ -6,11 +6,13 @@
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/common/daily_run.h"
+#include "game/common/daily_texts.h"
 #include "game/common/wallet.h"
 #include "game/shell/canvas_manager.h"
 #include "game/shell/sounds_manager.h"
 
 using namespace eng;
+namespace w = texts::daily_words;
 
 void GameManager::ReplayStep() {
     DailyRun& run = DailyRun::current();
@@ -23,7 +25,7 @@ void GameManager::ReplayStep() {
     while (run.nextReplayTap < run.replay.taps.size()) {
         const daily::Tap& tap = run.replay.taps[run.nextReplayTap];
         if (run.begun && run.tick() < tap.tick) return;
-        const std::string which = "tap " + std::to_string(run.nextReplayTap + 1);
+        const size_t n = run.nextReplayTap + 1;
         Button* button = nullptr;
         for (const ObjectRef& ref : AllObjects) {
             GameObject* t = ref.get();
@@ -32,8 +34,8 @@ void GameManager::ReplayStep() {
             if (rec->posx == tap.x && rec->posy == tap.y) button = t->getComponent<Button>();
         }
         if (!button || !button->interactable || !button->enabled()) {
-            run.replayFault = which + ": no tile takes a tap at column " + std::to_string(tap.x) + ", row " +
-                              std::to_string(tap.y);
+            run.replayFault =
+                texts::fill(texts::tr(w::kNoTile), {{"n", n}, {"column", tap.x}, {"row", tap.y}});
             return;
         }
         const size_t before = run.taps.size();
@@ -41,7 +43,7 @@ void GameManager::ReplayStep() {
         button->click();
         run.replayTapping = false;
         if (run.taps.size() != before + 1) {
-            run.replayFault = which + ": the board did not take it";
+            run.replayFault = texts::fill(texts::tr(w::kNotTaken), {{"n", n}});
             return;
         }
         ++run.nextReplayTap;
@@ -59,7 +61,7 @@ void GameManager::DailyEnd(bool won, int stars) {
     if (won && !run.replaying) Wallet::Add(GainedCoins);
     if (run.replaying) {
         if (run.replayFault.empty() && run.nextReplayTap < run.replay.taps.size())
-            run.replayFault = "the board ended before the code's last tap";
+            run.replayFault = texts::tr(w::kEndedEarly);
     } else if (run.scored) {
         KeyValueStore& store = world().store();
         std::optional<daily::Record> record = daily::ReadRecord(store).record;

@@ -3,6 +3,7 @@
 #include "game/board/game_manager.h"
 #include "game/board/objectscript.h"
 #include "game/common/daily_run.h"
+#include "game/common/daily_texts.h"
 #include "game/common/game_context.h"
 #include "game/common/prefs.h"
 #include "game/common/scene_config.h"
@@ -78,7 +79,7 @@ void GameManager::IconTouched(int x, int y) {
             Relaxed = run.replaying ? run.replay.relaxed : prefs::GetInt(keys::Relaxed) == 1,
             RelaxedTaken = true;
         if (run.replaying && !run.replayTapping && run.replayFault.empty())
-            run.replayFault = "a tap that is not in the code";
+            run.replayFault = texts::tr(texts::daily_words::kForeignTap);
         if (!run.begun) {
             run.begun = true;
             run.relaxed = Relaxed;

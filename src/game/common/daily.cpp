@@ -78,7 +78,8 @@ std::optional<int> ParseDate(const std::string& text) {
             if (c < '0' || c > '9') return std::nullopt;
             parts[p] = parts[p] * 10 + (c - '0');
         }
-    if (parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > daysIn(parts[0], parts[1])) return std::nullopt;
+    if (parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > daysIn(parts[0], parts[1]))
+        return std::nullopt;
     const int day = daysFromCivil(parts[0], parts[1], parts[2]);
     if (!DayInRange(day)) return std::nullopt;
     return day;

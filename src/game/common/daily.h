@@ -34,7 +34,7 @@ Board BoardFor(int day);
 
 // The stored record. Its keys are part of the saved progress: never rename.
 namespace keys {
-inline constexpr const char* Day = "DailyDay";        // the last day a scored attempt began
+inline constexpr const char* Day = "DailyDay";          // the last day a scored attempt began
 inline constexpr const char* Outcome = "DailyOutcome";  // that attempt: Outcome below
 inline constexpr const char* Stars = "DailyStars";
 inline constexpr const char* Ticks = "DailyTicks";  // its time, in sixtieths of a second

@@ -69,7 +69,8 @@ std::string base64(const std::string& bytes) {
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
         for (int s = 18; s >= 0; s -= 6) out.push_back(kAlphabet[(n >> s) & 63]);
     }
     if (i < bytes.size()) {
@@ -198,8 +199,8 @@ CodeRead ReadCode(std::string_view text) {
     c.stars = in.byte();
     const uint64_t taps = in.varint();
     r.error = CodeError::Invalid;
-    if (!in.ok || day > static_cast<uint64_t>(kLastDay) || !DayInRange(static_cast<int>(day)) || (flags & ~7) != 0 ||
-        c.stars > 3 || taps > static_cast<uint64_t>(kMaxCodeTaps))
+    if (!in.ok || day > static_cast<uint64_t>(kLastDay) || !DayInRange(static_cast<int>(day)) ||
+        (flags & ~7) != 0 || c.stars > 3 || taps > static_cast<uint64_t>(kMaxCodeTaps))
         return r;
     c.day = static_cast<int>(day);
     c.relaxed = flags & 1;
@@ -210,11 +211,13 @@ CodeRead ReadCode(std::string_view text) {
     for (uint64_t i = 0; i < taps; ++i) {
         const uint64_t place = in.varint();
         const uint64_t delta = in.varint();
-        if (!in.ok || place >= static_cast<uint64_t>(7 * kMaxCodeRow) || delta > static_cast<uint64_t>(kMaxTicks))
+        if (!in.ok || place >= static_cast<uint64_t>(7 * kMaxCodeRow) ||
+            delta > static_cast<uint64_t>(kMaxTicks))
             return r;
         tick += delta;
         if (tick > static_cast<uint64_t>(kMaxTicks)) return r;
-        c.taps.push_back({static_cast<int>(place % 7) + 1, static_cast<int>(place / 7) + 1, static_cast<int>(tick)});
+        c.taps.push_back(
+            {static_cast<int>(place % 7) + 1, static_cast<int>(place / 7) + 1, static_cast<int>(tick)});
     }
     // A won board with no stars, or stars on a lost one, never comes from play.
     if (in.at != body.size() || (c.won != (c.stars > 0)) || (c.relaxed && c.stars > 1)) return r;

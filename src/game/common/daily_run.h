@@ -17,7 +17,7 @@ struct DailyRun {
     // The board on screen is the daily one.
     bool active = false;
     int day = 0;
-    bool scored = false;  // this play is the day's scored attempt
+    bool scored = false;   // this play is the day's scored attempt
     bool relaxed = false;  // played with the clock standing (taken at the first tap)
     daily::Attempt attempt = daily::Attempt::Scored;
     bool begun = false;  // its first tap is taken

@@ -13,8 +13,6 @@ struct DailyRun;
 
 namespace daily {
 
-// "{name}" placeholders replaced by their values.
-std::string Fill(std::string_view text, const std::vector<std::pair<std::string, std::string>>& values);
 std::string StarsText(int stars);
 std::string MovesText(int moves);
 std::string DaysText(int days);

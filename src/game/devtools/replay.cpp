@@ -41,11 +41,12 @@ std::string ReplayReportText(const ReplayReport& r) {
     std::string out = "daily " + daily::DateText(c.day) + (c.practice ? " (practice)" : "") +
                       (c.relaxed ? " (no clock)" : "") + "\n";
     if (c.day != daily::Today())
-        out += daily::Fill(texts::daily_words::kOtherDay, {{"date", daily::DateText(c.day)}}) + "\n";
-    out += "claimed: " + std::string(c.won ? "cleared" : "not cleared") + ", " + daily::StarsText(c.stars) + ", " +
-           daily::MovesText(c.moves()) + ", " + daily::TimeText(c.ticks()) + "\n";
-    out += "replayed: " + std::string(r.won ? "cleared" : "not cleared") + ", " + daily::StarsText(r.stars) + ", " +
-           daily::MovesText(r.moves) + "\n";
+        out +=
+            texts::fill(texts::tr(texts::daily_words::kOtherDay), {{"date", daily::DateText(c.day)}}) + "\n";
+    out += "claimed: " + std::string(c.won ? "cleared" : "not cleared") + ", " + daily::StarsText(c.stars) +
+           ", " + daily::MovesText(c.moves()) + ", " + daily::TimeText(c.ticks()) + "\n";
+    out += "replayed: " + std::string(r.won ? "cleared" : "not cleared") + ", " + daily::StarsText(r.stars) +
+           ", " + daily::MovesText(r.moves) + "\n";
     out += r.verdict.holds ? "the result holds\n" : "the result does not hold: " + r.verdict.why + "\n";
     return out;
 }

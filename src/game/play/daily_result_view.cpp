@@ -19,26 +19,30 @@ void say(const Handle<Text>& label, const std::string& words) {
 void DailyResultView::OnEnable() {
     const DailyRun& run = DailyRun::current();
     std::string when = daily::DateText(run.day);
-    if (!run.scored && !run.replaying) when += " · " + std::string(w::kPractice);
+    if (!run.scored && !run.replaying) when += " · " + texts::tr(w::kPractice);
     say(date, when);
     for (int i = 0; i < 3; ++i)
         if (GameObject* s = stars[i].get())
             if (auto* img = s->getComponent<Image>()) img->sprite = i < run.stars ? lit : dark;
     const int ticks = run.taps.empty() ? 0 : run.taps.back().tick;
-    say(line, run.won ? daily::Fill(w::kWonLine, {{"time", daily::TimeText(ticks)},
-                                                  {"moves", daily::MovesText(static_cast<int>(run.taps.size()))}})
-                      : daily::Fill(w::kLostLine, {{"moves", daily::MovesText(static_cast<int>(run.taps.size()))}}));
+    say(line, run.won ? texts::fill(texts::tr(w::kWonLine),
+                                    {{"time", daily::TimeText(ticks)},
+                                     {"moves", daily::MovesText(static_cast<int>(run.taps.size()))}})
+                      : texts::fill(texts::tr(w::kLostLine),
+                                    {{"moves", daily::MovesText(static_cast<int>(run.taps.size()))}}));
     std::string words;
     if (run.replaying) {
         const daily::Verdict v = daily::ReplayVerdict(run);
-        words = v.holds ? std::string(w::kHolds) : std::string(w::kDoesNotHold) + ": " + v.why;
-        if (run.day != daily::Today()) words += "\n" + daily::Fill(w::kOtherDay, {{"date", daily::DateText(run.day)}});
+        words = v.holds ? texts::tr(w::kHolds) : texts::tr(w::kDoesNotHold) + ": " + v.why;
+        if (run.day != daily::Today())
+            words += "\n" + texts::fill(texts::tr(w::kOtherDay), {{"date", daily::DateText(run.day)}});
     } else if (run.scored) {
-        words = w::kScoredNote;
+        words = texts::tr(w::kScoredNote);
     } else {
-        words = run.attempt == daily::Attempt::ClockBehind ? w::kClockBehindNote : w::kPracticeNote;
+        words = run.attempt == daily::Attempt::ClockBehind ? texts::tr(w::kClockBehindNote)
+                                                           : texts::tr(w::kPracticeNote);
     }
-    if (run.relaxed) words += "\n" + std::string(w::kRelaxedNote);
+    if (run.relaxed) words += "\n" + texts::tr(w::kRelaxedNote);
     say(note, words);
     say(copyStatus, "");
     // A replay is someone else's result: there is nothing of the player's to copy.
@@ -54,14 +58,14 @@ Task DailyResultView::copyResult() {
     co_await copied->settled();
     switch (copied->status()) {
         case Status::Done:
-            say(copyStatus, w::kCopied);
+            say(copyStatus, texts::tr(w::kCopied));
             break;
         case Status::Unavailable:
-            say(copyStatus, w::kNoClipboard);
+            say(copyStatus, texts::tr(w::kNoClipboard));
             break;
         default:
             Log::error("Daily: the result could not be copied (" + Log::quoted(copied->why()) + ")");
-            say(copyStatus, w::kCopyFailed);
+            say(copyStatus, texts::tr(w::kCopyFailed));
             break;
     }
 }

@@ -16,14 +16,15 @@ void buildDailyPanel(GameObject& canvas, CanvasManager& cm, const Click& click) 
     GameObject& panel = kit::popup(canvas, "dailypanel", {860, 1100});
     GameObject& ui = *panel.child(0);
     const bool replay = DailyRun::current().replaying;
-    kit::title(ui, replay ? w::kReplayTitle : w::kPanelTitle);
+    kit::title(ui, replay ? texts::tr(w::kReplayTitle) : texts::tr(w::kPanelTitle));
     GameObject& date = kit::text(ui, "Date", {.pos = {0, 330, 0}, .size = {760, 60}, .fontSize = 44});
     GameObject& starRow = kit::empty(ui, "Stars", {0, 200, 0});
     const float sx[3] = {-190, 0, 190}, sy[3] = {-10, 25, -10}, ss[3] = {150, 185, 150};
     ObjectRef stars[3];
     for (int i = 0; i < 3; ++i)
-        stars[i] = ObjectRef(&kit::image(starRow, "Star" + std::to_string(i + 1),
-                                         {.sprite = "ui/starempty", .pos = {sx[i], sy[i], 0}, .size = {ss[i], ss[i]}}));
+        stars[i] = ObjectRef(
+            &kit::image(starRow, "Star" + std::to_string(i + 1),
+                        {.sprite = "ui/starempty", .pos = {sx[i], sy[i], 0}, .size = {ss[i], ss[i]}}));
     GameObject& line = kit::text(ui, "Line", {.pos = {0, 50, 0}, .size = {760, 70}, .fontSize = 48});
     GameObject& note = kit::text(ui, "Note", {.pos = {0, -55, 0}, .size = {760, 130}, .fontSize = 36});
     auto* view = panel.addComponent<DailyResultView>();
@@ -31,7 +32,7 @@ void buildDailyPanel(GameObject& canvas, CanvasManager& cm, const Click& click) 
     GameObject& copy = kit::button(ui, "Copy",
                                    {.pos = {0, -200, 0},
                                     .size = kit::kMainButton,
-                                    .label = w::kCopy,
+                                    .label = texts::tr(w::kCopy),
                                     .icon = "ui/icon_share",
                                     .onClick = [click, vh] {
                                         click();
@@ -43,14 +44,14 @@ void buildDailyPanel(GameObject& canvas, CanvasManager& cm, const Click& click) 
                                     {.sprite = "ui/button_orange",
                                      .pos = {-145, -430, 0},
                                      .size = kit::kPairButton,
-                                     .label = w::kAgain,
+                                     .label = texts::tr(w::kAgain),
                                      .fontSize = 40,
                                      .onClick = flow(cmh, click, &CanvasManager::DailyButton)});
     kit::button(ui, "Home",
                 {.sprite = "ui/button_blue",
                  .pos = {145, -430, 0},
                  .size = kit::kPairButton,
-                 .label = w::kHome,
+                 .label = texts::tr(w::kHome),
                  .fontSize = kit::kSmallButtonFont,
                  .onClick = flow(cmh, click, &CanvasManager::Home)});
     view->date = labelOf(date);

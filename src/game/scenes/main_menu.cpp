@@ -1,6 +1,8 @@
 // The main menu and the quit confirmation.
 #include "engine/platform.h"
+#include "game/common/daily_code.h"
 #include "game/common/daily_texts.h"
+#include "game/common/daily_words.h"
 #include "game/common/developer_mode.h"
 #include "game/common/scene_config.h"
 #include "game/common/texts.h"
@@ -8,11 +10,40 @@
 #include "game/common/wallet.h"
 #include "game/play/daily_result_view.h"
 #include "game/scenes/scene_parts.h"
+#include "game/shell/ask_dialog.h"
 #include "game/shell/share_and_rate.h"
 
 using namespace eng;
 
 namespace scene {
+
+namespace {
+// A pasted result: read here (what is wrong with it said on the dialog, nothing else
+// changed), replayed on its day's board once it reads.
+void AskForCode(const Handle<CanvasManager>& cmh) {
+    namespace w = texts::daily_words;
+    AskDialog::Options o;
+    o.title = texts::tr(w::kReplayTitle);
+    o.message = texts::tr(w::kAskMessage);
+    o.field = true;
+    o.placeholder = texts::tr(w::kAskPlaceholder);
+    o.maxLength = 4096;
+    o.choices = {{.name = "Cancel",
+                  .label = texts::tr(w::kCancel),
+                  .run = [](AskDialog& d) { d.Close(); },
+                  .sprite = "ui/button_blue"},
+                 {.name = "Check", .label = texts::tr(w::kCheck), .run = [cmh](AskDialog& d) {
+                      const daily::CodeRead read = daily::ReadCode(d.text());
+                      if (read.error != daily::CodeError::None) {
+                          d.Note(daily::CodeErrorText(read));
+                          return;
+                      }
+                      d.Close();
+                      if (CanvasManager* cm = cmh.get()) cm->ReplayCode(read.code);
+                  }}};
+    AskDialog::Open(std::move(o));
+}
+}  // namespace
 
 void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     Handle<CanvasManager> cmh(&cm);
@@ -105,14 +136,25 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
     kit::iconButton(ui, "Privacy", {384, rowY, 0}, "ui/icon_privacy", texts::tr("Privacy"),
                     flow(cmh, click, &CanvasManager::PrivacyPolicy));
 
-    // The day's board, with today's result and the streak beneath.
+    // The day's board and the check of a shared result, with today's result and the
+    // streak beneath.
     kit::button(ui, "Daily",
                 {.sprite = "ui/button_orange",
-                 .pos = {0, -828, 0},
-                 .size = {480, 120},
-                 .label = texts::daily_words::kDailyButton,
+                 .pos = {-215, -828, 0},
+                 .size = {420, 120},
+                 .label = texts::tr(texts::daily_words::kDailyButton),
                  .fontSize = 56,
                  .onClick = flow(cmh, click, &CanvasManager::DailyButton)});
+    kit::button(ui, "CheckCode",
+                {.sprite = "ui/button_blue",
+                 .pos = {225, -828, 0},
+                 .size = {420, 120},
+                 .label = texts::tr(texts::daily_words::kCheckButton),
+                 .fontSize = 44,
+                 .onClick = [cmh, click] {
+                     click();
+                     AskForCode(cmh);
+                 }});
     GameObject& dailyLine =
         kit::text(ui, "DailyLine", {.pos = {0, -930, 0}, .size = {1040, 52}, .fontSize = 32});
     dailyLine.addComponent<DailyMenuLine>()->label = labelOf(dailyLine);

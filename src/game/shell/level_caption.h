@@ -12,7 +12,8 @@ public:
         if (!t) return;
         const DailyRun& run = DailyRun::current();
         if (run.active)
-            t->text = std::string(texts::daily_words::kDailyButton) + " " + daily::DateText(run.day);
+            t->text =
+                texts::fill(texts::tr(texts::daily_words::kCaption), {{"date", daily::DateText(run.day)}});
         else
             t->text = "Level " + std::to_string(prefs::GetInt(keys::Level));
     }

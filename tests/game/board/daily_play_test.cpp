@@ -53,7 +53,8 @@ std::vector<std::string> boardOf(Harness& h) {
     std::vector<std::string> tiles;
     for (const eng::ObjectRef& ref : h.gm().AllObjects) {
         const auto* rec = ref->getComponent<Objectscript>();
-        tiles.push_back(std::to_string(rec->posx) + "," + std::to_string(rec->posy) + ":" + tile::iconName(*ref));
+        tiles.push_back(std::to_string(rec->posx) + "," + std::to_string(rec->posy) + ":" +
+                        tile::iconName(*ref));
     }
     return tiles;
 }
@@ -95,7 +96,8 @@ TEST(DailyAttempt, OneScoredAttemptADayAndTheCalendarTakenHonestly) {
         {kDay, daily::Attempt::PlayedToday, kDay, 1, "a second play the same day is practice"},
         {kDay - 1, daily::Attempt::ClockBehind, kDay, 1, "a clock moved back reopens nothing"},
         {kDay + 1, daily::Attempt::Scored, kDay + 1, 2, "the next day goes on with the streak"},
-        {kDay + 4, daily::Attempt::Scored, kDay + 4, 1, "a clock moved on opens that day; no streak for the skip"},
+        {kDay + 4, daily::Attempt::Scored, kDay + 4, 1,
+         "a clock moved on opens that day; no streak for the skip"},
     };
     std::map<std::string, int32_t> stored;
     int32_t scoredTicks = 0;
@@ -173,7 +175,8 @@ TEST(DailyReplay, ACopiedResultReplaysToItsStarsAndMovesAndAChangedClaimDoesNot)
     } changes[] = {
         {"one star more or less", [](daily::ResultCode& c) { c.stars = c.stars == 3 ? 2 : c.stars + 1; }},
         {"the last tap left out", [](daily::ResultCode& c) { c.taps.pop_back(); }},
-        {"every tap five seconds later than the one before", [](daily::ResultCode& c) {
+        {"every tap five seconds later than the one before",
+         [](daily::ResultCode& c) {
              for (size_t i = 1; i < c.taps.size(); ++i) c.taps[i].tick += 300 * static_cast<int>(i);
          }},
         {"another day's board", [](daily::ResultCode& c) { c.day += 1; }},
@@ -197,8 +200,8 @@ TEST(DailyResult, ACopyThatDidNotWorkSaysSoAndNeverThatItWorked) {
     };
     using S = eng::PlatformResult::Status;
     namespace w = texts::daily_words;
-    for (auto [answer, told] : {std::pair{S::Failed, w::kCopyFailed}, std::pair{S::Unavailable, w::kNoClipboard},
-                                std::pair{S::Done, w::kCopied}}) {
+    for (auto [answer, told] : {std::pair{S::Failed, w::kCopyFailed},
+                                std::pair{S::Unavailable, w::kNoClipboard}, std::pair{S::Done, w::kCopied}}) {
         eng::Log::setEcho(false);
         GameContext context;
         FailingBackend backend;

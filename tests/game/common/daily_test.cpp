@@ -16,10 +16,14 @@ TEST(DailyCalendar, DaysCountFromTheEpochAndOnlyRealDatesInRangeParse) {
         const char* text;
         int day;  // -1: refused
     } cases[] = {
-        {"2000-01-01", 10957}, {"2000-02-29", 11016}, {"2027-01-04", 20822}, {"2999-12-31", 376199},
-        {"2027-02-29", -1},    {"1900-02-29", -1},    {"2027-13-01", -1},    {"2027-00-10", -1},
-        {"1999-12-31", -1},    {"3000-01-01", -1},    {"2027-1-04", -1},     {"2027-01-04 ", -1},
-        {"２027-01-04", -1},   {"", -1},              {"abcd-ef-gh", -1},
+        {"2000-01-01", 10957}, {"2000-02-29", 11016},
+        {"2027-01-04", 20822}, {"2999-12-31", 376199},
+        {"2027-02-29", -1},    {"1900-02-29", -1},
+        {"2027-13-01", -1},    {"2027-00-10", -1},
+        {"1999-12-31", -1},    {"3000-01-01", -1},
+        {"2027-1-04", -1},     {"2027-01-04 ", -1},
+        {"２027-01-04", -1},   {"", -1},
+        {"abcd-ef-gh", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -98,8 +102,8 @@ TEST(DailyRecord, AStoredRecordReadsBackAndABrokenOneIsKeptAsideAndSaidOnce) {
     struct Case {
         const char* key;
         int32_t value;
-    } cases[] = {{keys::Stars, 9}, {keys::Stars, 2}, {keys::Day, 5}, {keys::Streak, 0}, {keys::Outcome, 7},
-                 {keys::Moves, -1}, {keys::Check, 1}};
+    } cases[] = {{keys::Stars, 9},   {keys::Stars, 2},  {keys::Day, 5},  {keys::Streak, 0},
+                 {keys::Outcome, 7}, {keys::Moves, -1}, {keys::Check, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.value));
         eng::MemoryStore s;
@@ -143,7 +147,8 @@ TEST(DailyCode, ACodeReadsBackWholeFromAPastedChatMessage) {
     EXPECT_LT(code.size(), 400u);  // pasteable: a few lines of a chat
     std::string wrapped = code;
     for (size_t at = 60; at < wrapped.size(); at += 61) wrapped.insert(at, "\n");
-    for (const std::string& text : {code, ShareText(c), "look: " + wrapped + " beat that!", wrapped + "abc"}) {
+    for (const std::string& text :
+         {code, ShareText(c), "look: " + wrapped + " beat that!", wrapped + "abc"}) {
         SCOPED_TRACE(text);
         const CodeRead r = ReadCode(text);
         ASSERT_EQ(r.error, CodeError::None);

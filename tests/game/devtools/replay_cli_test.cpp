@@ -28,7 +28,8 @@ int runGame(const std::string& args, std::string& out) {
 TEST(ReplayCommand, SaysWhetherTheResultHoldsAndItsExitCodeSaysTheSame) {
     TempDir dir;
     std::string played;
-    ASSERT_EQ(runGame("--headless --data-dir '" + dir.str() + "' --daily --date 2027-01-04 --autoplay", played), 0);
+    ASSERT_EQ(
+        runGame("--headless --data-dir '" + dir.str() + "' --daily --date 2027-01-04 --autoplay", played), 0);
     const size_t at = played.find("code=");
     ASSERT_NE(at, std::string::npos) << played;
     const std::string code = played.substr(at + 5, played.find('\n', at) - at - 5);
