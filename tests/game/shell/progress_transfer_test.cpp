@@ -15,9 +15,26 @@ namespace shell_test {
 namespace {
 
 const std::map<std::string, int32_t> kTraveller = {
-    {"FirstTimeGame", 1}, {"Level", 57},  {"LvlCounter", 7},   {"TotalCoins", 1234}, {"TotalStars", 140},
-    {"Undo", 4},          {"Hint", 0},    {"Shuffle", 9},      {"TipsSeen", 0b111},  {"Music", 0},
-    {"Sound", 1},         {"Relaxed", 1}, {"DailyDay", 20822}, {"DailyStreak", 3},   {"DailyStars", 2}};
+    {"FirstTimeGame", 1},
+    {"Level", 57},
+    {"LvlCounter", 7},
+    {"TotalCoins", 1234},
+    {"TotalStars", 140},
+    {"Undo", 4},
+    {"Hint", 0},
+    {"Shuffle", 9},
+    {"TipsSeen", 0b111},
+    {"Music", 0},
+    {"Sound", 1},
+    {"Relaxed", 1},
+    {"DailyDay", 20822},
+    {"DailyStreak", 3},
+    {"DailyStars", 2},
+    // A whole daily record, as the game writes one (its check over the six values).
+    {"DailyOutcome", 2},
+    {"DailyTicks", 7200},
+    {"DailyMoves", 105},
+    {"DailyCheck", 823019222}};
 
 struct TransferTest : ShellTest {
     // A copy of the game at its menu with `preset` stored.
