@@ -174,8 +174,10 @@ void TextCache::findFallbacks() {
     std::sort(found.begin(), found.end());
     size_t added = 0;
     for (auto& [path, tag] : found) {
+        // Named, not captured as a binding: the browser build's clang 14 takes no such capture.
+        const std::string& file = path;
         const bool known = std::any_of(fallbacks_.begin(), fallbacks_.end(),
-                                       [&](const Fallback& f) { return f.path == path; });
+                                       [&](const Fallback& f) { return f.path == file; });
         if (known) continue;
         fallbacks_.push_back(Fallback{path, tag, {}, false, false});
         ++added;

@@ -19,7 +19,9 @@ struct Reported {
     bool textSize = false, motion = false;
 };
 
-bool offered(int percent) { return std::ranges::find(kTextSizes, percent) != kTextSizes.end(); }
+bool offered(int percent) {
+    return std::find(kTextSizes.begin(), kTextSizes.end(), percent) != kTextSizes.end();
+}
 }  // namespace
 
 int TextSize() {
@@ -41,7 +43,7 @@ void SetTextSize(int percent) {
 }
 
 int NextTextSize(int percent) {
-    const auto it = std::ranges::find(kTextSizes, percent);
+    const auto it = std::find(kTextSizes.begin(), kTextSizes.end(), percent);
     return it == kTextSizes.end() || it + 1 == kTextSizes.end() ? kTextSizes.front() : *(it + 1);
 }
 
