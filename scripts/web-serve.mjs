@@ -27,7 +27,8 @@ function variant(file, accept) {
   return {file, encoding: ''};
 }
 
-export function serve(site, {port = 0, host = '127.0.0.1', rate = 0, rtt = 0, log = null} = {}) {
+// `refuse` (checks only) names requests to answer 503, as a host in trouble would.
+export function serve(site, {port = 0, host = '127.0.0.1', rate = 0, rtt = 0, log = null, refuse = null} = {}) {
   const root = path.resolve(site);
   let linkFreeAt = 0;  // when the slowed link has sent everything queued on it
   const sockets = new Set();
@@ -54,6 +55,11 @@ export function serve(site, {port = 0, host = '127.0.0.1', rate = 0, rtt = 0, lo
       return;
     }
     if (name === '' || name.endsWith('/')) name += 'index.html';
+    if (refuse && refuse(name)) {
+      res.writeHead(503, {'Content-Type': 'text/plain'}).end();
+      if (log) log({path: req.url, status: 503, bytes: 0});
+      return;
+    }
     const file = path.join(root, path.normalize(name));
     let stat;
     try {

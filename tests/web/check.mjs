@@ -10,6 +10,7 @@
 import {spawn, execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {createRequire} from 'node:module';
 import {serve} from '../../scripts/web-serve.mjs';
 
@@ -94,6 +95,21 @@ async function open(context, url, viewport) {
 async function firstFrame(page) {
   for (let i = 0; i < 600 && !page.log.some(l => l.startsWith('first frame after')); i++) await sleep(50);
   return page.evaluate(() => performance.now());
+}
+// One pixel of the page, [r, g, b]: a screenshot of only that pixel, quick enough to
+// watch a tap land. (A 1 x 1 PNG's one row needs no unfiltering: its neighbours are 0.)
+async function pixel(page, [x, y]) {
+  const png = Buffer.from(await page.screenshot({clip: {x, y, width: 1, height: 1}}));
+  const idat = [];
+  let colourType = 6;
+  for (let at = 8; at + 8 <= png.length;) {
+    const length = png.readUInt32BE(at), type = png.toString('latin1', at + 4, at + 8);
+    if (type === 'IHDR') colourType = png[at + 8 + 9];
+    if (type === 'IDAT') idat.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const row = zlib.inflateSync(Buffer.concat(idat));
+  return colourType === 2 || colourType === 6 ? [row[1], row[2], row[3]] : [row[1], row[1], row[1]];
 }
 async function shot(page, name) {
   await page.screenshot({path: path.join(out, name + '.png')});
@@ -255,6 +271,16 @@ async function slowVisit(link, tile) {
   await page.setViewport(desk);
   page.log = [];
   page.on('console', m => page.log.push(m.text()));
+  // The loading bar as the page shows it, every 50 ms until the game's picture is up.
+  await page.evaluateOnNewDocument(() => {
+    window.ttBar = [];
+    const watch = setInterval(() => {
+      const fill = document.getElementById('fill'), cover = document.getElementById('cover');
+      if (!fill) return;
+      window.ttBar.push([Math.round(performance.now()), parseFloat(fill.style.width) || 0]);
+      if (cover.hidden) clearInterval(watch);
+    }, 50);
+  });
   const started = Date.now();
   const result = {link: link.name};
   try {
@@ -262,17 +288,30 @@ async function slowVisit(link, tile) {
     const deadline = started + link.bound * 4;
     while (Date.now() < deadline && !page.log.some(l => l.startsWith('first frame after'))) await sleep(20);
     result.firstFrameMs = Date.now() - started;
-    // Level 1 teaches its first tap on this tile; a tile taken lands in the tray's first
-    // slot, which is empty (brown) until then.
+    result.musicAtFirstFrame = await page.evaluate(() => FS.analyzePath('/assets/sounds/game_music.ogg').exists);
+    // Level 1 teaches its first tap on this tile. A tap the game takes lifts the tile at
+    // once (its face, away from the pointing hand, shows the board under it) and lands
+    // it in the tray's first slot, which is empty (brown) until then. Taps come as
+    // often as that can be watched, so the figure is at most about 0.35 s late.
     const slot = [42, 725], empty = [179, 133, 83];
+    const face = [Math.round(tile.screen.x) - 32, Math.round(tile.screen.y) - 32];
+    while (Date.now() < deadline && !near(await pixel(page, slot), empty, 12)) await sleep(20);
+    // The board pops in: its tile's face is read once it holds still.
+    let faceColour = await pixel(page, face);
+    for (let again = await pixel(page, face); Date.now() < deadline && !near(again, faceColour, 4); again = await pixel(page, face))
+      faceColour = again;
+    result.bar = await page.evaluate(() => window.ttBar);
+    // Where the time went: each download's end, as the page saw it.
+    result.downloads = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
+      .map(e => [e.name.replace(/^.*\//, ''), Math.round(e.responseEnd)])));
     while (Date.now() < deadline && result.playableMs === undefined) {
-      const [before] = await colours(page, [slot]);
-      if (!near(before, empty, 12)) { await sleep(50); continue; }
       const tapAt = Date.now();
-      await page.mouse.click(tile.screen.x, tile.screen.y, {delay: 30});
-      await sleep(500);
-      const [after] = await colours(page, [slot]);
-      if (!near(after, empty, 30)) result.playableMs = tapAt - started;
+      await page.mouse.click(tile.screen.x, tile.screen.y, {delay: 20});
+      let lifted = false;
+      for (const until = Date.now() + 300; Date.now() < until && !lifted;) lifted = !near(await pixel(page, face), faceColour, 12);
+      if (!lifted) continue;
+      for (const until = Date.now() + 1500; Date.now() < until && result.playableMs === undefined;)
+        if (!near(await pixel(page, slot), empty, 30)) result.playableMs = tapAt - started;
     }
     // Everything the page and its worker fetch, then a second visit.
     await page.waitForFunction(() => navigator.serviceWorker.controller, {timeout: link.bound * 4}).catch(() => {});
@@ -302,12 +341,49 @@ try {
     for (const link of links) {
       const r = await slowVisit(link, tile);
       figures.links.push(r);
-      // Measured, not yet held to its bound (3 s, 10 s): fast 4G reaches it with no margin, fast 3G does not.
-      console.log(`info over ${link.name} the first tap is taken ${r.playableMs === undefined ? 'never' : (r.playableMs / 1000).toFixed(1) + ' s'} after loading began (bound ${link.bound / 1000} s; first frame ${(r.firstFrameMs / 1000).toFixed(1)} s)`);
+      const seconds = ms => (ms === undefined ? 'never' : (ms / 1000).toFixed(2) + ' s');
+      check(r.playableMs <= link.bound,
+            `over ${link.name} the first tap is taken ${seconds(r.playableMs)} after loading began (at most ${link.bound / 1000} s; first frame ${seconds(r.firstFrameMs)})`);
+      // The bar follows the downloads: it rises in many steps, never back, and is part
+      // way at half the time to the first frame (not stuck at 0, not full at once).
+      const bar = r.bar || [];
+      const steps = new Set(bar.map(([, v]) => v)).size;
+      const back = bar.some(([, v], i) => i > 0 && v < bar[i - 1][1]);
+      const half = bar.find(([t]) => t >= r.firstFrameMs / 2);
+      check(steps >= 8 && !back && half && half[1] > 15 && half[1] < 85,
+            `over ${link.name} the loading bar moves with what arrives (${steps} steps, ${half ? half[1].toFixed(0) : '?'} % at half the time to the first frame${back ? ', went back' : ''})`);
+      check(r.musicAtFirstFrame === false, `over ${link.name} the first frame did not wait for the music`);
       check(r.firstVisitBytes <= 2.5e6, `the first visit downloads ${(r.firstVisitBytes / 1e6).toFixed(3)} MB (at most 2.5)`);
       check(r.secondVisitBytes === 0, `a second visit downloads nothing (${r.secondVisitBytes} bytes: ${r.secondVisitRequests.join(', ') || 'no request'})`);
     }
   }
+  // The host refuses the second package twice: the page says so and tries again, and
+  // level 7, which needs its pictures, waits behind a note (no empty tiles, no tray)
+  // until they are here, then plays.
+  {
+    let refused = 0;
+    const flaky = await serve(site, {refuse: name => name === 'tiletrio-late.data' && refused++ < 2});
+    const context = await browser.createBrowserContext();
+    const page = await open(context, `http://127.0.0.1:${flaky.address().port}/?level=7&seed=7`, desk);
+    await firstFrame(page);
+    await page.waitForFunction(() => Module.ttLateFailing, {timeout: 10000}).catch(() => {});
+    await sleep(1000);
+    await shot(page, 'late-waiting');
+    const slot = [42, 725], brown = [179, 133, 83], cream = [255, 247, 233];
+    const [note, trayWhileWaiting] = [await pixel(page, [270, 380]), await pixel(page, slot)];
+    const arrived = await page.waitForFunction(() => Module.ttLateArrived, {timeout: 30000}).then(() => true, () => false);
+    await sleep(1500);
+    await shot(page, 'late-arrived');
+    const [noteAfter, trayAfter] = [await pixel(page, [270, 380]), await pixel(page, slot)];
+    const said = page.log.filter(l => /could not be downloaded .*trying again/.test(l)).length;
+    check(said === 2 && near(note, cream, 20) && !near(trayWhileWaiting, brown, 30),
+          `a level whose pictures have not come waits behind a note, and the failed download is said (${said} times) and tried again`);
+    check(arrived && near(trayAfter, brown, 12) && !near(noteAfter, cream, 5),
+          'once the pictures are here the level shows and plays');
+    await context.close();
+    await flaky.stop();
+  }
+
   // The first run, by mouse.
   const context = await browser.createBrowserContext();
   let page = await open(context, `${base}?seed=7&services=${encodeURIComponent(servicesUrl)}`, desk);
@@ -321,11 +397,13 @@ try {
   check(wasm && wasm.encoded < 0.5 * wasm.decoded,
         `the wasm arrives compressed (${wasm && (wasm.encoded / 1e6).toFixed(2)} MB for ${wasm && (wasm.decoded / 1e6).toFixed(2)} MB)`);
   figures.firstVisitTransferredBytes = wire.reduce((n, e) => n + e.transfer, 0);
-  // The full-screen ads' pictures come after the first frame, into the same file system.
-  const late = await page.waitForFunction(() => typeof FS != 'undefined' &&
-    ['/assets/ui/ad_creative_1.png', '/assets/ui/ad_creative_2.png'].every(f => FS.analyzePath(f).exists), {timeout: 15000})
-    .then(() => true, () => false);
-  check(late, 'the ads\' pictures arrive after the first frame');
+  // What the first taps do not need comes after the first frame, into the same file
+  // system: every file the game was told is coming (late.json).
+  const late = await page.waitForFunction(() => typeof FS != 'undefined' && Module.ttLateArrived &&
+    JSON.parse(FS.readFile('/assets/late.json', {encoding: 'utf8'})).files.every(f => FS.analyzePath('/assets/' + f).exists),
+    {timeout: 15000}).then(() => true, () => false);
+  const lateCount = await page.evaluate(() => JSON.parse(FS.readFile('/assets/late.json', {encoding: 'utf8'})).files.length);
+  check(late, `the ${lateCount} files that come after the first frame (music, later levels' pictures, ads' pictures) arrive`);
   await sleep(4200);
   await shot(page, 'privacy');
   await page.mouse.click(270, 664, {delay: 90});  // Accept
@@ -486,7 +564,7 @@ try {
     const hosted = fs.mkdtempSync(path.join(out, 'host-'));
     const worker = path.join(path.dirname(new URL(import.meta.url).pathname), '../../src/engine/web/sw.js');
     const writer = path.join(path.dirname(new URL(import.meta.url).pathname), '../../scripts/web-worker.mjs');
-    const files = ['index.html', 'tiletrio.js', 'tiletrio.wasm', 'tiletrio.data', 'tiletrio.webmanifest', 'icon-192.png',
+    const files = ['index.html', 'tiletrio.js', 'tiletrio.wasm', 'tiletrio.data', 'tiletrio-soon.data', 'tiletrio-late.data', 'tiletrio.webmanifest', 'icon-192.png',
                    'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
     const publish = (mark, onlyWorker) => {
       for (const f of files) {

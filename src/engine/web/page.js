@@ -78,18 +78,69 @@ if (typeof window == 'object' && typeof document == 'object') (function() {
   }
 })();
 
-// The full-screen ads' pictures are not needed before the first ad: they come in a
-// package of their own once the first frame is up, so the first screens wait for less.
+// What the first taps do not need comes in two packages of its own
+// (scripts/web-split.mjs), fetched one after the other once the first frame is up: a
+// small one with the sounds and effects of play, then later levels' pictures, the
+// music and the ads' pictures. The game knows those files are coming (late.json) and takes each as it
+// arrives; a level that needs one waits behind a note. A failed download is said and
+// tried again, at once when the browser is back online.
+function ttUnpackLate(buffer) {
+  var bytes = new Uint8Array(buffer), magic = 'TTLATE1\n';
+  if (bytes.length < 12) throw new Error('it is cut short');
+  for (var i = 0; i < magic.length; i++)
+    if (bytes[i] != magic.charCodeAt(i)) throw new Error('it is not this game\'s package');
+  var n = (bytes[8] | bytes[9] << 8 | bytes[10] << 16 | bytes[11] << 24) >>> 0;
+  if (12 + n > bytes.length) throw new Error('it is cut short');
+  var index = JSON.parse(new TextDecoder().decode(bytes.subarray(12, 12 + n)));
+  var files = index && index.files, base = 12 + n;
+  if (!Array.isArray(files)) throw new Error('its index lists no files');
+  // Every entry is checked before any is written: a broken package writes nothing.
+  files.forEach(function(f) {
+    var ok = f && typeof f.path == 'string' && /^[A-Za-z0-9_.-]+(\/[A-Za-z0-9_.-]+)*$/.test(f.path) &&
+             f.path.split('/').indexOf('..') < 0 && Number.isInteger(f.start) && Number.isInteger(f.size) &&
+             f.start >= 0 && f.size >= 0 && base + f.start + f.size <= bytes.length;
+    if (!ok) throw new Error('its index is damaged');
+  });
+  files.forEach(function(f) {
+    var file = '/assets/' + f.path;
+    FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+    FS.writeFile(file, bytes.subarray(base + f.start, base + f.start + f.size));
+  });
+  return files.length;
+}
+
 (function() {
   if (typeof document == 'undefined') return;
+  var packages = ['tiletrio-soon.data', 'tiletrio-late.data'];
+  var retryIn = 2000, timer = 0, busy = false;
   function fetchLate() {
-    var script = document.createElement('script');
-    script.src = 'tiletrio-late.js';
-    script.onerror = function() {
-      console.warn('tiletrio: the ads\' pictures could not be downloaded; ads show without them');
-    };
-    document.body.appendChild(script);
+    clearTimeout(timer);
+    if (busy || !packages.length) return;
+    busy = true;
+    fetch(packages[0], {credentials: 'same-origin'}).then(function(r) {
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      return r.arrayBuffer();
+    }).then(function(buffer) {
+      var n = ttUnpackLate(buffer);
+      busy = false;
+      Module['ttLateFailing'] = false;
+      console.log('INFO: ' + packages.shift() + ' arrived (' + n + ' files)');
+      if (packages.length) {
+        fetchLate();
+        return;
+      }
+      Module['ttLateArrived'] = true;
+      if (Module['ttRegisterWorker']) Module['ttRegisterWorker']();
+    }).catch(function(e) {
+      busy = false;
+      Module['ttLateFailing'] = true;
+      console.warn('tiletrio: the music and later levels\' pictures could not be downloaded (' + (e && e.message || e) +
+                   '); trying again in ' + retryIn / 1000 + ' s');
+      timer = setTimeout(fetchLate, retryIn);
+      retryIn = Math.min(retryIn * 2, 30000);
+    });
   }
+  window.addEventListener('online', function() { if (Module['ttLateFailing']) fetchLate(); });
   Module['postRun'] = (Module['postRun'] || []).concat([function() {
     requestAnimationFrame(function() { requestAnimationFrame(fetchLate); });
   }]);

@@ -1,5 +1,6 @@
-# The browser build's page: tiletrio.html, .js, .wasm and .data (the baked assets,
-# downloaded behind the page's loading bar and mounted at /assets).
+# The browser build's page: tiletrio.html, .js, .wasm and .data (the assets the menu
+# and level 1 need, downloaded behind the page's loading bar and mounted at /assets;
+# scripts/web-split.mjs chose them, and packs the rest for after the first frame).
 if(NOT TT_HOST_ASSETS)
   message(FATAL_ERROR "the browser build needs TT_HOST_ASSETS, the assets of a desktop build (scripts/web)")
 endif()
@@ -15,8 +16,6 @@ target_link_options(tiletrio PRIVATE
   "SHELL:--pre-js ${TT_WEB_DIR}/pre.js"
   "SHELL:--pre-js ${TT_WEB_DIR}/page.js"
   "SHELL:--preload-file ${TT_HOST_ASSETS}@/assets"
-  # The full-screen ads' pictures come after the first frame (tiletrio-late.data, scripts/web).
-  "SHELL:--exclude-file *ad_creative_*"
   -lidbfs.js -lnodefs.js
   -sENVIRONMENT=web,node
   -sALLOW_MEMORY_GROWTH=1
