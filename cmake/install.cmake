@@ -78,9 +78,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The program opens libcurl on its first request rather than linking it, so the
-# library scan above does not see it (the curl options it sets need 7.85).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
+# The program opens libcurl on its first request and SDL_mixer with its audio device
+# rather than linking them, so the library scan above does not see them (the curl
+# options it sets need 7.85).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libsdl2-mixer-2.0-0")
 # The window opens a browser for links through xdg-open when there is one.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils")
 set(CPACK_STRIP_FILES ON)

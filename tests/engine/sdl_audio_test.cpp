@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/log.h"
+#include "engine/sdl/sdl_backend.h"
 #include "support/harness.h"
 
 namespace {
@@ -29,6 +31,33 @@ TEST(SdlAudio, WithoutADeviceTheGameSaysSoInOneLineAndALSASaysNothing) {
     const size_t at = out.find("the game goes on without sound");
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.find("the game goes on without sound", at + 1), std::string::npos) << out;
+}
+
+// The mixer library is opened with the device: without it the game says why once and
+// every voice stays silent.
+TEST(SdlAudio, WithoutTheMixerLibraryTheGameSaysSoAndPlaysOnSilent) {
+    struct Restore {
+        ~Restore() { eng::sdl::useMixerLibrary(eng::sdl::kMixerLibrary); }
+    } restore;
+    eng::sdl::useMixerLibrary("libtiletrio-no-such-mixer.so.0");
+    eng::Log::clear();
+    {
+        auto audio = eng::sdl::startMixerAudio();
+        const int voice = audio->createVoice();
+        audio->play(voice, eng::AudioClip{"click", "/nonexistent/click.ogg"}, 1.0f,
+                    false);  // waits for the device
+        audio->setVolume(voice, 0.5f);
+        EXPECT_FALSE(audio->isPlaying(voice));
+        audio->destroyVoice(voice);
+    }
+    int said = 0;
+    for (const eng::LogLine& line : eng::Log::lines())
+        if (line.text.find("the game goes on without sound") != std::string::npos) {
+            ++said;
+            EXPECT_NE(line.text.find("cannot load libtiletrio-no-such-mixer.so.0"), std::string::npos)
+                << line.text;
+        }
+    EXPECT_EQ(said, 1);
 }
 
 }  // namespace

@@ -19,7 +19,10 @@
 
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
+
+#include <mutex>
 #define TT_QUIET_ALSA 1
+#define TT_OPEN_MIXER 1
 #endif
 
 namespace eng::sdl {
@@ -76,6 +79,66 @@ struct AlsaOpening {
 };
 #endif
 
+// The mixer's calls. On the Linux desktop SDL_mixer is opened by the device's opener
+// thread, not with the program: with its decoders and synthesiser it is a quarter of
+// the libraries the program would load before its first frame. Elsewhere it is linked.
+struct MixApi {
+    decltype(&::Mix_OpenAudio) openAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&::Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&::Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&::Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&::Mix_Volume) volume = nullptr;
+    decltype(&::Mix_PlayChannelTimed) playChannelTimed = nullptr;
+    decltype(&::Mix_Playing) playing = nullptr;
+    decltype(&::Mix_LoadWAV_RW) loadWav = nullptr;
+};
+
+#ifdef TT_OPEN_MIXER
+std::mutex mixerMutex;
+std::string mixerLibrary = kMixerLibrary;
+MixApi mixApi;  // filled once, by the first opener that finds every call
+
+// Empty when the calls are there; else why not. Safe from any thread.
+std::string openMixer() {
+    std::lock_guard<std::mutex> lock(mixerMutex);
+    if (mixApi.openAudio) return {};
+    void* lib = dlopen(mixerLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* e = dlerror();
+        return "cannot load " + mixerLibrary + " (" + (e ? e : "not found") + ")";
+    }
+    // Never closed: its audio thread runs until the process ends.
+    MixApi a;
+    std::string missing;
+    auto find = [&](auto& slot, const char* name) {
+        void* f = dlsym(lib, name);
+        if (!f && missing.empty()) missing = mixerLibrary + " has no " + name;
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
+    };
+    find(a.openAudio, "Mix_OpenAudio");
+    find(a.allocateChannels, "Mix_AllocateChannels");
+    find(a.haltChannel, "Mix_HaltChannel");
+    find(a.freeChunk, "Mix_FreeChunk");
+    find(a.closeAudio, "Mix_CloseAudio");
+    find(a.volume, "Mix_Volume");
+    find(a.playChannelTimed, "Mix_PlayChannelTimed");
+    find(a.playing, "Mix_Playing");
+    find(a.loadWav, "Mix_LoadWAV_RW");
+    if (!missing.empty()) return missing;
+    mixApi = a;
+    return {};
+}
+#else
+const MixApi mixApi{&::Mix_OpenAudio,        &::Mix_AllocateChannels, &::Mix_HaltChannel,
+                    &::Mix_FreeChunk,        &::Mix_CloseAudio,       &::Mix_Volume,
+                    &::Mix_PlayChannelTimed, &::Mix_Playing,          &::Mix_LoadWAV_RW};
+std::string openMixer() { return {}; }
+#endif
+
+// Only once a device opened (after the opener is joined, or on its own thread).
+const MixApi& mix() { return mixApi; }
+
 int toMixerVolume(float volume) {
     if (!(volume > 0.0f)) return 0;  // also NaN
     return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
@@ -113,17 +176,17 @@ public:
             return;
         }
         if (!ready()) return;
-        Mix_HaltChannel(-1);
+        mix().haltChannel(-1);
         for (auto& [path, chunk] : chunks_)
-            if (chunk) Mix_FreeChunk(chunk);
-        Mix_CloseAudio();
+            if (chunk) mix().freeChunk(chunk);
+        mix().closeAudio();
     }
 
     int createVoice() override {
         auto free = std::find(used_.begin(), used_.end(), false);
         if (free == used_.end()) {
             used_.resize(used_.size() + kChannelBlock, false);
-            if (live_) Mix_AllocateChannels(static_cast<int>(used_.size()));
+            if (live_) mix().allocateChannels(static_cast<int>(used_.size()));
             free = std::find(used_.begin(), used_.end(), false);
         }
         *free = true;
@@ -133,31 +196,31 @@ public:
     void destroyVoice(int voice) override {
         if (!valid(voice)) return;
         if (live_) {
-            Mix_HaltChannel(voice);
-            Mix_Volume(voice, MIX_MAX_VOLUME);
+            mix().haltChannel(voice);
+            mix().volume(voice, MIX_MAX_VOLUME);
         }
         used_[voice] = false;
     }
 
     void play(int voice, const AudioClip& clip, float volume, bool loop) override {
         if (!valid(voice) || !ready()) return;
-        Mix_HaltChannel(voice);
+        mix().haltChannel(voice);
         Mix_Chunk* chunk = load(clip);
         if (!chunk) return;
-        Mix_Volume(voice, toMixerVolume(volume));
-        if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0)
-            Log::error("cannot play '" + clip.path + "': " + Mix_GetError());
+        mix().volume(voice, toMixerVolume(volume));
+        if (mix().playChannelTimed(voice, chunk, loop ? -1 : 0, -1) < 0)
+            Log::error("cannot play '" + clip.path + "': " + SDL_GetError());
     }
 
     void stop(int voice) override {
-        if (live_ && valid(voice)) Mix_HaltChannel(voice);
+        if (live_ && valid(voice)) mix().haltChannel(voice);
     }
 
     void setVolume(int voice, float volume) override {
-        if (live_ && valid(voice)) Mix_Volume(voice, toMixerVolume(volume));
+        if (live_ && valid(voice)) mix().volume(voice, toMixerVolume(volume));
     }
 
-    bool isPlaying(int voice) const override { return live_ && valid(voice) && Mix_Playing(voice) != 0; }
+    bool isPlaying(int voice) const override { return live_ && valid(voice) && mix().playing(voice) != 0; }
 
 private:
     // What the opener writes; shared with it, so a quit need not wait for it.
@@ -169,8 +232,10 @@ private:
                 static const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
                 if (!started) {
                     error = std::string("cannot start audio: ") + SDL_GetError();
-                } else if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
-                    error = std::string("cannot open the audio device: ") + Mix_GetError();
+                } else if (std::string why = openMixer(); !why.empty()) {
+                    error = "cannot start audio: " + why;
+                } else if (mix().openAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSamples) != 0) {
+                    error = std::string("cannot open the audio device: ") + SDL_GetError();
                 } else {
                     opened = true;
                 }
@@ -195,7 +260,7 @@ private:
             tried_ = true;
             opening_->open();
             if (opening_->opened) {
-                Mix_AllocateChannels(static_cast<int>(used_.size()));
+                mix().allocateChannels(static_cast<int>(used_.size()));
                 live_ = true;
             }
         }
@@ -203,7 +268,7 @@ private:
         if (opener_.joinable()) {
             opener_.join();
             if (opening_->opened) {
-                Mix_AllocateChannels(static_cast<int>(used_.size()));
+                mix().allocateChannels(static_cast<int>(used_.size()));
                 live_ = true;
             }
         }
@@ -224,8 +289,8 @@ private:
             std::string file, why;
             if (platform::readAssetFile(clip.path, kMaxClipFile, file, why)) {
                 SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-                chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-                if (!chunk) why = Mix_GetError();
+                chunk = rw ? mix().loadWav(rw, 1) : nullptr;
+                if (!chunk) why = SDL_GetError();
             }
             if (!chunk) Log::error("cannot load audio clip '" + clip.path + "': " + why);
         }
@@ -260,6 +325,14 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioDevice> startMixerAudio() { return std::make_unique<MixerAudio>(); }
+
+#ifdef TT_OPEN_MIXER
+void useMixerLibrary(const std::string& library) {
+    std::lock_guard<std::mutex> lock(mixerMutex);
+    mixerLibrary = library;
+    mixApi = {};
+}
+#endif
 
 std::unique_ptr<AudioDevice> makeSilentAudio() { return std::make_unique<SilentAudio>(); }
 

@@ -75,6 +75,12 @@ std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, const std
 // SDL_mixer, one mixer channel per voice. The device opens in the background; the first
 // sound waits for it. A device that cannot open logs why and plays nothing.
 std::unique_ptr<AudioDevice> startMixerAudio();
+#if defined(__linux__) && !defined(__ANDROID__)
+// The mixer library the Linux desktop opens with its first device.
+inline constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+// Opens `library` instead with the next device (the tests' missing library).
+void useMixerLibrary(const std::string& library);
+#endif
 // Voices that play nothing and are never playing.
 std::unique_ptr<AudioDevice> makeSilentAudio();
 
