@@ -110,6 +110,7 @@ constexpr Key keyOfChar(char c) {
 // Names as scripts write them: "enter", "escape", "space", "tab", "backspace", "up",
 // "down", "left", "right", "f11", "delete", "home", "end", "paste", or one letter or digit. Key::None for an
 // unknown name.
+// (A script writes Shift+Tab as "shift+tab": see dev::Session::key.)
 Key keyNamed(const std::string& name);
 
 struct InputEvent {
@@ -119,6 +120,7 @@ struct InputEvent {
     Key key = Key::None;  // KeyDown
     bool repeat = false;  // KeyDown: the platform's repeat of a key held down
     std::string text;     // TextInput, TextPasted
+    bool shift = false;   // KeyDown: Shift was held
 };
 
 class Backend {

@@ -61,6 +61,9 @@ public:
     void refuse();
     // Visual feedback while pressed.
     bool pressedVisual = false;
+    // The focus ring starts here on its layer (a screen's main action) rather than on
+    // the layer's first button in reading order.
+    bool focusFirst = false;
 };
 
 // Lays out the active children in sibling order, every frame while enabled.

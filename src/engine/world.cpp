@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/child_bands.h"
+#include "engine/focus.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/text_field.h"
@@ -27,6 +28,7 @@ std::atomic<uint32_t> lastWorldSerial{0};
 
 World::World(Backend& backend, KeyValueStore& store)
     : backend_(backend), store_(store), serial_(lastWorldSerial.fetch_add(1) + 1) {
+    focus_ = std::make_unique<Focus>(*this);
     makeCurrent();
     time_.realtimeSinceStartup = backend_.realTime();
 }
@@ -437,6 +439,7 @@ void World::step() {
         unloadScene();
         buildScene(scenes_.at(n));
     }
+    focus_->follow();
     store_.commit();
     presentedThisFrame_ = false;
     // The window asks too (uncovered, resized): that request is taken every frame.
@@ -690,7 +693,27 @@ void World::drawAll(Renderer& r) {
     r.beginFrame(clearColor);
     for (GameObject* root : sortedRoots(roots_)) renderObject(r, m, *root, {}, 1.0f, nullptr);
     r.setClip(nullptr);
+    drawFocusRing(r, m);
     r.endFrame();
+}
+
+void World::drawFocusRing(Renderer& r, const CanvasMap& m) {
+    const std::optional<Rect> around = focus_->ringRect();
+    if (!around) return;
+    // A dark band outside a light one: one of the two stands out on any background.
+    constexpr float kGap = 8, kDark = 9, kLight = 6;  // canvas units
+    constexpr Color dark{16, 20, 34, 255}, light{255, 236, 120, 255};
+    auto frame = [&](float out, float width, Color c) {
+        const Rect o{around->x - out, around->y - out, around->w + 2 * out, around->h + 2 * out};
+        Rect px = m.toPixels(o);
+        const float t = std::max(2.0f, std::round(width * m.scale));
+        r.drawImage(nullptr, {px.x, px.y, px.w, t}, c, 1);
+        r.drawImage(nullptr, {px.x, px.y + px.h - t, px.w, t}, c, 1);
+        r.drawImage(nullptr, {px.x, px.y + t, t, px.h - 2 * t}, c, 1);
+        r.drawImage(nullptr, {px.x + px.w - t, px.y + t, t, px.h - 2 * t}, c, 1);
+    };
+    frame(kGap + kLight + kDark, kDark, dark);
+    frame(kGap + kLight, kLight, light);
 }
 
 namespace {
@@ -867,6 +890,7 @@ void World::processInput() {
                 dragging_ = false;
                 pressPoint_ = lastPointer_ = p;
                 ++pointerPresses_;
+                focus_->pointerPressed();
                 GameObject* hit = raycast(p);  // one walk for both
                 lastPress = Hit{p, hit};
                 Button* b = buttonOf(hit);
@@ -925,7 +949,7 @@ void World::processInput() {
                 } else if (field && field->handleKey(e.key)) {
                     // the field's: typing a letter must not also press a game's key
                 } else if (e.key != Key::None) {
-                    keys_.push_back({e.key, e.repeat});
+                    keys_.push_back({e.key, e.repeat, e.shift});
                 }
                 break;
             }
@@ -937,6 +961,7 @@ void World::processInput() {
                 break;
         }
     }
+    focus_->step();
 }
 
 void World::setTextFocus(TextField* field) {

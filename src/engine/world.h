@@ -25,6 +25,7 @@ class ScrollView;
 class Layout;
 class PhysicsWorld;
 class TextField;
+class Focus;
 
 // A named factory that builds an object tree under the root it is given.
 struct Template {
@@ -126,6 +127,7 @@ public:
     struct KeyPress {
         Key key;
         bool repeat;
+        bool shift = false;  // Shift held (Shift+Tab goes back)
     };
     const std::vector<KeyPress>& keyPresses() const { return keys_; }
     bool keyPressed(Key k, bool withRepeats = false) const;
@@ -149,6 +151,10 @@ public:
     // have been (a tap made by `tapAt` is none of them).
     Vec2 pressPoint() const { return pressPoint_; }
     long pointerPresses() const { return pointerPresses_; }
+
+    // The focus ring over the top layer's buttons (focus.h). It takes the keys it
+    // uses out of keyPresses() in the input phase.
+    Focus& focus() { return *focus_; }
 
     // Canvas <-> output pixels.
     Vec2 outputSize() const;
@@ -216,6 +222,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Focus;
     static inline World* current_ = nullptr;
     struct Timer {
         Handle<Component> owner;
@@ -314,6 +321,8 @@ private:
     bool quit_ = false;
     bool backUp_ = false;
     std::vector<KeyPress> keys_;
+    std::unique_ptr<Focus> focus_;
+    void drawFocusRing(Renderer& r, const CanvasMap& m);
     // The release of a press on `b` with `b` under the pointer: a click, or a refusal.
     static void release(Button& b);
     // Pointer state: the button pressed, the scroll view being dragged.

@@ -79,7 +79,9 @@ GameObject& text(GameObject& parent, const std::string& name, const TextDef& d) 
 
 GameObject& button(GameObject& parent, const std::string& name, const ButtonDef& d) {
     GameObject& o = image(parent, name, {.sprite = d.sprite, .pos = d.pos, .size = d.size, .raycast = true});
-    addClick(*o.addComponent<Button>(), d.onClick);
+    auto* button = o.addComponent<Button>();
+    button->focusFirst = d.main;
+    addClick(*button, d.onClick);
     // With both, the icon leads and the label takes the rest of the face.
     const bool both = !d.icon.empty() && !d.label.empty();
     float s = std::min(d.size.x, d.size.y) * (both ? 0.5f : 0.62f);

@@ -52,6 +52,7 @@ struct ButtonDef {
     float fontSize = 56;
     std::string icon;  // optional icon sprite inside the button
     std::function<void()> onClick;
+    bool main = false;  // the panel's main action: the focus ring starts on it
 };
 eng::GameObject& button(eng::GameObject& parent, const std::string& name, const ButtonDef& d);
 

@@ -102,10 +102,12 @@ bool Session::key(const std::string& name) {
         world_->injectInput({InputType::BackKeyUp});
         return true;
     }
-    const Key k = keyNamed(name);
+    const bool shift = name.rfind("shift+", 0) == 0;
+    const Key k = keyNamed(shift ? name.substr(6) : name);
     if (k == Key::None) return false;
     InputEvent e{InputType::KeyDown};
     e.key = k;
+    e.shift = shift;
     world_->injectInput(e);
     return true;
 }

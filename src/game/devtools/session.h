@@ -71,7 +71,7 @@ public:
     bool click(const std::string& path);
     eng::GameObject* findPath(const std::string& path) const;
     // "back" (the back key's release, as Escape's) or a key's press by its name
-    // (eng::keyNamed); false for an unknown name.
+    // (eng::keyNamed), "shift+" before it for Shift held; false for an unknown name.
     bool key(const std::string& name);
     // Text typed on the keyboard (UTF-8), as the platform's text input would bring it.
     void type(const std::string& text);

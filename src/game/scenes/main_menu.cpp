@@ -115,7 +115,8 @@ void buildMainMenu(GameObject& canvas, CanvasManager& cm, const Click& click) {
                  .label = texts::tr("Play"),
                  .fontSize = 96,
                  .icon = "ui/icon_play",
-                 .onClick = flow(cmh, click, &CanvasManager::StartButton)});
+                 .onClick = flow(cmh, click, &CanvasManager::StartButton),
+                 .main = true});
 
     // Store, share, rate, more games and privacy.
     const float rowY = -560;
@@ -214,7 +215,8 @@ void buildQuitPanel(GameObject& canvas, CanvasManager& cm, const Click& click) {
                  .size = {330, 140},
                  .label = texts::tr("Stay"),
                  .icon = "ui/icon_play",
-                 .onClick = close});
+                 .onClick = close,
+                 .main = true});
     kit::button(ui, "Quit",
                 {.sprite = "ui/button_red",
                  .pos = {185, -170, 0},

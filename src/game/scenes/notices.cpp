@@ -49,10 +49,12 @@ void buildNotices(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, cons
                 {.pos = {0, -375, 0},
                  .size = kit::kMainButton,
                  .label = texts::tr("Accept"),
-                 .onClick = [close = closing(ObjectRef(&privacy), click)] {
-                     prefs::SetInt(keys::PrivacyPending, 0);
-                     close();
-                 }});
+                 .onClick =
+                     [close = closing(ObjectRef(&privacy), click)] {
+                         prefs::SetInt(keys::PrivacyPending, 0);
+                         close();
+                     },
+                 .main = true});
 
     GameObject& update = kit::popup(canvas, "updatepanel", {kMenuPanelWidth, 820});
     GameObject& uui = *update.child(0);

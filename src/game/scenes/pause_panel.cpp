@@ -33,7 +33,8 @@ void buildPausePanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm, c
                  .size = kit::kMainButton,
                  .label = texts::tr("Resume"),
                  .icon = "ui/icon_play",
-                 .onClick = flow(cmh, click, &CanvasManager::Resume)});
+                 .onClick = flow(cmh, click, &CanvasManager::Resume),
+                 .main = true});
     kit::button(ui, "Retry",
                 {.sprite = "ui/button_orange",
                  .pos = {0, 25, 0},

@@ -97,7 +97,8 @@ void buildPanels(GameObject& canvas, CanvasManager& cm, Refs& refs, const Click&
                  .size = kit::kMainButton,
                  .label = texts::tr("Next Level"),
                  .icon = "ui/icon_next",
-                 .onClick = flow(cmh, click, &CanvasManager::Next)});
+                 .onClick = flow(cmh, click, &CanvasManager::Next),
+                 .main = true});
     kit::button(winUi, "Retry",
                 {.sprite = "ui/button_orange",
                  .pos = {-145, -500, 0},

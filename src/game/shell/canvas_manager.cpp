@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/focus.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/saturating.h"
@@ -77,6 +78,8 @@ void CanvasManager::Awake() {
     world().holdScaledTime = [self] {
         return self && IsShown(self->GamePlayPanel) && AdsManager::Instance().IsShowingFullScreenAd();
     };
+    // The board has a highlight of its own (KeyboardPlay): the focus ring leaves it the keys.
+    world().focus().standAside = [self] { return self && self->boardInSight(); };
     // A level opened by Retry or Next follows the press that asked for it; one
     // opened straight into play by the process itself is ready at once.
     boardWasInSight = boardInSight();
@@ -174,6 +177,11 @@ void CanvasManager::applyBackKey() {
     // Then to the booster offer over play, which it closes as its X would.
     if (IsShown(boosterOffer)) {
         HidePanel(boosterOffer);
+        return;
+    }
+    // The quit confirmation closes as its Stay would, back to what it was asked over.
+    if (IsShown(QuitPanel)) {
+        HidePanel(QuitPanel);
         return;
     }
     // The credits go back to the settings under them.

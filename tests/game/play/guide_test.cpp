@@ -338,7 +338,8 @@ TEST(Keys, OnTheMenuAndInTheMomentAfterAScreenChangeTheyTakeNothing) {
         g.h.frames(1);
     }
     ASSERT_TRUE(IsShown(cm->MainMenuPanel));
-    for (const char* k : {"right", "enter", "space", "u", "h", "s", "p"}) g.press(k);
+    // The board's own keys (the menu's buttons take the arrows and Enter: focus_ring_test).
+    for (const char* k : {"u", "h", "s", "p"}) g.press(k);
     EXPECT_FALSE(IsShown(cm->GamePlayPanel));
     EXPECT_FALSE(IsShown(cm->pausepanel));
     EXPECT_EQ(g.gm().Stackobjectparent->childCount(), 0);

@@ -207,8 +207,11 @@ TEST_F(Flow, BackKeyOnTheMenuAndItsPanels) {
     toMenu();
     back();
     EXPECT_TRUE(shown(cm().QuitPanel));
-    back();  // a second one leaves the confirmation as it is
-    EXPECT_TRUE(shown(cm().QuitPanel));
+    back();  // a second one closes the confirmation, as Stay would
+    EXPECT_FALSE(shown(cm().QuitPanel));
+    EXPECT_TRUE(shown(cm().MainMenuPanel));
+    EXPECT_FALSE(h->world().quitRequested());
+    back();
     ASSERT_TRUE(click("Canvas/QuitPanel/Image/Stay"));
     EXPECT_FALSE(shown(cm().QuitPanel));
 
