@@ -160,8 +160,8 @@ Button* Focus::towards(const std::vector<Button*>& buttons, Button& from, int dx
         const Vec2 p = centreOf(*b);
         const float along = (p.x - a.x) * static_cast<float>(dx) + (p.y - a.y) * static_cast<float>(dy);
         if (along <= reach) continue;
-        const float across = std::abs((p.x - a.x) * static_cast<float>(dy)) +
-                             std::abs((p.y - a.y) * static_cast<float>(dx));
+        const float across =
+            std::abs((p.x - a.x) * static_cast<float>(dy)) + std::abs((p.y - a.y) * static_cast<float>(dx));
         const float score = along + 2 * across;
         if (score < bestScore) {
             bestScore = score;
@@ -206,6 +206,9 @@ void Focus::follow() {
 
 void Focus::step() {
     std::vector<World::KeyPress>& keys = world_.keys_;
+    // A text field with the keyboard has its own use for the keys it leaves (Enter
+    // submits); the ring waits until it lets go.
+    if (world_.textFocus()) return;
     if (standAside && standAside()) {
         if (current()) world_.markScreenChanged();
         // Whatever comes up when the ring is back is new to it.
@@ -221,7 +224,8 @@ void Focus::step() {
     if (keyboard_ && !current()) layerChanged();
     std::vector<World::KeyPress> left;
     for (const World::KeyPress& k : keys) {
-        const bool arrow = k.key == Key::Up || k.key == Key::Down || k.key == Key::Left || k.key == Key::Right;
+        const bool arrow =
+            k.key == Key::Up || k.key == Key::Down || k.key == Key::Left || k.key == Key::Right;
         const bool pressKey = k.key == Key::Enter || k.key == Key::Space;
         if (!arrow && !pressKey && k.key != Key::Tab) {
             left.push_back(k);

@@ -71,11 +71,11 @@ TEST_F(FocusTest, FirstKeyShowsTheRingThenArrowsGoSpatiallyAndTabInReadingOrder)
         bool shift;
         const char* to;
     } steps[] = {
-        {Key::Right, false, "TopRight"}, {Key::Right, false, "TopRight"},  // nothing further: stays
+        {Key::Right, false, "TopRight"},   {Key::Right, false, "TopRight"},  // nothing further: stays
         {Key::Down, false, "BottomRight"}, {Key::Left, false, "BottomLeft"}, {Key::Up, false, "TopLeft"},
-        {Key::Tab, false, "TopRight"},   {Key::Tab, false, "BottomLeft"},  {Key::Tab, false, "BottomRight"},
+        {Key::Tab, false, "TopRight"},     {Key::Tab, false, "BottomLeft"},  {Key::Tab, false, "BottomRight"},
         {Key::Tab, false, "TopLeft"},  // wraps
-        {Key::Tab, true, "BottomRight"}, {Key::Tab, true, "BottomLeft"},
+        {Key::Tab, true, "BottomRight"},   {Key::Tab, true, "BottomLeft"},
     };
     for (const auto& s : steps) {
         key(s.key, s.shift);
@@ -176,9 +176,11 @@ TEST_F(FocusTest, ARingMovedOntoAButtonScrolledOutOfSightScrollsItIn) {
     auto* scroll = view.addComponent<ScrollView>();
     GameObject& content = world.createObject("Content", &view);
     scroll->content = ObjectRef(&content);
-    for (int i = 0; i < 6; ++i) button("Row" + std::to_string(i), &content, {0, 400.0f - 160 * i}, {300, 120});
+    for (int i = 0; i < 6; ++i)
+        button("Row" + std::to_string(i), &content, {0, 400.0f - 160 * i}, {300, 120});
     // Park the other buttons out of the way.
-    for (const char* n : {"TopLeft", "TopRight", "BottomLeft", "BottomRight"}) world.find(n)->setActive(false);
+    for (const char* n : {"TopLeft", "TopRight", "BottomLeft", "BottomRight"})
+        world.find(n)->setActive(false);
     world.step();
     key(Key::Tab);
     std::vector<std::string> seen;
