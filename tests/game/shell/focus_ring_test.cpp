@@ -69,7 +69,7 @@ TEST_F(FocusRing, NoticeMenuAndPanelsByKeysAndEscapeGoesBack) {
     ASSERT_TRUE(shown(cm().SettingPanel));
     EXPECT_FALSE(reachable("Settings"));
     const int music = h->store().getInt("Music");
-    ASSERT_TRUE(tabTo("Switch"));
+    ASSERT_TRUE(tabTo("Music"));
     enter();
     EXPECT_NE(h->store().getInt("Music"), music);
     back();
