@@ -28,9 +28,12 @@ public:
         std::string placeholder;
         size_t maxLength = 256;
         std::function<bool(char32_t)> accepts;
-        // Left to right. Enter in the field presses the last one; the back key the
-        // first (a dialog's way out comes first, its main action last).
+        // Left to right. The back key presses the first (a dialog's way out comes
+        // first, its main action last).
         std::vector<Choice> choices;
+        // What Enter presses (in the field too); -1: the last choice. A question whose
+        // main action cannot be taken back makes its way out the default instead.
+        int enterChoice = -1;
     };
 
     // Null when there is no world to show it in.
@@ -52,7 +55,12 @@ public:
     static bool AnyShown();
     static AskDialog* Topmost();
 
+    // Enter on the topmost dialog, from the frame after it opened.
+    void Update() override;
+
 private:
+    size_t enterChoice_ = 0;
+    long openedAt_ = 0;
     void pasteProblem(eng::TextField::PasteProblem p);
     std::vector<Choice> choices_;
     eng::Handle<eng::TextField> field_;

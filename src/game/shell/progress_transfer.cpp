@@ -44,6 +44,18 @@ AskDialog::Choice closing(const char* name, const std::string& label) {
     return {.name = name, .label = label, .run = [](AskDialog& d) { d.Close(); }, .sprite = "ui/button_blue"};
 }
 
+// Back to the first question, as the back key does too.
+AskDialog::Choice back(Handle<ProgressTransfer> self) {
+    return {.name = "Back",
+            .label = texts::tr("Back"),
+            .run =
+                [self](AskDialog& d) {
+                    d.Close();
+                    if (self) self->Open();
+                },
+            .sprite = "ui/button_blue"};
+}
+
 void tell(const std::string& title, const std::string& message) {
     AskDialog::Open({.title = title, .message = message, .choices = {closing("Ok", texts::tr("OK"))}});
 }
@@ -95,8 +107,8 @@ void ProgressTransfer::Open() {
     Handle<ProgressTransfer> self(this);
     AskDialog::Open(
         {.title = texts::tr("Move progress"),
-         .message = texts::tr("Take your level, coins, boosters, stars and settings\nto another copy of Tile "
-                              "Trio, on a computer or a web page."),
+         .message = texts::tr("Take your level, coins, boosters, stars\nand settings to another copy of Tile "
+                              "Trio,\non a computer or a web page."),
          .choices = {
              closing("Close", texts::tr("Close")),
              {.name = "Export",
@@ -108,7 +120,7 @@ void ProgressTransfer::Open() {
                       AskDialog::Open({.title = texts::tr("Export progress"),
                                        .message = texts::tr("Copy a code to paste into the other copy,\nor "
                                                             "save a file to open there."),
-                                       .choices = {closing("Back", texts::tr("Back")),
+                                       .choices = {back(self),
                                                    {.name = "CopyCode",
                                                     .label = texts::tr("Copy code"),
                                                     .run =
@@ -131,7 +143,7 @@ void ProgressTransfer::Open() {
                        .message = texts::tr("From a code you copied in the other copy,\nor "
                                             "from a progress file."),
                        .choices = {
-                           closing("Back", texts::tr("Back")),
+                           back(self),
                            {.name = "EnterCode",
                             .label = texts::tr("Enter code"),
                             .run =
@@ -398,7 +410,7 @@ void ProgressTransfer::ask(std::vector<progress::Change> changes) {
     const bool lowers = progress::Lowers(changes);
     AskDialog::Open(
         {.title = texts::tr("Import this progress?"),
-         .message = ChangesText(changes) + "\n" + texts::tr("Your progress here will be replaced."),
+         .message = ChangesText(changes) + "\n\n" + texts::tr("Your progress here will be replaced."),
          .choices = {closing("Keep", texts::tr("Keep mine")),
                      {.name = "Replace",
                       .label = texts::tr("Replace"),
@@ -421,7 +433,7 @@ void ProgressTransfer::confirmLowering(std::vector<progress::Change> changes) {
         if (c.lowers) lowered.push_back(c);
     AskDialog::Open(
         {.title = texts::tr("Lower your progress?"),
-         .message = ChangesText(lowered) + "\n" + texts::tr("What you lose here does not come back."),
+         .message = ChangesText(lowered) + "\n\n" + texts::tr("What you lose here does not come back."),
          .choices = {closing("Keep", texts::tr("Keep mine")),
                      {.name = "Lower",
                       .label = texts::tr("Lower it"),
@@ -430,7 +442,9 @@ void ProgressTransfer::confirmLowering(std::vector<progress::Change> changes) {
                               d.Close();
                               if (self) self->replace(changes);
                           },
-                      .sprite = "ui/button_red"}}});
+                      .sprite = "ui/button_red"}},
+         // Enter keeps: lowering takes a press meant for it.
+         .enterChoice = 0});
 }
 
 void ProgressTransfer::replace(const std::vector<progress::Change>& changes) {

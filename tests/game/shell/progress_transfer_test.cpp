@@ -144,6 +144,18 @@ TEST_F(TransferTest, LoweringAsksTwiceAndKeepMineKeepsEverything) {
     EXPECT_FALSE(AskDialog::AnyShown());
     EXPECT_EQ(carried(), before);
 
+    // Enter answers the question as Replace would; on the second one it keeps.
+    typeCode(progress::Encode(progress::Snapshot{carriedOf(kTraveller)}));
+    h->frames(1);
+    h->session().key("enter");
+    h->frames(1);
+    ASSERT_EQ(shownTitle(), "Lower your progress?");
+    h->frames(1);
+    h->session().key("enter");
+    h->frames(1);
+    EXPECT_FALSE(AskDialog::AnyShown());
+    EXPECT_EQ(carried(), before);
+
     typeCode(progress::Encode(progress::Snapshot{carriedOf(kTraveller)}));
     press("AskDialog/Panel/Replace");
     ASSERT_EQ(shownTitle(), "Lower your progress?");
