@@ -29,7 +29,7 @@ function check(ok, what) {
 // The keys a progress code carries (docs/progress-format.md).
 const carried = ['Level', 'LvlCounter', 'TotalCoins', 'TotalStars', 'Undo', 'Hint', 'Shuffle', 'TipsSeen', 'Music',
                  'Sound', 'Relaxed', 'TextSize', 'ReducedMotion', 'DailyDay', 'DailyOutcome', 'DailyStars',
-                 'DailyTicks', 'DailyMoves', 'DailyStreak', 'DailyCheck'];
+                 'DailyTicks', 'DailyMoves', 'DailyStreak', 'DailyCheck', 'Language'];
 function lookup(obj, key) {
   if (!obj || typeof obj !== 'object') return undefined;
   if (key in obj) return obj[key];
@@ -100,7 +100,12 @@ const before = carriedOf(await stored());
 
 // The desktop's code typed on the page: Settings, More, Move progress, Import, Enter code.
 for (const at of [settings, moreTab, moveProgress, right, middle]) await press(...at);
-await page.keyboard.type(code, {delay: 15});
+// Typed key by key; '-' by the main keyboard's key (the keypad's is SDL's own on a page).
+for (const c of code) {
+  if (c === '-') await page.keyboard.press('Minus');
+  else await page.keyboard.type(c);
+  await sleep(15);
+}
 await page.keyboard.press('Enter');
 await sleep(1200);
 await page.screenshot({path: path.join(out, 'import-question.png')});
@@ -113,8 +118,14 @@ check(lost.length === 0 && imported.Level !== before.Level,
       `the page imports the desktop's code with nothing lost${lost.length ? ': ' + lost.join(', ') : ''}`);
 await page.keyboard.press('Enter');  // the word that it is done
 
-// And back: the page's file, downloaded, opened by a new desktop copy.
+// And back, after a reload (what was imported is kept): the page's file, downloaded,
+// opened by a new desktop copy.
+page.log = [];
+await page.reload();
+for (let i = 0; i < 600 && !page.log.some(l => l.startsWith('first frame after')); i++) await sleep(50);
+await sleep(10000);
 for (const at of [settings, moreTab, moveProgress, middle, right]) await press(...at);
+await page.screenshot({path: path.join(out, 'exported.png')});
 let downloaded = null;
 for (let i = 0; i < 100 && !downloaded; i++) {
   downloaded = fs.readdirSync(downloads).find(f => /^tiletrio-progress-.*\.txt$/.test(f));

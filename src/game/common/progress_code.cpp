@@ -16,7 +16,7 @@ constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
 constexpr int32_t kLastDay = 376199;
 
 // Format 1. New keys go at the end with the next format's number in kCounts.
-constexpr std::array<Field, 20> kFields{{
+constexpr std::array<Field, 21> kFields{{
     {keys::Level, 1, 1000000, Kind::Progress},
     {keys::LvlCounter, 0, 100, Kind::Setting},  // the run of ten's step: goes with the level
     {keys::TotalCoins, 0, kAny, Kind::Progress},
@@ -37,9 +37,10 @@ constexpr std::array<Field, 20> kFields{{
     {"DailyMoves", 0, 100000, Kind::Daily},
     {"DailyStreak", 0, kLastDay, Kind::Daily},
     {"DailyCheck", kLeast, kAny, Kind::Daily},
+    {"Language", 0, 10000, Kind::Setting},  // an id this version does not ship follows the system
 }};
 // How many of kFields each format carries, by format number.
-constexpr std::array<size_t, 2> kCounts{0, 20};
+constexpr std::array<size_t, 2> kCounts{0, 21};
 static_assert(kCounts[kFormat] == kFields.size());
 
 constexpr const char* kDailyDay = "DailyDay";
