@@ -7,13 +7,14 @@
 set(TT_CREDIT_FILES
   ${CMAKE_SOURCE_DIR}/assets/credits.txt
   ${CMAKE_SOURCE_DIR}/assets/fonts/OFL.txt
-  ${CMAKE_SOURCE_DIR}/assets/licenses/Apache-2.0.txt)
+  ${CMAKE_SOURCE_DIR}/assets/licenses/Apache-2.0.txt
+  ${CMAKE_SOURCE_DIR}/assets/licenses/OFL-NotoSansCJK.txt)
 add_custom_target(tt_credit_files ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TT_ASSET_DIR}/fonts ${TT_ASSET_DIR}/licenses
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/credits.txt ${TT_ASSET_DIR}/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/fonts/OFL.txt ${TT_ASSET_DIR}/fonts/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/licenses/Apache-2.0.txt
-          ${TT_ASSET_DIR}/licenses/
+          ${CMAKE_SOURCE_DIR}/assets/licenses/OFL-NotoSansCJK.txt ${TT_ASSET_DIR}/licenses/
   DEPENDS ${TT_CREDIT_FILES})
 add_dependencies(tt_assets tt_credit_files)
 

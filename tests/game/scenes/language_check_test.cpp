@@ -1,6 +1,6 @@
 // Every screen and panel in every shipped language: no character drawn from no font,
 // and no label whose text overflows its box (taller than it, or shrunk to its width
-// below the floor). Also every text of every table, on or off a screen, for glyphs.
+// below the floor); and every text of every table, on a screen or not, has its glyphs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,27 +84,27 @@ private:
     std::unique_ptr<Renderer> inner_;
 };
 
-// The shipped tables: language code and catalog. English, the originals, first.
-struct Language {
-    std::string code;
-    std::shared_ptr<const Catalog> catalog;
-};
-std::vector<Language> shippedLanguages() {
-    std::vector<Language> out{{"en", nullptr}};
-    std::vector<fs::path> files;
+// The shipped tables' languages, English (the originals) first.
+std::vector<std::string> shippedLanguages() {
+    std::vector<std::string> out;
     std::error_code ec;
     for (fs::directory_iterator it(TT_PO_DIR, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".po") files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) {
-        std::string text, why;
-        EXPECT_TRUE(platform::readAssetFile(f.string(), Catalog::kMaxBytes, text, why)) << f << ": " << why;
-        auto c = std::make_shared<Catalog>();
-        std::string error;
-        EXPECT_TRUE(c->parse(text, error)) << f << ": " << error;
-        out.push_back({f.stem().string(), std::move(c)});
-    }
+        if (it->path().extension() == ".po") out.push_back(it->path().stem().string());
+    std::sort(out.begin(), out.end());
+    out.insert(out.begin(), "en");
     return out;
+}
+
+std::shared_ptr<const Catalog> catalogOf(const std::string& code) {
+    if (code == "en") return nullptr;
+    const std::string path = std::string(TT_PO_DIR) + "/" + code + ".po";
+    std::string text, why, error;
+    EXPECT_TRUE(platform::readAssetFile(path, Catalog::kMaxBytes, text, why)) << path << ": " << why;
+    auto c = std::make_shared<Catalog>();
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(c->parse(text, error, &warnings)) << path << ": " << error;
+    for (const std::string& w : warnings) ADD_FAILURE() << path << ": " << w;
+    return c;
 }
 
 void hideAll(CanvasManager& cm) {
@@ -168,17 +168,20 @@ std::vector<Screen> screens() {
     return out;
 }
 
-TEST(LanguageCheck, EveryScreenInEveryLanguageHasItsGlyphsAndFitsItsBoxes) {
-    const std::vector<Language> languages = shippedLanguages();
+class LanguageCheck : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LanguageCheck, EveryScreenHasItsGlyphsAndFitsItsBoxes) {
+    const std::string code = GetParam();
+    texts::useCatalog(catalogOf(code), code);
     std::map<std::string, std::string> faults;
-    for (const Language& lang : languages) {
-        texts::useCatalog(lang.catalog, lang.code);
+    {
         Harness h{{.level = 6, .preset = {{"FirstTimeGame", 1}}}};
         std::string error;
         auto inner = sdl::makeOffscreenRenderer(540, 960, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", error);
         ASSERT_TRUE(inner) << error;
         auto checking = std::make_unique<CheckingRenderer>(std::move(inner));
         CheckingRenderer& r = *checking;
+        r.language = code;
         h.backend().setRenderer(std::move(checking));
         h.frames(2);
         CanvasManager& cm = *h.gm().canvasmanager.get();
@@ -186,13 +189,12 @@ TEST(LanguageCheck, EveryScreenInEveryLanguageHasItsGlyphsAndFitsItsBoxes) {
             hideAll(cm);
             PlainDialog::CloseTopmost();
             show(h, cm);
-            r.language = lang.code;
             r.screen = name;
             r.judging = true;
             h.world().render();
             r.judging = false;
         }
-        faults.insert(r.faults.begin(), r.faults.end());
+        faults = r.faults;
         h.backend().setRenderer(nullptr);
     }
     texts::useCatalog(nullptr, "en");
@@ -200,5 +202,55 @@ TEST(LanguageCheck, EveryScreenInEveryLanguageHasItsGlyphsAndFitsItsBoxes) {
     for (const auto& [what, where] : faults) all += "\n  " + what + " (" + where + ")";
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit or lack glyphs:" << all;
 }
+
+// The translations of a PO file, as its msgstr lines give them (escapes of quotes,
+// backslashes and line breaks undone).
+std::vector<std::string> translationsIn(const std::string& code) {
+    std::string text, why;
+    if (!platform::readAssetFile(std::string(TT_PO_DIR) + "/" + code + ".po", Catalog::kMaxBytes, text, why))
+        return {};
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("msgstr", 0) == 0) {
+            inside = true;
+            out.emplace_back();
+            line = line.substr(line.find(' ') + 1);
+        } else if (line.empty() || line[0] != '"') {
+            inside = false;
+            continue;
+        }
+        if (!inside || line.size() < 2) continue;
+        for (size_t i = 1; i + 1 < line.size(); ++i) {
+            if (line[i] == '\\' && i + 2 < line.size()) {
+                const char e = line[++i];
+                out.back() += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+            } else {
+                out.back() += line[i];
+            }
+        }
+    }
+    return out;
+}
+
+TEST_P(LanguageCheck, EveryTranslationHasItsGlyphs) {
+    const std::string code = GetParam();
+    if (code == "en") return;  // the originals are drawn on the screens
+    std::string error;
+    auto r = sdl::makeOffscreenRenderer(64, 64, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", error);
+    ASSERT_TRUE(r) << error;
+    r->setTextLanguage(code);
+    const std::vector<std::string> all = translationsIn(code);
+    EXPECT_GT(all.size(), 10u);
+    for (const std::string& t : all) {
+        if (t.empty()) continue;
+        const TextFit fit = r->fitText(t, {0, 0, 0, 0}, {}, 32);
+        EXPECT_TRUE(fit.missing.empty()) << "\"" << t << "\": no font has" << hexOf(fit.missing);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguageCheck, ::testing::ValuesIn(shippedLanguages()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
