@@ -12,11 +12,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/catalog.h"
 #include "engine/platform.h"
 #include "engine/sdl/sdl_backend.h"
+#include "game/common/display_prefs.h"
 #include "game/common/texts.h"
 #include "game/play/booster_offer.h"
 #include "game/play/tips.h"
@@ -32,7 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A label may shrink to fit a long word to this share of its size, no further.
+// A label may shrink to fit a long word to this share of its designed size (at the
+// text size of 100 %), no further; at a larger text size it may shrink back toward it.
 constexpr float kShrinkFloor = 0.75f;
 
 std::string hexOf(const std::u32string& chars) {
@@ -46,6 +49,7 @@ class CheckingRenderer : public Renderer {
 public:
     explicit CheckingRenderer(std::unique_ptr<Renderer> inner) : inner_(std::move(inner)) {}
     std::string language, screen;
+    float textScale = 1;                        // the player's text size
     bool judging = false;                       // only the frames drawn once a screen has settled
     std::map<std::string, std::string> faults;  // what, where
 
@@ -62,9 +66,9 @@ public:
         std::string why;
         if (!fit.missing.empty())
             why = "no font has" + hexOf(fit.missing);
-        else if (box.w > 0 && fit.pixelSize < kShrinkFloor * pixelSize)
-            why = "shrunk to " + std::to_string(int(100 * fit.pixelSize / pixelSize)) + " % to fit " +
-                  std::to_string(int(box.w)) + " px across";
+        else if (box.w > 0 && fit.pixelSize < kShrinkFloor * pixelSize / textScale)
+            why = "shrunk to " + std::to_string(int(100 * fit.pixelSize * textScale / pixelSize)) +
+                  " % of its size to fit " + std::to_string(int(box.w)) + " px across";
         // A line's height holds the font's leading: the letters may reach a little past a box.
         else if (fit.height > box.h + 0.25f * fit.pixelSize)
             why = std::to_string(int(fit.height)) + " px tall in a box of " + std::to_string(int(box.h));
@@ -169,19 +173,22 @@ std::vector<Screen> screens() {
 }
 
 class LanguageCheck : public ::testing::TestWithParam<std::string> {};
+class LanguageAndSize : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
 
-TEST_P(LanguageCheck, EveryScreenHasItsGlyphsAndFitsItsBoxes) {
-    const std::string code = GetParam();
+TEST_P(LanguageAndSize, EveryScreenHasItsGlyphsAndFitsItsBoxes) {
+    const auto [code, percent] = GetParam();
     texts::useCatalog(catalogOf(code), code);
     std::map<std::string, std::string> faults;
     {
-        Harness h{{.level = 6, .preset = {{"FirstTimeGame", 1}}}};
+        Harness h{{.level = 6, .preset = {{"FirstTimeGame", 1}, {"TextSize", percent}}}};
         std::string error;
         auto inner = sdl::makeOffscreenRenderer(540, 960, std::string(TT_ASSET_DIR) + "/fonts/ui.ttf", error);
         ASSERT_TRUE(inner) << error;
         auto checking = std::make_unique<CheckingRenderer>(std::move(inner));
         CheckingRenderer& r = *checking;
-        r.language = code;
+        r.language = code + " at " + std::to_string(percent) + " %";
+        r.textScale = h.world().textScale.value();
+        EXPECT_FLOAT_EQ(r.textScale, percent / 100.0f);
         h.backend().setRenderer(std::move(checking));
         h.frames(2);
         CanvasManager& cm = *h.gm().canvasmanager.get();
@@ -250,6 +257,11 @@ TEST_P(LanguageCheck, EveryTranslationHasItsGlyphs) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, LanguageAndSize,
+    ::testing::Combine(::testing::ValuesIn(shippedLanguages()),
+                       ::testing::ValuesIn(display::kTextSizes.begin(), display::kTextSizes.end())),
+    [](const auto& info) { return std::get<0>(info.param) + "_" + std::to_string(std::get<1>(info.param)); });
 INSTANTIATE_TEST_SUITE_P(Shipped, LanguageCheck, ::testing::ValuesIn(shippedLanguages()),
                          [](const auto& info) { return info.param; });
 
