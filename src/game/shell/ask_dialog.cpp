@@ -35,7 +35,6 @@ AskDialog* AskDialog::Open(Options o) {
     auto* d = root.addComponent<AskDialog>();
     d->choices_ = std::move(o.choices);
     d->enterChoice_ = o.enterChoice >= 0 ? static_cast<size_t>(o.enterChoice) : d->choices_.size() - 1;
-    d->openedAt_ = w->time().frameCount;
 
     const float messageHeight = std::max(1, lines(o.message)) * kLine + 20;
     const float height =
@@ -122,16 +121,6 @@ AskDialog* AskDialog::Open(Options o) {
     // Opened to be typed in: the field has the keyboard at once.
     if (TextField* f = d->field()) f->focus();
     return d;
-}
-
-void AskDialog::Update() {
-    // The press that opened this dialog is not also its answer; nor is a held key.
-    if (world().time().frameCount <= openedAt_ || Topmost() != this) return;
-    for (const World::KeyPress& k : world().keyPresses())
-        if (k.key == Key::Enter && !k.repeat) {
-            Choose(enterChoice_);
-            return;
-        }
 }
 
 std::string AskDialog::text() const {

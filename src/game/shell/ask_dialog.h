@@ -31,8 +31,8 @@ public:
         // Left to right. The back key presses the first (a dialog's way out comes
         // first, its main action last).
         std::vector<Choice> choices;
-        // What Enter presses (in the field too); -1: the last choice. A question whose
-        // main action cannot be taken back makes its way out the default instead.
+        // What Enter in the field presses; -1: the last choice. (Without a field the
+        // focus ring takes Enter, from the first choice: the way out.)
         int enterChoice = -1;
     };
 
@@ -55,12 +55,8 @@ public:
     static bool AnyShown();
     static AskDialog* Topmost();
 
-    // Enter on the topmost dialog, from the frame after it opened.
-    void Update() override;
-
 private:
     size_t enterChoice_ = 0;
-    long openedAt_ = 0;
     void pasteProblem(eng::TextField::PasteProblem p);
     std::vector<Choice> choices_;
     eng::Handle<eng::TextField> field_;

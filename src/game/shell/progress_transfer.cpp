@@ -431,20 +431,19 @@ void ProgressTransfer::confirmLowering(std::vector<progress::Change> changes) {
     std::vector<progress::Change> lowered;
     for (const progress::Change& c : changes)
         if (c.lowers) lowered.push_back(c);
-    AskDialog::Open(
-        {.title = texts::tr("Lower your progress?"),
-         .message = ChangesText(lowered) + "\n\n" + texts::tr("What you lose here does not come back."),
-         .choices = {closing("Keep", texts::tr("Keep mine")),
-                     {.name = "Lower",
-                      .label = texts::tr("Lower it"),
-                      .run =
-                          [self, changes](AskDialog& d) {
-                              d.Close();
-                              if (self) self->replace(changes);
-                          },
-                      .sprite = "ui/button_red"}},
-         // Enter keeps: lowering takes a press meant for it.
-         .enterChoice = 0});
+    AskDialog::Open({
+        .title = texts::tr("Lower your progress?"),
+        .message = ChangesText(lowered) + "\n\n" + texts::tr("What you lose here does not come back."),
+        .choices = {closing("Keep", texts::tr("Keep mine")),
+                    {.name = "Lower",
+                     .label = texts::tr("Lower it"),
+                     .run =
+                         [self, changes](AskDialog& d) {
+                             d.Close();
+                             if (self) self->replace(changes);
+                         },
+                     .sprite = "ui/button_red"}},
+    });
 }
 
 void ProgressTransfer::replace(const std::vector<progress::Change>& changes) {

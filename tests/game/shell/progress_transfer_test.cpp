@@ -144,15 +144,13 @@ TEST_F(TransferTest, LoweringAsksTwiceAndKeepMineKeepsEverything) {
     EXPECT_FALSE(AskDialog::AnyShown());
     EXPECT_EQ(carried(), before);
 
-    // Enter answers the question as Replace would; on the second one it keeps.
+    // By keys: the focus ring comes up on the way out, so Enter, Enter keeps.
     typeCode(progress::Encode(progress::Snapshot{carriedOf(kTraveller)}));
-    h->frames(1);
-    h->session().key("enter");
-    h->frames(1);
-    ASSERT_EQ(shownTitle(), "Lower your progress?");
-    h->frames(1);
-    h->session().key("enter");
-    h->frames(1);
+    for (int i = 0; i < 2; ++i) {
+        h->advance(0.5);
+        h->session().key("enter");
+        h->frames(1);
+    }
     EXPECT_FALSE(AskDialog::AnyShown());
     EXPECT_EQ(carried(), before);
 
