@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(l.at >= last, "lines run in time order");
         last = l.at;
         FUZZ_CHECK(l.action == "tap-tile" || l.action == "click" || l.action == "key" || l.action == "dump" ||
-                       l.action == "screenshot" || l.action == "quit",
+                       l.action == "screenshot" || l.action == "quit" || l.action == "type",
                    "only known actions");
         if (l.action == "key")
             FUZZ_CHECK(l.arg == "back" || eng::keyNamed(l.arg) != eng::Key::None, "only known keys");

@@ -109,14 +109,18 @@ for (const c of code) {
 await page.keyboard.press('Enter');
 await sleep(1200);
 await page.screenshot({path: path.join(out, 'import-question.png')});
-await page.keyboard.press('Enter');  // Replace: a new player lowers nothing
+// By keys: the focus ring comes up on Keep mine, the arrow moves it to Replace (a new
+// player lowers nothing, so no second question).
+for (const key of ['Enter', 'ArrowRight', 'Enter']) {
+  await page.keyboard.press(key);
+  await sleep(500);
+}
 await sleep(9000);
 await page.screenshot({path: path.join(out, 'imported.png')});
 const imported = carriedOf(await stored());
 const lost = differences(desktopValues, imported);
 check(lost.length === 0 && imported.Level !== before.Level,
       `the page imports the desktop's code with nothing lost${lost.length ? ': ' + lost.join(', ') : ''}`);
-await page.keyboard.press('Enter');  // the word that it is done
 
 // And back, after a reload (what was imported is kept): the page's file, downloaded,
 // opened by a new desktop copy.
