@@ -27,7 +27,9 @@ function walk(dir, rel = '') {
   }
   return out;
 }
-const all = walk(assets);
+// The half-size copies help a desktop decode less; the page's pictures are already cut
+// to what a phone draws, so they would only be downloaded for nothing.
+const all = walk(assets).filter(f => !/\.half\.png$/.test(f));
 
 // The tile pictures of levels 1 to 5 (the first five by name, the order the game
 // draws from) and those the menu and the loading card show, which are among them.
@@ -42,8 +44,7 @@ function soon(f) {
 function later(f) {
   if (soon(f)) return true;
   if (/^Assets\/Assets\//.test(f)) return !firstIcons.has(f);
-  return /\.half\.png$/.test(f) ||             // decoding aids: the whole picture stands in
-         /^sounds\/[^/]+_music\.ogg$/.test(f) || // music starts when it arrives
+  return /^sounds\/[^/]+_music\.ogg$/.test(f) || // music starts when it arrives
          /^ui\/ad_creative/.test(f) ||           // a full-screen ad shows once its picture is here
          /^fonts\//.test(f) && f !== 'fonts/ui.ttf' ||  // other scripts' letters
          /^licenses\//.test(f);                  // the credits

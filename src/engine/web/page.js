@@ -126,7 +126,7 @@ function ttUnpackLate(buffer) {
       Module['ttLateFailing'] = false;
       console.log('INFO: ' + packages.shift() + ' arrived (' + n + ' files)');
       if (packages.length) {
-        fetchLate();
+        if (!waiting) fetchLate();
         return;
       }
       Module['ttLateArrived'] = true;
@@ -141,7 +141,19 @@ function ttUnpackLate(buffer) {
     });
   }
   window.addEventListener('online', function() { if (Module['ttLateFailing']) fetchLate(); });
+  // The last package (the music among it) waits for the first press or a few quiet
+  // seconds: the page may not play sound before a press anyway, and decoding the music
+  // as it arrives would hold up the first taps.
+  var waiting = true;
+  function afterFirstPress() {
+    if (!waiting) return;
+    waiting = false;
+    ['pointerdown', 'keydown', 'touchstart'].forEach(function(type) { window.removeEventListener(type, afterFirstPress, true); });
+    if (!busy) fetchLate();
+  }
   Module['postRun'] = (Module['postRun'] || []).concat([function() {
     requestAnimationFrame(function() { requestAnimationFrame(fetchLate); });
+    ['pointerdown', 'keydown', 'touchstart'].forEach(function(type) { window.addEventListener(type, afterFirstPress, true); });
+    setTimeout(afterFirstPress, 4000);
   }]);
 })();
