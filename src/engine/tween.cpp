@@ -167,7 +167,7 @@ bool TweenAnimation::step(float dt) {
             a.paused = true;
             continue;
         }
-        a.t += dt;
+        a.t += a.def.shortens ? dt / std::max(0.05f, world().motionShare) : dt;
         float u = a.def.duration > 0 ? std::min(1.0f, a.t / a.def.duration) : 1.0f;
         applyAt(a, u);
         if (u >= 1.0f && a.def.duration > 0 && (a.def.loops < 0 || a.round + 1 < a.def.loops)) {

@@ -28,6 +28,9 @@ struct TweenDef {
     // Rounds to play; -1 plays for ever, pausing while the object is hidden and going
     // on when it shows again. A Move goes on from where the last round ended (a drift).
     int loops = 1;
+    // A flight or a slide that shows a change rather than being one: with reduced
+    // motion it runs in the world's motionShare of its time. Never what a rule waits on.
+    bool shortens = false;
 };
 
 class TweenAnimation : public Component {

@@ -480,13 +480,14 @@ double World::idleWait(double framePeriod, double maxWait) const {
     for (size_t i = 0; i < starts_.size() && !busy; ++i)
         busy = starts_[i] && !starts_[i]->dead_ && !starts_[i]->started_ && starts_[i]->isActiveAndEnabled();
     // Only ambient tweens run (the rest have ended): they step as ambient motion does.
-    for (size_t i = 0; i < tweens_.size() && !busy; ++i) busy = !tweens_[i] || !paced(*tweens_[i].get());
+    for (size_t i = 0; i < tweens_.size() && !busy; ++i)
+        busy = !tweens_[i] || (!paced(*tweens_[i].get()) && !stilled(*tweens_[i].get()));
     if (busy) return untilTick;
     double next = maxWait;
     bool polling = false, ambient = ambientChanged_;
     for (size_t i = 0; i < updates_.size() && !(polling && ambient); ++i) {
         const Component* c = updates_[i];
-        if (!c || c->dead_ || !c->isActiveAndEnabled()) continue;
+        if (!c || c->dead_ || !c->isActiveAndEnabled() || stilled(*c)) continue;
         (paced(*c) ? ambient : polling) = true;
     }
     if (polling) {
@@ -498,8 +499,10 @@ double World::idleWait(double framePeriod, double maxWait) const {
     }
     // Ambient motion steps as often as it is shown, a little early rather than late:
     // a browser's animation frame just before the due time would otherwise be missed.
-    if (ambient || !tweens_.empty())
-        next = std::min(next, nextAmbient_ - kAmbientSlack - backend_.realTime());
+    bool tweening = false;  // a stilled tween waits for nothing
+    for (size_t i = 0; i < tweens_.size() && !tweening; ++i)
+        tweening = tweens_[i] && !stilled(*tweens_[i].get());
+    if (ambient || tweening) next = std::min(next, nextAmbient_ - kAmbientSlack - backend_.realTime());
     auto scaled = [&](double due) {
         if (time_.timeScale > 0) next = std::min(next, (due - time_.time) / time_.timeScale);
     };
@@ -540,6 +543,7 @@ void World::runUpdates() {
         Component* c = updates_[i];
         if (!c || c->dead_ || !c->isActiveAndEnabled()) continue;
         if (c->wantsStart_ && !c->started_) continue;  // starts first, on its first frame
+        if (stilled(*c)) continue;
         if (paced(*c))
             asAmbient([c] { c->Update(); });
         else
@@ -559,8 +563,10 @@ void World::runTweens() {
     for (size_t i = 0; i < n; ++i) {
         TweenAnimation* t = tweens_[i].get();
         if (!t) continue;
-        bool running = false;
-        if (paced(*t))
+        bool running = true;
+        if (stilled(*t))
+            ;  // kept as it stands, on the list, until motion is allowed again
+        else if (paced(*t))
             asAmbient([&] { running = t->step(dt); });
         else
             running = t->step(dt);

@@ -169,6 +169,10 @@ public:
     // 1.5). A label keeps inside its box: taller than the box, it shrinks back toward its
     // designed size, and wider, it shrinks to the box's width as ever.
     Drawn<float> textScale{1.0f};
+    // Reduced motion: ambient motion (the drifting decorations) stands still where it
+    // is, and tweens that shorten (TweenDef::shortens) take this share of their time.
+    bool ambientStill = false;
+    float motionShare = 1.0f;
 
     // Redraw only when something on screen changed: every value that shows (a position,
     // size, scale, order, sprite, colour, text; see drawn.h) and the engine's own setters
@@ -306,6 +310,7 @@ private:
     double nextAmbient_ = 0;              // when the next frame of ambient motion alone is due
     bool* changeMark_ = &screenChanged_;  // where a change is noted: ambient motion's own
     bool paced(const Component& c) const { return c.ambient_ && ambientPeriod_ > 0; }
+    bool stilled(const Component& c) const { return c.ambient_ && ambientStill; }
     // Runs `fn` with the screen changes it makes noted as ambient ones.
     template <class F>
     void asAmbient(F&& fn);

@@ -127,7 +127,7 @@ void CoinFlight::Awake() {
 
 void FlyingCoin::Update() {
     if (arrived_) return;
-    t_ += static_cast<float>(world().time().deltaTime);
+    t_ += static_cast<float>(world().time().deltaTime) / std::max(0.05f, world().motionShare);
     const float k = std::min(1.0f, t_ / duration);
     const float e = smooth(k);
     // Along the line, lifted into an arc that bows away from the screen's centre.

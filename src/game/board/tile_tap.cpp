@@ -231,7 +231,8 @@ void GameManager::Update() {
     }
     if (Daily) ReplayStep();
     TimeCounter();
-    const float dt = static_cast<float>(world().time().deltaTime);
+    // Reduced motion flies faster; the landing keeps its own time, so no rule waits on it.
+    const float dt = static_cast<float>(world().time().deltaTime) / std::max(0.05f, world().motionShare);
     if (GameObject* d = Dummytest.get(); d && AnimationPoint)
         d->setLocalPosition(
             moveTowards(d->localPosition(), AnimationPoint->localPosition(), scene::kFlySpeed * dt));

@@ -60,10 +60,18 @@ bool ReducedMotion() {
     return platform::prefersReducedMotion();
 }
 
-void SetReducedMotion(bool on) { prefs::SetInt(keys::ReducedMotion, on ? 1 : 0); }
+void SetReducedMotion(bool on) {
+    prefs::SetInt(keys::ReducedMotion, on ? 1 : 0);
+    Apply();
+}
 
 float MotionShare() { return ReducedMotion() ? kReducedMotionShare : 1.0f; }
 
-void Apply() { World::current().textScale = static_cast<float>(TextSize()) / 100.0f; }
+void Apply() {
+    World& w = World::current();
+    w.textScale = static_cast<float>(TextSize()) / 100.0f;
+    w.ambientStill = ReducedMotion();
+    w.motionShare = MotionShare();
+}
 
 }  // namespace display

@@ -26,7 +26,9 @@ void SetReducedMotion(bool on);
 // multiplied by. Never the clock or anything judged.
 float MotionShare();
 
-// Hands the stored text size to the engine: at the start of a game, and after a change.
+// Hands the stored text size and motion to the engine (the labels' scale, the drifting
+// decorations stilled, the flights' and slides' share): at the start of a game, and
+// after a change.
 void Apply();
 
 }  // namespace display

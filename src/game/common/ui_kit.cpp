@@ -129,7 +129,8 @@ TweenDef popIn() {
             .endValue = {0.06f, 0, 0},
             .duration = 0.3f,
             .ease = Ease::Linear,
-            .autoPlay = true};
+            .autoPlay = true,
+            .shortens = true};
 }
 
 GameObject& popup(GameObject& parent, const std::string& name, Vec2 panelSize) {

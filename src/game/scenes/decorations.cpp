@@ -153,13 +153,15 @@ TweenDef starEntrance(int effect) {
                 .endValue = {0, 70, 0},
                 .duration = 0.35f,
                 .ease = Ease::OutQuad,
-                .autoPlay = true};
+                .autoPlay = true,
+                .shortens = true};
     return {.id = "Show",
             .kind = TweenKind::PunchScale,
             .endValue = {0.35f, 0, 0},
             .duration = 0.3f,
             .ease = Ease::Linear,
-            .autoPlay = true};  // pop
+            .autoPlay = true,
+            .shortens = true};  // pop
 }
 
 // A lit star: its picture, a sparkle child and the pop.
