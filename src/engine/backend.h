@@ -100,7 +100,14 @@ enum class Key : uint16_t {
     Delete,
     Home,
     End,
-    Paste
+    Paste,
+    // A game pad's buttons that are no keyboard key (the arrows, Enter and the back
+    // key stand for its D-pad, A and B).
+    PadX,
+    PadY,
+    PadLeftShoulder,
+    PadRightShoulder,
+    PadStart
 };
 // 'a'..'z' (either case) and '0'..'9'; Key::None for anything else.
 constexpr Key keyOfChar(char c) {

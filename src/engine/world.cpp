@@ -997,12 +997,25 @@ void World::toggleFullscreen() {
 }
 
 Key keyNamed(const std::string& name) {
-    static const std::pair<const char*, Key> named[] = {
-        {"enter", Key::Enter}, {"escape", Key::Escape},       {"space", Key::Space},
-        {"tab", Key::Tab},     {"backspace", Key::Backspace}, {"up", Key::Up},
-        {"down", Key::Down},   {"left", Key::Left},           {"right", Key::Right},
-        {"f11", Key::F11},     {"delete", Key::Delete},       {"home", Key::Home},
-        {"end", Key::End},     {"paste", Key::Paste}};
+    static const std::pair<const char*, Key> named[] = {{"enter", Key::Enter},
+                                                        {"escape", Key::Escape},
+                                                        {"space", Key::Space},
+                                                        {"tab", Key::Tab},
+                                                        {"backspace", Key::Backspace},
+                                                        {"up", Key::Up},
+                                                        {"down", Key::Down},
+                                                        {"left", Key::Left},
+                                                        {"right", Key::Right},
+                                                        {"f11", Key::F11},
+                                                        {"delete", Key::Delete},
+                                                        {"home", Key::Home},
+                                                        {"end", Key::End},
+                                                        {"paste", Key::Paste},
+                                                        {"pad-x", Key::PadX},
+                                                        {"pad-y", Key::PadY},
+                                                        {"pad-lb", Key::PadLeftShoulder},
+                                                        {"pad-rb", Key::PadRightShoulder},
+                                                        {"pad-start", Key::PadStart}};
     for (const auto& [n, k] : named)
         if (name == n) return k;
     return name.size() == 1 ? keyOfChar(name[0]) : Key::None;

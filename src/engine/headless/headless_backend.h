@@ -45,7 +45,11 @@ public:
     void setRenderer(std::unique_ptr<Renderer> r) { renderer_ = std::move(r); }
     AudioDevice& audio() override { return audio_; }
     NullAudio& nullAudio() { return audio_; }
-    std::vector<InputEvent> pollEvents() override { return {}; }
+    std::vector<InputEvent> pollEvents() override {
+        return moreEvents ? moreEvents() : std::vector<InputEvent>{};
+    }
+    // Input from elsewhere, asked once a frame (a game pad's, in a test).
+    std::function<std::vector<InputEvent>()> moreEvents;
     // A clipboard of its own, so runs without a desktop never touch the user's.
     PlatformResultPtr copyText(const std::string& text) override {
         if (refuseCopies_)

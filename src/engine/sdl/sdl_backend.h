@@ -11,6 +11,8 @@
 #include "engine/types.h"
 #include "engine/window_size.h"
 
+union SDL_Event;
+
 namespace eng::sdl {
 
 // Which renderer draws the window. Auto takes the accelerated one unless its GL is a
@@ -67,6 +69,48 @@ std::optional<WindowSize> windowSizeOf(Backend& backend);
 // Lets the web client decode downloaded pictures in full (SDL_image); every SDL
 // renderer installs it.
 void installImageDecoder();
+
+// Game pads through SDL's game-controller layer, opened as they are plugged in and
+// closed as they go (a desktop's; the page has none). What they do arrives as the
+// keyboard's events: the D-pad and the left stick (past a dead zone) are the arrows,
+// repeating while held; A is Enter, B the back key (on its release); X, Y, the
+// shoulders and Start are keys of their own (Key::PadX ...).
+class GamePads {
+public:
+    // Starts SDL's game-controller layer; without one (its reason logged) it does nothing.
+    GamePads();
+    ~GamePads();
+    GamePads(const GamePads&) = delete;
+    GamePads& operator=(const GamePads&) = delete;
+    // Takes an SDL event a backend polled when it is a pad's (true), adding what it
+    // means to `out`. `now`: seconds on the backend's clock.
+    bool handle(const SDL_Event& e, double now, std::vector<InputEvent>& out);
+    // A held direction's repeats due by `now`.
+    void repeats(double now, std::vector<InputEvent>& out);
+    // Seconds until the next repeat is due (an hour when nothing is held): a backend
+    // waiting for input wakes for it.
+    double nextRepeatIn(double now) const;
+    // For a run whose backend does not poll SDL (a headless one): pumps SDL's events
+    // and takes the pads' off the queue, with the repeats due.
+    std::vector<InputEvent> poll(double now);
+    size_t connected() const { return pads_.size(); }
+
+    static constexpr double kRepeatDelay = 0.4, kRepeatEvery = 0.12;
+
+private:
+    struct Pad {
+        int instance;
+        void* controller;  // SDL_GameController
+        int stickX = 0, stickY = 0;
+        Key stick = Key::None;  // where the stick points, past the dead zone
+        Key held = Key::None;   // the direction that repeats
+        double nextRepeat = 0;
+    };
+    Pad* find(int instance);
+    void hold(Pad& pad, Key dir, bool on, double now, std::vector<InputEvent>& out);
+    std::vector<Pad> pads_;
+    bool started_ = false;
+};
 
 // A renderer drawing into memory: needs no display, works with SDL_VIDEODRIVER=dummy.
 std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, const std::string& fontPath,

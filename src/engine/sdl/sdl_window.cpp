@@ -113,6 +113,9 @@ public:
     }
 
     ~WindowBackend() override {
+#ifndef __EMSCRIPTEN__
+        pads_.reset();
+#endif
         audio_.reset();
         renderer_.reset();
         SDL_DestroyWindow(window_);
@@ -243,6 +246,8 @@ public:
 #else
     void waitForInput(double seconds) override {
         if (fixedStep_ > 0) return;  // the next frame starts at once
+        // A direction held on a pad repeats without any event to wake for.
+        if (pads_) seconds = std::min(seconds, pads_->nextRepeatIn(realTime()));
         // Whole milliseconds: SDL's wait takes no finer timeout.
         const double ms = std::floor(std::min(seconds, 3600.0) * 1000.0);
         if (!(ms >= 1.0)) return;
@@ -261,10 +266,21 @@ public:
         scaleY_ = wh > 0 ? output_.y / wh : 1.0f;
 
         std::vector<InputEvent> out;
+#ifndef __EMSCRIPTEN__
+        // The pads open once the first frame is up: their start is no part of the window's.
+        if (!pads_ && ++polls_ > 1) pads_ = std::make_unique<GamePads>();
+        const double now = realTime();
+#endif
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+#ifndef __EMSCRIPTEN__
+            if (pads_ && pads_->handle(e, now, out)) continue;
+#endif
             if (std::optional<InputEvent> ev = translate(e)) out.push_back(*ev);
         }
+#ifndef __EMSCRIPTEN__
+        if (pads_) pads_->repeats(now, out);
+#endif
 #ifdef __EMSCRIPTEN__
         for (std::string& text : web::takePastes()) {
             InputEvent ev{InputType::TextPasted};
@@ -401,6 +417,10 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     bool focus_ = true;  // a new window is taken as focused until told otherwise
     SDL_FingerID finger_ = kNoFinger;
+#ifndef __EMSCRIPTEN__
+    std::unique_ptr<GamePads> pads_;
+    int polls_ = 0;
+#endif
     Vec2 output_;
     float scaleX_ = 1, scaleY_ = 1;
     bool redraw_ = true;

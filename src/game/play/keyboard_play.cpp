@@ -147,7 +147,7 @@ void KeyboardPlay::Update() {
     };
     for (const World::KeyPress& p : presses) {
         const Key k = p.key;
-        if (k == keyOfChar('p') && !p.repeat) {
+        if ((k == keyOfChar('p') || k == Key::PadStart) && !p.repeat) {
             if (inPlay)
                 tapOn(pauseButton);
             else if (onPause)
@@ -169,8 +169,11 @@ void KeyboardPlay::Update() {
                 mark(startTile(*gm));
             return;
         }
+        // A pad's X and Y are undo and hint, either shoulder the shuffle.
+        const Key pad[3] = {Key::PadX, Key::PadY, Key::PadRightShoulder};
         for (int i = 0; i < 3; ++i)
-            if (k == keyOfChar("uhs"[i]) && !p.repeat) {
+            if ((k == keyOfChar("uhs"[i]) || k == pad[i] || (i == 2 && k == Key::PadLeftShoulder)) &&
+                !p.repeat) {
                 tapOn(boosters[i]);
                 return;
             }

@@ -1,6 +1,7 @@
 // Keyboard play: the arrows move a highlight over the board's shown tiles (a tall
 // board scrolls to keep it in view), Enter or Space taps the highlighted tile, U, H
-// and S press the boosters, P the pause button (Resume on the pause panel). Every
+// and S press the boosters (a pad's X, Y and shoulders), P the pause button (a pad's
+// Start; Resume on the pause panel). Every
 // press is a tap at the button's place through the pointer's own rules
 // (World::tapAt), so the board's settling moment, the tutorial and the tips hold.
 #pragma once
