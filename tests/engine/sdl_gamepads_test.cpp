@@ -51,15 +51,19 @@ TEST_F(GamePadsTest, ButtonsMeanKeysAndAPadPluggedInLaterCounts) {
     poll();
     ASSERT_EQ(pads.connected(), 1u);
     std::vector<Seen> got;
-    for (auto b : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
-                   SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-                   SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_START,
-                   SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT})
+    for (auto b :
+         {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
+          SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+          SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT})
         press(*pad, b, got);
     EXPECT_EQ(got, (std::vector<Seen>{down(Key::Enter),
                                       {InputType::BackKeyUp, Key::None, false},  // on its release
-                                      down(Key::PadX), down(Key::PadY), down(Key::PadLeftShoulder),
-                                      down(Key::PadRightShoulder), down(Key::PadStart), down(Key::Up),
+                                      down(Key::PadX),
+                                      down(Key::PadY),
+                                      down(Key::PadLeftShoulder),
+                                      down(Key::PadRightShoulder),
+                                      down(Key::PadStart),
+                                      down(Key::Up),
                                       down(Key::Left)}));
     // Pulled out and in again: nothing is lost, nothing is left held.
     pad->button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);

@@ -149,7 +149,8 @@ bool GamePads::handle(const SDL_Event& e, double now, std::vector<InputEvent>& o
             const int reach = std::max(ax, ay);
             Key dir = Key::None;
             if (reach >= (wasOn ? kStickOff : kStickOn))
-                dir = ax > ay ? (pad->stickX > 0 ? Key::Right : Key::Left) : (pad->stickY > 0 ? Key::Down : Key::Up);
+                dir = ax > ay ? (pad->stickX > 0 ? Key::Right : Key::Left)
+                              : (pad->stickY > 0 ? Key::Down : Key::Up);
             if (dir == pad->stick) return true;
             if (pad->stick != Key::None) hold(*pad, pad->stick, false, now, out);
             pad->stick = dir;

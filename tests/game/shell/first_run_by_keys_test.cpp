@@ -28,7 +28,9 @@ public:
 class Keyboard : public Device {
 public:
     explicit Keyboard(Harness& h) : h_(h) {}
-    void arrow(Key k) override { key(k == Key::Up ? "up" : k == Key::Down ? "down" : k == Key::Left ? "left" : "right"); }
+    void arrow(Key k) override {
+        key(k == Key::Up ? "up" : k == Key::Down ? "down" : k == Key::Left ? "left" : "right");
+    }
     void press() override { key("enter"); }
     void back() override { key("back"); }
 
@@ -214,7 +216,8 @@ protected:
                     GameObject* o = todo.back();
                     todo.pop_back();
                     if (auto* t = o->getComponent<Text>()) shown += std::string(t->text) + "|";
-                    if (auto* i = o->getComponent<Image>()) shown += std::to_string(reinterpret_cast<uintptr_t>(i->sprite.get())) + "|";
+                    if (auto* i = o->getComponent<Image>())
+                        shown += std::to_string(reinterpret_cast<uintptr_t>(i->sprite.get())) + "|";
                     for (GameObject* c : o->children()) todo.push_back(c);
                 }
                 return std::make_pair(h->store().all(), shown);
