@@ -92,7 +92,7 @@ Board BoardFor(int day) {
     b.day = day;
     b.seed = mix(static_cast<uint64_t>(day) ^ 0x7469'6C65'7472'696Full);
     // Three sizes and three varieties, so days differ; each fits a few minutes of play.
-    b.tiles = 84 + 21 * static_cast<int>(b.seed % 3);
+    b.tiles = 63 + 21 * static_cast<int>(b.seed % 3);
     b.variety = 20 + 10 * static_cast<int>((b.seed / 3) % 3);
     return b;
 }

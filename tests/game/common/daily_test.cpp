@@ -44,16 +44,16 @@ TEST(DailyCalendar, DaysCountFromTheEpochAndOnlyRealDatesInRangeParse) {
 TEST(DailyBoard, ADayAloneFixesItsBoardAndNeighbouringDaysDiffer) {
     // Pinned: every build (desktop, page) must build exactly this for the day.
     const Board b = BoardFor(20822);
-    EXPECT_EQ(b.tiles, 126);
+    EXPECT_EQ(b.tiles, 105);
     EXPECT_EQ(b.variety, 40);
     EXPECT_EQ(b.seed, 78909445751560550ull);
     int sizes[3] = {0, 0, 0};
     for (int day = 20822; day < 20822 + 60; ++day) {
         const Board d = BoardFor(day);
-        ASSERT_TRUE(d.tiles == 84 || d.tiles == 105 || d.tiles == 126) << d.tiles;
+        ASSERT_TRUE(d.tiles == 63 || d.tiles == 84 || d.tiles == 105) << d.tiles;
         ASSERT_TRUE(d.variety == 20 || d.variety == 30 || d.variety == 40) << d.variety;
         EXPECT_NE(d.seed, BoardFor(day + 1).seed);
-        ++sizes[(d.tiles - 84) / 21];
+        ++sizes[(d.tiles - 63) / 21];
     }
     for (int n : sizes) EXPECT_GT(n, 5);  // every size comes up in two months
 }
