@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const daily::CodeRead r = daily::ReadCode(text);
-    FUZZ_CHECK(!daily::CodeErrorText(r).empty() || r.error == daily::CodeError::None, "every refusal says why");
+    FUZZ_CHECK(!daily::CodeErrorText(r).empty() || r.error == daily::CodeError::None,
+               "every refusal says why");
     if (r.error == daily::CodeError::None) {
         const daily::ResultCode& c = r.code;
         FUZZ_CHECK(daily::DayInRange(c.day), "a day a board is made for");
@@ -36,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first 28 bytes as a stored record's seven values.
     if (size >= 28) {
         eng::MemoryStore store;
-        const char* keys[] = {daily::keys::Day,   daily::keys::Outcome, daily::keys::Stars, daily::keys::Ticks,
-                              daily::keys::Moves, daily::keys::Streak,  daily::keys::Check};
+        const char* keys[] = {daily::keys::Day,   daily::keys::Outcome, daily::keys::Stars,
+                              daily::keys::Ticks, daily::keys::Moves,   daily::keys::Streak,
+                              daily::keys::Check};
         for (int i = 0; i < 7; ++i) {
             int32_t v;
             std::memcpy(&v, data + 4 * i, 4);
@@ -46,13 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto before = store.all();
         const daily::ReadResult read = daily::ReadRecord(store);
         if (read.record) {
-            FUZZ_CHECK(daily::DayInRange(read.record->day) && read.record->stars <= 3 && read.record->streak >= 1,
-                       "a record read is within its bounds");
+            FUZZ_CHECK(
+                daily::DayInRange(read.record->day) && read.record->stars <= 3 && read.record->streak >= 1,
+                "a record read is within its bounds");
             FUZZ_CHECK(store.all() == before, "reading a good record changes nothing");
         } else if (read.keptAside) {
             for (int i = 0; i < 7; ++i)
-                FUZZ_CHECK(store.getInt(std::string(daily::keys::AsidePrefix) + "." + keys[i]) == before.at(keys[i]),
-                           "a broken record is kept aside whole");
+                FUZZ_CHECK(
+                    store.getInt(std::string(daily::keys::AsidePrefix) + "." + keys[i]) == before.at(keys[i]),
+                    "a broken record is kept aside whole");
         }
     }
     return 0;
