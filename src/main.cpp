@@ -20,6 +20,7 @@
 #include "engine/store.h"
 #include "game/app/game.h"
 #include "game/common/daily.h"
+#include "game/common/language.h"
 #include "game/common/progress_code.h"
 #include "game/devtools/replay.h"
 #include "game/devtools/session.h"
@@ -68,6 +69,8 @@ const char* kUsage =
     "  --realtime            headless: pace the fixed frames to the wall clock, so real-time\n"
     "                        waits take real seconds and outside servers can answer\n"
     "  --dev                 show the developer's button on the main menu\n"
+    "  --lang CODE           speak this language (en, de, fr, ...) whatever the system and\n"
+    "                        the settings say\n"
     "  --renderer NAME       auto (default), software or accelerated: auto draws in software\n"
     "                        where the GL driver itself draws on the CPU (llvmpipe)\n"
     "  --fixed-step          window: every frame covers 1/60 s and the next one starts once it\n"
@@ -82,7 +85,7 @@ const char* kUsage =
 
 struct Options {
     std::string dataDir, screenshot, dump, script, adNetwork, settings, services, assets, importFile,
-        exportFile, replay;
+        exportFile, replay, lang;
     bool daily = false, replayGiven = false;
     std::optional<int> date;
     bool headless = false, autoplay = false, boosters = false, seedGiven = false, realtime = false,
@@ -206,6 +209,14 @@ Options parse(int argc, char** argv) {
             o.fixedStep = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--lang") {
+            o.lang = value();
+            if (!language::ByCode(o.lang)) {
+                std::string codes;
+                for (const language::Language& l : language::Shipped())
+                    codes += std::string(codes.empty() ? "" : ", ") + l.code;
+                usage("--lang takes one of " + codes + ", not '" + o.lang + "'");
+            }
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--autoplay-boosters") {
@@ -438,6 +449,7 @@ int main(int argc, char** argv) {
     if (!opt.headless || !opt.adNetwork.empty()) app::UseLocalAds(opt.adNetwork);
 
     if (opt.dev) app::EnableDeveloperMode();
+    if (!opt.lang.empty()) language::Force(opt.lang);
     // The developer's options run the game under the developer's tools; a player's
     // run is the game alone.
     const bool developerRun = so.level > 0 || so.daily || so.autoplay || !so.script.empty() ||

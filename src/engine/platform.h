@@ -156,6 +156,11 @@ void endOfRun(int exitCode);
 // background thread then runs on the caller's.
 bool backgroundThreads();
 
+// The languages the player's system asks for, best first, as the system names them
+// ("de_DE.UTF-8", "pt-BR"): the desktop's LANGUAGE and locale variables, the browser's
+// languages. Empty for a C or POSIX locale and where the system says nothing.
+std::vector<std::string> preferredLanguages();
+
 // False where a player is not expected to have a keyboard (a phone): what the game
 // says about keys is left out there.
 bool keyboardExpected();

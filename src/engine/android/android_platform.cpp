@@ -1,6 +1,9 @@
 // Android's own platform services (built only by an Android build): no keyboard is
 // expected, store links go to the store by the application's id. The share sheet is
 // the SDL backend's (engine/sdl/sdl_android_share.cpp).
+#include <cstdlib>
+
+#include "engine/languages.h"
 #include "engine/log.h"
 #include "engine/platform_port.h"
 
@@ -25,6 +28,11 @@ void runFrames(std::function<bool()> step, std::function<void()> done, bool) {
 void endOfRun(int) {}
 
 bool backgroundThreads() { return true; }
+
+// The app's process sees the device's language in its locale variables, when at all.
+std::vector<std::string> preferredLanguages() {
+    return languages::fromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
+}
 
 bool keyboardExpected() { return false; }
 

@@ -2,8 +2,10 @@
 // directory, a plain frame loop, threads and a keyboard.
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
+#include "engine/languages.h"
 #include "engine/log.h"
 #include "engine/platform_port.h"
 
@@ -78,6 +80,10 @@ void runFrames(std::function<bool()> step, std::function<void()> done, bool) {
 void endOfRun(int) {}
 
 bool backgroundThreads() { return true; }
+
+std::vector<std::string> preferredLanguages() {
+    return languages::fromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
+}
 
 bool keyboardExpected() { return true; }
 

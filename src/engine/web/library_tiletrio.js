@@ -67,6 +67,14 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The browser's languages, best first, joined by ':' into the caller's buffer.
+  tt_web_languages: function(out, size) {
+    var list = [];
+    if (typeof navigator != 'undefined')
+      list = navigator.languages && navigator.languages.length ? navigator.languages : (navigator.language ? [navigator.language] : []);
+    stringToUTF8(Array.prototype.join.call(list, ':'), out, size);
+  },
+
   tt_web_fullscreen_available: function() {
     if (typeof document == 'undefined') return 0;
     var el = document.documentElement;

@@ -22,6 +22,7 @@ int tt_web_pick_file(int id, int maxBytes);
 int tt_web_share_text(int id, const char* subject, const char* text, const char* title);
 void tt_web_end(int exitCode);
 int tt_web_fullscreen_available();
+void tt_web_languages(char* out, int size);
 void tt_web_toggle_fullscreen();
 int tt_web_prefers_reduced_motion();
 void tt_web_wake_after(int ms);
@@ -96,6 +97,21 @@ PlatformResultPtr shareText(const std::string& subject, const std::string& text,
 void endOfRun(int exitCode) { tt_web_end(exitCode); }
 
 bool fullscreenAvailable() { return tt_web_fullscreen_available() != 0; }
+
+std::vector<std::string> browserLanguages() {
+    char joined[512] = {};
+    tt_web_languages(joined, sizeof joined);
+    std::vector<std::string> out;
+    std::string all(joined);
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        if (end > start) out.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
 
 void toggleFullscreen() { tt_web_toggle_fullscreen(); }
 

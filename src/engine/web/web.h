@@ -53,6 +53,8 @@ void restFor(double seconds);
 // The page's Fullscreen API: present (a phone's Safari has none for a page), and the
 // whole page in or out of it. A refusal goes to the console.
 bool fullscreenAvailable();
+// navigator.languages, best first (empty under node).
+std::vector<std::string> browserLanguages();
 void toggleFullscreen();
 
 // The page's second package (what comes after the first frame) failed to download

@@ -40,6 +40,8 @@ void endOfRun(int exitCode) { web::endOfRun(exitCode); }
 
 bool backgroundThreads() { return false; }  // the shipped page is built without threads
 
+std::vector<std::string> preferredLanguages() { return web::browserLanguages(); }
+
 bool keyboardExpected() { return true; }
 
 bool marketLinks() { return false; }

@@ -15,6 +15,7 @@
 #include "game/common/developer_mode.h"
 #include "game/common/display_prefs.h"
 #include "game/common/game_settings.h"
+#include "game/common/language.h"
 #include "game/common/texts.h"
 #include "game/online/online_services.h"
 #include "game/scenes/game_scene.h"
@@ -44,6 +45,8 @@ Game::Game(Backend& backend, KeyValueStore& store, StartOptions options, std::un
     context_->get<EngineHooks>();
     scene::RegisterScenes(*world_);
     display::Apply();  // the player's text size from the first frame
+    // The scenes are built in the player's language.
+    language::Apply(store);
     // The online features keep the device id beside the stored progress.
     if (auto* fileStore = dynamic_cast<FileStore*>(&store))
         online::SetDataDir(std::filesystem::path(fileStore->path()).parent_path().string());

@@ -30,6 +30,8 @@ inline constexpr const char* TextSize = "TextSize";
 // 1: reduced motion, the decorations still and the flights and slides short; 0: full
 // motion (a setting; absent: as the system asks, see display_prefs.h).
 inline constexpr const char* ReducedMotion = "ReducedMotion";
+// The language the player chose (language::Shipped's ids); absent or 0: the system's.
+inline constexpr const char* Language = "Language";
 }  // namespace keys
 
 namespace prefs {

@@ -6,6 +6,7 @@
 #include "engine/saturating.h"
 #include "engine/world.h"
 #include "game/common/prefs.h"
+#include "game/common/texts.h"
 
 using namespace eng;
 
@@ -22,7 +23,7 @@ bool Wallet::Spend(int32_t coins) {
 }
 
 void Wallet::Show(Handle<Text> label) {
-    if (Text* t = label.get()) t->text = std::to_string(Balance());
+    if (Text* t = label.get()) t->text = texts::number(Balance());
     if (Wallet* w = OfScene()) w->labels_.push_back(label);
 }
 
@@ -30,7 +31,7 @@ void Wallet::Store(int32_t balance) {
     prefs::SetInt(keys::TotalCoins, balance);
     Wallet* w = OfScene();
     if (!w) return;
-    const std::string shown = std::to_string(balance);
+    const std::string shown = texts::number(balance);
     std::erase_if(w->labels_, [](const Handle<Text>& l) { return !l; });
     for (const Handle<Text>& l : w->labels_) l->text = shown;
 }

@@ -67,6 +67,10 @@ void buildSoundNote(eng::GameObject& canvas, SoundsManager& sm);
 // The credits, opened from the settings by the click returned (credits_panel.cpp); `cm`
 // receives the panel.
 Click buildCreditsPanel(eng::GameObject& canvas, CanvasManager& cm, const Click& click);
+// The settings' language row (language_row.cpp): a tap moves to the next language and
+// rebuilds the screen in it through `cm`.
+eng::GameObject& buildLanguageRow(eng::GameObject& parent, eng::Vec3 pos, eng::Vec2 size, CanvasManager& cm,
+                                  const Click& click);
 
 // The shell's screens, each in a file of its own; `cm` receives the panels.
 void buildMainMenu(eng::GameObject& canvas, CanvasManager& cm, const Click& click);  // main_menu.cpp

@@ -134,7 +134,7 @@ struct Tabs {
     }
 };
 
-void buildGamePage(Page& page, SoundsManager& sm, const Click& click) {
+void buildGamePage(Page& page, SoundsManager& sm, CanvasManager& cm, const Click& click) {
     Handle<SoundsManager> smh(&sm);
     sm.MusicImage = page.switchRow("Music", "ui/icon_music", texts::tr("Music"), [smh, click] {
         click();
@@ -177,6 +177,9 @@ void buildGamePage(Page& page, SoundsManager& sm, const Click& click) {
     };
     showMotion();
     motion->gameObject().parent()->getComponent<Button>()->addListener(showMotion);
+
+    // The language: a tap moves to the next and the screen is built again in it.
+    buildLanguageRow(page.block("LanguageRow", kRowHeight), {}, {kRowWidth, kRowHeight}, cm, click);
 }
 
 void buildLooksPage(Page& page) {
@@ -237,7 +240,7 @@ void buildSettingsPanel(GameObject& canvas, CanvasManager& cm, SoundsManager& sm
         tabs->tabs.emplace_back(&tab);
     }
     Page game(ui, defs[0].name), looks(ui, defs[1].name), more(ui, defs[2].name);
-    buildGamePage(game, sm, click);
+    buildGamePage(game, sm, cm, click);
     buildLooksPage(looks);
     buildMorePage(more, canvas, cm, click);
     for (Page* p : {&game, &looks, &more}) tabs->pages.emplace_back(&p->root());

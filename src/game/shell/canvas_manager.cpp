@@ -30,6 +30,7 @@ struct StartUpFlags {
     bool StartedDone = false;
     bool flag = false;
     bool reloadedIntoPlay = false;
+    bool reopenSettings = false;
 };
 StartUpFlags& startUp() { return GameContext::current().get<StartUpFlags>(); }
 }  // namespace
@@ -86,6 +87,19 @@ void CanvasManager::Awake() {
     hadFocus = world().hasFocus();
     if (reloadedIntoPlay()) boardSettlesAt = world().time().realtimeSinceStartup + kBoardSettleSeconds;
     reloadedIntoPlay() = false;
+    if (reopenSettings()) {
+        reopenSettings() = false;
+        ShowPanel(SettingPanel);
+    }
+}
+
+bool& CanvasManager::reopenSettings() { return startUp().reopenSettings; }
+
+void CanvasManager::Relabel() {
+    if (!beginReload()) return;
+    // Only the menu offers the choice: no level is under way, and the music plays on.
+    reopenSettings() = true;
+    world().loadScene(world().activeSceneName());
 }
 
 bool CanvasManager::boardInSight() const {

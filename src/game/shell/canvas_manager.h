@@ -45,6 +45,8 @@ public:
     static bool& flag();
     // Set by Retry and Next: the scene they reload opens on a board that waits its moment.
     static bool& reloadedIntoPlay();
+    // Set by Relabel for the rebuilt scene: the settings open at once.
+    static bool& reopenSettings();
     // Pause and Resume stop and start the level clock through this, set by the scene
     // that holds the level controller: the screen flow sits below the level's floor.
     std::function<void(bool running)> setClockRunning;
@@ -72,6 +74,9 @@ public:
     bool Revive();
     void Retry();
     void Home();
+    // The screen again in the language just chosen: the menu's scene rebuilt, its
+    // settings open again as they were.
+    void Relabel();
     void Next();
     void RateUs();
     void PrivacyPolicy();
