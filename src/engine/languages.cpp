@@ -18,12 +18,12 @@ struct Grouping {
     int fromDigits;  // numbers with fewer digits stay ungrouped
 };
 
-// Group separators as each language's players read them in a game's labels. A narrow
-// no-break space where the language uses a space, so a number never breaks over lines.
-constexpr std::string_view kNarrowSpace = "\u202F";
+// Group separators as each language's players read them in a game's labels. A no-break
+// space where the language uses a space, so a number never breaks over lines (the
+// narrow one is not in every font the game ships).
 constexpr std::string_view kNoBreakSpace = "\u00A0";
 constexpr Grouping kGroupings[] = {
-    {"de", ".", 4}, {"fr", kNarrowSpace, 4},  {"es", ".", 5}, {"pt", ".", 4},
+    {"de", ".", 4}, {"fr", kNoBreakSpace, 4}, {"es", ".", 5}, {"pt", ".", 4},
     {"it", ".", 4}, {"pl", kNoBreakSpace, 5}, {"tr", ".", 4}, {"ru", kNoBreakSpace, 4},
     {"ja", ",", 4}, {"ko", ",", 4},           {"zh", ",", 4},
 };

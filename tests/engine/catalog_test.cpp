@@ -294,7 +294,7 @@ TEST(Languages, GroupsDigitsAsEachLanguageWritesThem) {
     EXPECT_EQ(groupDigits(1250, "de"), "1.250");
     EXPECT_EQ(groupDigits(1250, "es"), "1250");  // Spanish groups from five digits
     EXPECT_EQ(groupDigits(12500, "es"), "12.500");
-    EXPECT_EQ(groupDigits(1234567, "fr"), "1\u202F234\u202F567");
+    EXPECT_EQ(groupDigits(1234567, "fr"), "1\u00A0234\u00A0567");
     EXPECT_EQ(groupDigits(-1250, "pt_BR"), "-1.250");
     EXPECT_EQ(groupDigits(999, "de"), "999");
     EXPECT_EQ(groupDigits(1000, "ja"), "1,000");

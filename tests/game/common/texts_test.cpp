@@ -32,7 +32,7 @@ TEST_F(Texts, EnglishPassesThroughAndACatalogTranslates) {
     EXPECT_EQ(texts::trn("{n} move", "{n} moves", 0), "{n} coup");
     EXPECT_EQ(texts::trn("{n} move", "{n} moves", -3), "{n} coups");
     EXPECT_EQ(texts::trn("{n} hint", "{n} hints", 1), "{n} hint");
-    EXPECT_EQ(texts::number(12500), "12\u202F500");
+    EXPECT_EQ(texts::number(12500), "12\u00A0500");
     EXPECT_EQ(texts::language(), "fr");
 }
 
