@@ -58,12 +58,15 @@ inline constexpr const char* kOtherMoves = N_("it takes {moves}, not {claimed}")
 inline constexpr const char* kCaption = N_("Daily {date}");
 inline constexpr const char* kOtherDay = N_("This result is from {date}, not today");
 // Plural-bearing pieces: one and other.
-inline constexpr const char* kStarOne = N_("{n} star");
-inline constexpr const char* kStarOther = N_("{n} stars");
-inline constexpr const char* kMoveOne = N_("{n} move");
-inline constexpr const char* kMoveOther = N_("{n} moves");
-inline constexpr const char* kDayOne = N_("{n} day");
-inline constexpr const char* kDayOther = N_("{n} days");
+inline constexpr PluralTexts kStars = NP_("{n} star", "{n} stars");
+inline constexpr PluralTexts kMoves = NP_("{n} move", "{n} moves");
+inline constexpr PluralTexts kDays = NP_("{n} day", "{n} days");
+inline constexpr const char* kStarOne = kStars.one;
+inline constexpr const char* kStarOther = kStars.other;
+inline constexpr const char* kMoveOne = kMoves.one;
+inline constexpr const char* kMoveOther = kMoves.other;
+inline constexpr const char* kDayOne = kDays.one;
+inline constexpr const char* kDayOther = kDays.other;
 // A code that is not read.
 inline constexpr const char* kNotACode = N_("There is no daily result code in this text.");
 inline constexpr const char* kTooLong = N_("This text is longer than any daily result code.");

@@ -34,6 +34,13 @@ struct Field {
 // that shows it passes it through tr().
 constexpr const char* N_(const char* english) { return english; }
 
+// The same for a plural pair, so the template holds it as one plural entry.
+struct PluralTexts {
+    const char* one;
+    const char* other;
+};
+constexpr PluralTexts NP_(const char* one, const char* other) { return {one, other}; }
+
 // `text` with each "{name}" replaced by its value. A placeholder with no value stays as
 // it is; a value is never searched for placeholders itself.
 std::string fill(std::string_view text, std::initializer_list<Field> fields);
