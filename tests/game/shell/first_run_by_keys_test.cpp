@@ -223,6 +223,8 @@ protected:
                 return std::make_pair(h->store().all(), shown);
             };
             for (ObjectRef& s : settings) {
+                // The language rebuilds the whole scene: it goes last, below.
+                if (s->name == "Language") continue;
                 ASSERT_NO_FATAL_FAILURE(ringTo(d, *s));
                 const auto before = state(*s);
                 pressSettled(d);
@@ -231,6 +233,21 @@ protected:
             }
         }
         EXPECT_GE(changed, 8);
+        // The language: the scene comes back in the next language with the settings open.
+        {
+            ASSERT_NO_FATAL_FAILURE(ringTo(d, "Canvas/SettingPanel/Image/Tabs/Game"));
+            pressSettled(d);
+            GameObject* language = nullptr;
+            for (Button* b : focus().reachable())
+                if (b->gameObject().name == "Language") language = &b->gameObject();
+            ASSERT_NE(language, nullptr) << "no language row on the Game page";
+            ASSERT_NO_FATAL_FAILURE(ringTo(d, *language));
+            const auto before = h->store().all();
+            pressSettled(d);
+            h->frames(30);
+            EXPECT_NE(h->store().all(), before) << "the language row changed nothing";
+            ASSERT_TRUE(shown(cm().SettingPanel)) << "the settings did not come back";
+        }
         // The credits open over the settings, and the back key walks out of both.
         ASSERT_NO_FATAL_FAILURE(ringTo(d, "Canvas/SettingPanel/Image/Tabs/More"));
         pressSettled(d);
