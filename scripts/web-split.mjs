@@ -3,7 +3,8 @@
 // in two files the page fetches one after the other once its first frame is up:
 // SOON_FILE, small, with the sounds and effects of play and the banner, and LATE_FILE
 // with later levels' pictures, the music and the rest. FIRST_DIR gets late.json, the
-// engine's list of what is still to come.
+// engine's list of what is still to come. tiletrio-faces.data, beside LATE_FILE, holds
+// the other scripts' faces, fetched only when a text needs them.
 //   node scripts/web-split.mjs ASSETS_DIR FIRST_DIR SOON_FILE LATE_FILE
 // Each package is "TTLATE1\n", the length of a JSON index as 4 bytes (little-endian),
 // the index ({"files": [{"path", "start", "size"}, ...]}, offsets after the index),
@@ -41,15 +42,20 @@ function soon(f) {
   return /^sounds\//.test(f) && !/_music\.ogg$/.test(f) && !['sounds/tap.ogg', 'sounds/click.ogg'].includes(f) ||
          /^fx\//.test(f) || /^ui\/ad_banner\.png$/.test(f);
 }
+// Other scripts' faces (Japanese, Korean, Chinese): fetched only for a player whose text
+// needs them, so an English first visit does not carry them (not listed in late.json:
+// nothing waits for them; the text drawing picks them up when they come).
+function face(f) { return /^fonts\/ui-[^/]+\.(otf|ttf)$/.test(f); }
 function later(f) {
-  if (soon(f)) return true;
+  if (soon(f) || face(f)) return true;
   if (/^Assets\/Assets\//.test(f)) return !firstIcons.has(f);
   return /^sounds\/[^/]+_music\.ogg$/.test(f) || // music starts when it arrives
          /^ui\/ad_creative/.test(f) ||           // a full-screen ad shows once its picture is here
          /^fonts\//.test(f) && f !== 'fonts/ui.ttf' ||  // other scripts' letters
          /^licenses\//.test(f);                  // the credits
 }
-const late = all.filter(later);
+const late = all.filter(f => later(f) && !face(f));
+const faces = all.filter(face);
 
 // The first package's folder: links to the assets, redone where a file changed, and
 // nothing that is no longer there.
@@ -92,7 +98,8 @@ function pack(out, names) {
 }
 const soonBytes = pack(soonFile, late.filter(soon));
 const lateBytes = pack(lateFile, late.filter(f => !soon(f)));
+const facesBytes = pack(path.join(path.dirname(lateFile), 'tiletrio-faces.data'), faces);
 const size = n => (n / 1e6).toFixed(3) + ' MB';
 console.log(`first package: ${keep.size} files, ${size([...keep].reduce((n, f) => n + fs.statSync(path.join(assets, f)).size, 0))}; ` +
             `after the first frame: ${late.filter(soon).length} files, ${size(soonBytes)}, then ` +
-            `${late.filter(f => !soon(f)).length} files, ${size(lateBytes)}`);
+            `${late.filter(f => !soon(f)).length} files, ${size(lateBytes)}; on demand: ${faces.length} faces, ${size(facesBytes)}`);

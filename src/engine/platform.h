@@ -184,4 +184,9 @@ bool lateAssetsFailing();
 // prefers-reduced-motion); false where the platform does not say.
 bool prefersReducedMotion();
 
+// Text met letters no font here has: where fonts come on demand (the page fetches the
+// other scripts' faces only for a player who needs them), ask for them; elsewhere every
+// font ships with the program and this does nothing.
+void wantMoreFonts();
+
 }  // namespace eng::platform

@@ -46,4 +46,6 @@ bool lateAssetsFailing() { return false; }  // every file ships in the package
 
 bool prefersReducedMotion() { return false; }
 
+void wantMoreFonts() {}  // every font ships in the package
+
 }  // namespace eng::platform

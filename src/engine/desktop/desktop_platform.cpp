@@ -97,4 +97,6 @@ bool lateAssetsFailing() { return false; }  // every file ships with the program
 
 bool prefersReducedMotion() { return false; }  // no desktop-wide setting to read
 
+void wantMoreFonts() {}  // every font ships with the program
+
 }  // namespace eng::platform

@@ -308,7 +308,11 @@ void TextCache::splitRuns(Line& l, const std::string& text, int pixels, bool bol
         if (l.runs.empty() || l.runs.back().face != face) l.runs.push_back(Run{face, {}, 0});
         l.runs.back().utf8 += EncodeUtf8(c);
     }
-    if (!l.missing.empty()) anyMissing_ = true;
+    if (!l.missing.empty()) {
+        // Where fonts come on demand, ask; the rescan picks them up when they are here.
+        if (!anyMissing_) platform::wantMoreFonts();
+        anyMissing_ = true;
+    }
 }
 
 bool TextCache::measure(Line& l, const std::string& text, int pixels, bool bold) {

@@ -57,6 +57,9 @@ mergeInto(LibraryManager.library, {
   // Set by the page's loader of its second package (page.js).
   tt_web_late_failing: function() { return Module['ttLateFailing'] ? 1 : 0; },
 
+  // Text needs letters no face here has: the page fetches the other scripts' faces.
+  tt_web_want_faces: function() { if (Module['ttWantFaces']) Module['ttWantFaces'](); },
+
   // The browser says whether the player asked for less motion (none: full motion).
   tt_web_prefers_reduced_motion: function() {
     if (typeof window == 'undefined' || !window.matchMedia) return 0;

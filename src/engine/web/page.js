@@ -141,6 +141,30 @@ function ttUnpackLate(buffer) {
     });
   }
   window.addEventListener('online', function() { if (Module['ttLateFailing']) fetchLate(); });
+
+  // The other scripts' faces: only for a player whose text needs them (the game asks
+  // when it meets letters no face here has), or whose browser prefers such a language.
+  var faces = 'pending', facesRetryIn = 2000;
+  function fetchFaces() {
+    if (faces !== 'pending') return;
+    faces = 'busy';
+    fetch('tiletrio-faces.data', {credentials: 'same-origin'}).then(function(r) {
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      return r.arrayBuffer();
+    }).then(function(buffer) {
+      faces = 'here';
+      console.log('INFO: tiletrio-faces.data arrived (' + ttUnpackLate(buffer) + ' files)');
+    }).catch(function(e) {
+      faces = 'pending';
+      console.warn('tiletrio: the fonts for this language could not be downloaded (' + (e && e.message || e) +
+                   '); trying again in ' + facesRetryIn / 1000 + ' s');
+      setTimeout(fetchFaces, facesRetryIn);
+      facesRetryIn = Math.min(facesRetryIn * 2, 30000);
+    });
+  }
+  Module['ttWantFaces'] = fetchFaces;
+  var wanted = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || '']);
+  var facesFirst = wanted.some(function(l) { return /^(ja|ko|zh)\b/i.test(l || ''); });
   // The last package (the music among it) waits for the first press or a few quiet
   // seconds: the page may not play sound before a press anyway, and decoding the music
   // as it arrives would hold up the first taps.
@@ -153,6 +177,7 @@ function ttUnpackLate(buffer) {
   }
   Module['postRun'] = (Module['postRun'] || []).concat([function() {
     requestAnimationFrame(function() { requestAnimationFrame(fetchLate); });
+    if (facesFirst) requestAnimationFrame(fetchFaces);
     ['pointerdown', 'keydown', 'touchstart'].forEach(function(type) { window.addEventListener(type, afterFirstPress, true); });
     setTimeout(afterFirstPress, 4000);
   }]);

@@ -8,7 +8,7 @@ if (typeof process == 'object' && process.versions && process.versions.node) {
     FS.mkdir('/host');
     FS.mount(NODEFS, {root: '/'}, '/host');
     // What the page fetches after its first frame is here from the start (page.js).
-    ['tiletrio-soon.data', 'tiletrio-late.data'].forEach(function(name) {
+    ['tiletrio-soon.data', 'tiletrio-late.data', 'tiletrio-faces.data'].forEach(function(name) {
       var file = require('path').join(__dirname, name);
       if (require('fs').existsSync(file)) ttUnpackLate(require('fs').readFileSync(file));
     });

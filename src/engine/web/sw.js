@@ -3,7 +3,8 @@
 // nothing. scripts/web writes the build's files and their SHA-256 digests below; a new
 // build is a new worker with a new cache, filled whole and checked file by file before
 // it takes over (while any tab of the old build is open the old one serves it), so old
-// and new files never mix. Only those files are kept: the services' answers (house
+// and new files never mix. Only those files are kept (and the other scripts' faces, once a
+// player needed them): the services' answers (house
 // ads, the version) and other sites always go to the network.
 'use strict';
 const BUILD = '@BUILD@';
@@ -50,6 +51,18 @@ self.addEventListener('fetch', event => {
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
   // The page under any of its options ("?level=6") is the one page.
   const name = url.pathname.slice(scope.pathname.length) || 'index.html';
+  // The other scripts' faces come only for a player who needs them: kept once fetched.
+  if (name === 'tiletrio-faces.data') {
+    event.respondWith((async () => {
+      const cache = await caches.open(CACHE);
+      const cached = await cache.match(name);
+      if (cached) return cached;
+      const response = await fetch(request);
+      if (response.ok) await cache.put(name, response.clone());
+      return response;
+    })());
+    return;
+  }
   if (!(name in FILES)) return;
   event.respondWith((async () => {
     const cached = await caches.match(name, {cacheName: CACHE});

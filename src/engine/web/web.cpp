@@ -27,6 +27,7 @@ void tt_web_toggle_fullscreen();
 int tt_web_prefers_reduced_motion();
 void tt_web_wake_after(int ms);
 int tt_web_late_failing();
+void tt_web_want_faces();
 }
 
 namespace eng::web {
@@ -118,6 +119,8 @@ void toggleFullscreen() { tt_web_toggle_fullscreen(); }
 bool lateAssetsFailing() { return tt_web_late_failing() != 0; }
 
 bool prefersReducedMotion() { return tt_web_prefers_reduced_motion() != 0; }
+
+void wantMoreFonts() { tt_web_want_faces(); }
 
 void restFor(double seconds) {
     emscripten_pause_main_loop();

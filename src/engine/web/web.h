@@ -63,6 +63,8 @@ bool lateAssetsFailing();
 
 // The browser's prefers-reduced-motion media query matches (false where it cannot be asked).
 bool prefersReducedMotion();
+// Asks the page for the other scripts' faces (fetched once).
+void wantMoreFonts();
 
 // The game has ended: a page says so; under node the process exits with `exitCode`.
 void endOfRun(int exitCode);

@@ -54,4 +54,6 @@ bool lateAssetsFailing() { return web::lateAssetsFailing(); }
 
 bool prefersReducedMotion() { return web::prefersReducedMotion(); }
 
+void wantMoreFonts() { web::wantMoreFonts(); }
+
 }  // namespace eng::platform
