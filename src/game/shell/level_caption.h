@@ -4,6 +4,7 @@
 #include "game/common/daily_run.h"
 #include "game/common/daily_texts.h"
 #include "game/common/prefs.h"
+#include "game/common/texts.h"
 
 class LevelCaption : public eng::Component {
 public:
@@ -15,6 +16,6 @@ public:
             t->text =
                 texts::fill(texts::tr(texts::daily_words::kCaption), {{"date", daily::DateText(run.day)}});
         else
-            t->text = "Level " + std::to_string(prefs::GetInt(keys::Level));
+            t->text = texts::fill(texts::tr("Level {level}"), {{"level", prefs::GetInt(keys::Level)}});
     }
 };
