@@ -154,13 +154,15 @@ std::vector<Screen> screens() {
                            PlainDialog::ShowMessage(texts::tr(message), nullptr);
                            h.advance(0.6);
                        }});
-    for (auto [kind, what] :
+    for (const auto& entry :
          {std::pair{BoosterOffer::Kind::Undo, "undo"}, std::pair{BoosterOffer::Kind::Hint, "hint"},
           std::pair{BoosterOffer::Kind::Shuffle, "shuffle"}})
-        out.push_back({std::string("booster offer ") + what, [kind](Harness& h, CanvasManager&) {
-                           h.world().findComponent<BoosterOffer>(true)->Open(kind);
-                           h.advance(0.6);
-                       }});
+        // Named, not a structured binding: clang 14 takes no capture of one.
+        out.push_back(
+            {std::string("booster offer ") + entry.second, [kind = entry.first](Harness& h, CanvasManager&) {
+                 h.world().findComponent<BoosterOffer>(true)->Open(kind);
+                 h.advance(0.6);
+             }});
     for (int t = 0; t < Tips::kTipCount; ++t)
         out.push_back({"tip " + std::to_string(t), [t](Harness& h, CanvasManager&) {
                            Tips& tips = *h.world().findComponent<Tips>(true);
