@@ -62,12 +62,12 @@ def main():
 
     covered = set(TTFont(args.main).getBestCmap())
     faces = []
-    for spec in args.face:
-        lang, index = spec.split("=", 1)
+    for choice in args.face:
+        lang, index = choice.split("=", 1)
         faces.append((lang, int(index)))
     extras = {}
-    for spec in args.extra:
-        lang, text = spec.split("=", 1)
+    for choice in args.extra:
+        lang, text = choice.split("=", 1)
         extras[lang] = extras.get(lang, "") + text
 
     def lacking(text):
